@@ -1,0 +1,63 @@
+#include "app/command_line.h"
+
+#include "base/files.h"
+
+#include <charconv>
+
+namespace tev::app {
+
+std::vector<std::string> CommandLine::TakeOptions(const std::string& name) {
+    std::vector<std::string> values;
+    std::vector<std::string> rest;
+    const std::string prefix = name + "=";
+    for (std::size_t i = 0; i < args_.size(); ++i) {
+        if (args_[i] == name) {
+            if (i + 1 >= args_.size()) throw UsageError{name + " needs a value"};
+            values.push_back(args_[++i]);
+        } else if (args_[i].rfind(prefix, 0) == 0) {
+            values.push_back(args_[i].substr(prefix.size()));
+        } else {
+            rest.push_back(args_[i]);
+        }
+    }
+    args_ = std::move(rest);
+    return values;
+}
+
+std::optional<std::string> CommandLine::TakeOption(const std::string& name) {
+    auto values = TakeOptions(name);
+    if (values.empty()) return std::nullopt;
+    return values.back();
+}
+
+bool CommandLine::TakeFlag(const std::string& name) {
+    bool found = false;
+    std::erase_if(args_, [&](const std::string& a) {
+        if (a != name) return false;
+        found = true;
+        return true;
+    });
+    return found;
+}
+
+std::optional<std::string> CommandLine::UnknownOption() const {
+    for (const auto& a : args_) {
+        if (a.size() > 1 && a.rfind("--", 0) == 0) return a;
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path AppFolderFrom(CommandLine& line, const char* argv0) {
+    return FindAppFolder(line.TakeOption("--home").value_or(""), argv0);
+}
+
+int ParseIntOption(const std::string& name, const std::string& value) {
+    int result = 0;
+    const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), result);
+    if (ec != std::errc() || ptr != value.data() + value.size()) {
+        throw UsageError{name + " expects a whole number, not \"" + value + "\""};
+    }
+    return result;
+}
+
+}  // namespace tev::app

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tev::app {
+
+// The arguments of one command-line mode: options with values, flags and positional names.
+class CommandLine {
+public:
+    CommandLine(std::vector<std::string> args) : args_(std::move(args)) {}
+
+    // Removes "--name VALUE" (or "--name=VALUE") and returns the value of its last occurrence.
+    std::optional<std::string> TakeOption(const std::string& name);
+    // Removes every "--name VALUE" and returns the values in order.
+    std::vector<std::string> TakeOptions(const std::string& name);
+    // Removes "--name" and tells whether it was there.
+    bool TakeFlag(const std::string& name);
+    // What remains once the options are taken; an unknown "--option" left here is an error.
+    const std::vector<std::string>& Rest() const { return args_; }
+    std::optional<std::string> UnknownOption() const;
+
+private:
+    std::vector<std::string> args_;
+};
+
+// Thrown for wrong arguments; the mode prints its usage and exits with status 2.
+struct UsageError {
+    std::string message;
+};
+
+// The application folder chosen by --home, TEV_HOME or the executable's folder.
+std::filesystem::path AppFolderFrom(CommandLine& line, const char* argv0);
+
+// Reads an integer option, raising UsageError when it is not a number.
+int ParseIntOption(const std::string& name, const std::string& value);
+
+}  // namespace tev::app

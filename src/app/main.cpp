@@ -1,0 +1,28 @@
+#include "app/commands.h"
+
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tev <mode> [options]\n"
+    "modes:\n"
+    "  check NAME    read a character definition and print what it holds\n"
+    "Run \"tev <mode> --help\" for the options of a mode.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::cout << kUsage;
+        return argc < 2 ? 2 : 0;
+    }
+    const std::string mode = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (mode == "check") return tev::app::RunCheck(std::move(args), argv[0]);
+    std::cerr << "tev: unknown mode \"" << mode << "\"\n" << kUsage;
+    return 2;
+}

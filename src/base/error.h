@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace tev {
+
+// Error numbers shared by every part of the program. The message box shows the number together with
+// the description, so the numbers stay stable.
+enum ErrorNumber : std::int32_t {
+    kErrOverflow = 6,
+    kErrIndexOutOfRange = 9,
+    kErrBadFileName = 52,
+    kErrFileNotFound = 53,
+    kErrReadPastEnd = 62,
+    kErrFileWrite = 75,
+    kErrBadImage = 321,
+};
+
+// The one error type: a number and a plain-English description that names the file or line involved.
+class Error : public std::runtime_error {
+public:
+    Error(std::int32_t number, const std::string& description)
+        : std::runtime_error(description), number_(number) {}
+
+    std::int32_t number() const { return number_; }
+    std::string description() const { return what(); }
+
+private:
+    std::int32_t number_;
+};
+
+inline Error OverflowError(const std::string& where) {
+    return Error(kErrOverflow, where.empty() ? "Overflow" : "Overflow: " + where);
+}
+
+inline Error IndexError(const std::string& where) {
+    return Error(kErrIndexOutOfRange,
+                 where.empty() ? "Index out of range" : "Index out of range: " + where);
+}
+
+}  // namespace tev

@@ -1,0 +1,127 @@
+#include "base/files.h"
+
+#include "base/error.h"
+#include "base/text_encoding.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tev {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string SystemText(int code) { return std::strerror(code); }
+
+}  // namespace
+
+fs::path FindAppFolder(const std::string& homeOption, const char* argv0) {
+    if (!homeOption.empty()) return fs::path(homeOption);
+    if (const char* env = std::getenv("TEV_HOME"); env != nullptr && *env != '\0') return fs::path(env);
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) return exe.parent_path();
+    if (argv0 != nullptr) return fs::absolute(fs::path(argv0), ec).parent_path();
+    return fs::current_path(ec);
+}
+
+fs::path ResolvePath(const fs::path& base, std::string_view relative) {
+    std::string text(relative);
+    for (char& c : text) {
+        if (c == '\\') c = '/';
+    }
+    fs::path result = base;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('/', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string component = text.substr(start, end - start);
+        start = end + 1;
+        if (component.empty() || component == ".") {
+            if (end == text.size()) break;
+            continue;
+        }
+        fs::path exact = result / component;
+        std::error_code ec;
+        if (component != ".." && !fs::exists(exact, ec)) {
+            const std::string wanted = LowerCase(component);
+            for (const auto& entry : fs::directory_iterator(result, ec)) {
+                const std::string name = entry.path().filename().string();
+                if (LowerCase(name) == wanted) {
+                    exact = entry.path();
+                    break;
+                }
+            }
+        }
+        result = exact;
+        if (end == text.size()) break;
+    }
+    return result;
+}
+
+std::string ReadFileBytes(const fs::path& path, const std::string& shown) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) throw Error(kErrBadFileName, "Bad file name: " + shown + " is a folder");
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        const int code = errno;
+        if (code == ENOENT || code == ENOTDIR) throw Error(kErrFileNotFound, "File not found: " + shown);
+        if (code == ENAMETOOLONG) throw Error(kErrBadFileName, "Bad file name: " + shown);
+        throw Error(kErrFileNotFound, "Cannot open " + shown + ": " + SystemText(code));
+    }
+    std::string bytes;
+    char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    const int code = errno;
+    std::fclose(file);
+    if (failed) throw Error(kErrFileWrite, "Cannot read " + shown + ": " + SystemText(code));
+    return bytes;
+}
+
+std::vector<std::string> ReadTextLines(const fs::path& path, const std::string& shown) {
+    return SplitLines(DecodeText(ReadFileBytes(path, shown)).text);
+}
+
+void WriteFileAtomically(const fs::path& path, std::string_view bytes, const std::string& shown) {
+    std::string temporary = path.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        throw Error(kErrFileWrite, "Cannot write " + shown + ": " + SystemText(errno));
+    }
+    const auto fail = [&](int code) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throw Error(kErrFileWrite, "Cannot write " + shown + ": " + SystemText(code));
+    };
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    // mkstemp creates the file readable by its owner only; give it the usual permissions.
+    ::fchmod(fd, 0644);
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temporary.c_str());
+        throw Error(kErrFileWrite, "Cannot write " + shown + ": " + SystemText(code));
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.c_str());
+        throw Error(kErrFileWrite, "Cannot write " + shown + ": " + SystemText(code));
+    }
+}
+
+}  // namespace tev

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tev {
+
+// The application folder: it holds tev.ini, chars/ and pic/. Chosen by --home, else the TEV_HOME
+// environment variable, else the folder of the executable.
+std::filesystem::path FindAppFolder(const std::string& homeOption, const char* argv0);
+
+// Resolves a path typed by a user or written in a definition, relative to `base`. "\" separates
+// folders as "/" does, and a component that does not exist with its exact case matches one that
+// differs only in letter case (definitions written on case-insensitive file systems load unchanged).
+// The result may not exist; the caller reports that.
+std::filesystem::path ResolvePath(const std::filesystem::path& base, std::string_view relative);
+
+// Reads a whole file. Raises 53 "File not found: <shown>" when it is missing, 52 when the name is
+// unusable (empty, or a folder), and 75 on a read error. `shown` is the name used in messages.
+std::string ReadFileBytes(const std::filesystem::path& path, const std::string& shown);
+
+// Reads a text file line by line in any of the encodings DecodeText accepts.
+std::vector<std::string> ReadTextLines(const std::filesystem::path& path, const std::string& shown);
+
+// Writes a file in full or not at all: the bytes go to a temporary file in the same folder, which is
+// renamed into place; on failure the temporary file is removed, an earlier file of that name is left
+// as it was, and error 75 names the path.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         const std::string& shown);
+
+}  // namespace tev

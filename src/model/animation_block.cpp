@@ -1,0 +1,117 @@
+#include "model/animation_block.h"
+
+#include "base/numeric.h"
+#include "base/text_encoding.h"
+#include "model/text_utilities.h"
+
+namespace tev::model {
+
+namespace {
+
+// Column n of a key line: the text after the n-th "," up to the next one (column 0: before the first).
+double Column(std::string_view line, int n) {
+    return ValueAfter(line, ",", ",", ValueKind::Number, n).number;
+}
+
+std::string ColumnText(std::string_view line, int n) {
+    return Trim(ValueAfter(line, ",", ",", ValueKind::Text, n).AsText());
+}
+
+// The number after "=" up to the first blank, as text.
+std::string FirstWordAfterEquals(std::string_view line) {
+    return ValueAfter(line, "=", " ", ValueKind::Text, 1).AsText();
+}
+
+}  // namespace
+
+void OpenAnimBlock(CharacterModel& model, AnimBlockState& state, std::string_view line) {
+    state.current += 1;
+    model.Anim.resize(static_cast<std::size_t>(state.current) + 1);
+    AnimType& anim = model.Anim[state.current];
+    anim.name = ValueAfter(line, "[", "]", ValueKind::Text, 1).AsText();
+    anim.keyLast = -1;
+    state.keyCount = -1;
+    state.scanCount = -1;
+    state.open = true;
+}
+
+KeyType ReadKeyLine(const CharacterModel& model, std::string_view line, const std::string& where) {
+    KeyType key;
+    const std::string partWhere = where + ", part column";
+    key.part = ToByte(Column(line, 0), partWhere);
+    if (line.find('(') != std::string_view::npos) {
+        std::int32_t index = 0;
+        if (FindPart(model, ValueAfter(line, "(", ")", ValueKind::Text, 1).AsText(), index)) {
+            key.part = static_cast<std::uint8_t>(index);
+        }
+    }
+    const std::string column0 = ColumnText(line, 0);
+    if (!column0.empty() && (column0.back() == 'l' || column0.back() == 'L')) key.loop = 1;
+
+    key.rot = ToSingle(Column(line, 1), where);
+    const std::string column1 = LowerCase(ColumnText(line, 1));
+    if (!column1.empty()) {
+        switch (column1.back()) {
+            case 's': key.rotMode = 1; break;
+            case 'p': key.rotMode = 2; break;
+            case 'n': key.rotMode = 3; break;
+            default: key.rotMode = 0; break;
+        }
+    }
+    key.ticks = ToInt32(Column(line, 2), where);
+    key.rotStep = ToSingle(Column(line, 3), where);
+    key.parentDX = ToInt32(Column(line, 4), where);
+    key.parentDY = ToInt32(Column(line, 5), where);
+    key.rectX = ToInt32(Column(line, 6), where);
+    key.rectY = ToInt32(Column(line, 7), where);
+    key.rectW = ToInt32(Column(line, 8), where);
+    key.rectH = ToInt32(Column(line, 9), where);
+    key.ownDX = ToInt32(Column(line, 10), where);
+    key.ownDY = ToInt32(Column(line, 11), where);
+    key.layer = ToInt32(Column(line, 12), where);
+    key.scaleX = ToSingle(Column(line, 13), where);
+    key.scaleY = ToSingle(Column(line, 14), where);
+    return key;
+}
+
+void HandleBlockLine(CharacterModel& model, AnimBlockState& state, std::string_view line,
+                     std::int32_t lineNumber, const std::string& where) {
+    AnimType& anim = model.Anim[state.current];
+    if (StripComment(line) == ")") state.open = false;
+
+    state.keyCount += 1;
+    KeyType key = ReadKeyLine(model, line, where);
+    key.line = lineNumber;
+    anim.key.push_back(key);
+    anim.keyLast = state.keyCount;
+
+    const std::string keyword = KeyBefore(line, "=");
+    if (keyword == "scan") {
+        state.scanCount += 1;
+        ScanType scan;
+        scan.from = ToInt32(ReadNumber(FirstWordAfterEquals(line)), where);
+        scan.to = ToInt32(Column(line, 1), where);
+        scan.at = ToInt32(Column(line, 2), where);
+        anim.scan.push_back(scan);
+        anim.scanCount += 1;
+    } else if (keyword == "scannum") {
+        const std::string text = FirstWordAfterEquals(line);
+        anim.scanNum = ToInt32(ReadNumber(text), where);
+        const std::string trimmed = Trim(text);
+        if (!trimmed.empty() && trimmed.back() == '&') {
+            // "5&" with the part image "12.bmp" joins the digits into 512.
+            const std::string resNumber =
+                model.ResName.empty()
+                    ? "0"
+                    : FormatNumber(ReadNumber(ValueAfter(model.ResName, "=", ".", ValueKind::Text, 0).AsText()));
+            anim.scanNum = ToInt32(ReadNumber(std::to_string(anim.scanNum) + resNumber), where);
+        }
+    } else if (keyword == "scanaxis") {
+        std::int32_t index = 0;
+        if (FindPart(model, ValueAfter(line, "\"", "\"", ValueKind::Text, 1).AsText(), index)) {
+            anim.scanAxis = static_cast<std::uint8_t>(index);
+        }
+    }
+}
+
+}  // namespace tev::model

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/character_model.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tev::model {
+
+// The state the reader keeps for animation blocks while it reads one file.
+struct AnimBlockState {
+    std::int32_t current = -1;  // index of the current animation in Anim
+    bool open = false;
+    std::int32_t keyCount = -1;
+    std::int32_t scanCount = -1;
+};
+
+// Opens an animation block for its opening line ("part.anim[name]"): appends an animation to Anim.
+void OpenAnimBlock(CharacterModel& model, AnimBlockState& state, std::string_view line);
+
+// Handles one line of an open block, the opening line included: every line adds a key; "scan",
+// "scannum" and "scanaxis" lines also set the scan data; ")" closes the block after this line.
+// `where` names the file and line for error texts; `lineNumber` is stored with the key.
+void HandleBlockLine(CharacterModel& model, AnimBlockState& state, std::string_view line,
+                     std::int32_t lineNumber, const std::string& where);
+
+// Fills one key from the comma-separated columns of a line.
+KeyType ReadKeyLine(const CharacterModel& model, std::string_view line, const std::string& where);
+
+}  // namespace tev::model

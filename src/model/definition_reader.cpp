@@ -1,0 +1,257 @@
+#include "model/definition_reader.h"
+
+#include "base/error.h"
+#include "base/files.h"
+#include "base/numeric.h"
+#include "base/text_encoding.h"
+#include "model/animation_block.h"
+#include "model/preparation.h"
+#include "model/text_utilities.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tev::model {
+
+namespace {
+
+// Reader-local state, created afresh for every file.
+struct ReaderState {
+    std::array<std::string, kPartSlots> ParentName;
+    std::array<std::int32_t, kPartSlots> parentLine{};
+    int depth = 0;
+    int currentPart = 0;
+    std::string axisName;
+    AnimBlockState anim;
+};
+
+// The first number of a property: the text after the first "=" up to the first ",".
+double FirstNumber(std::string_view line) {
+    return ValueAfter(line, "=", ",", ValueKind::Number, 1).number;
+}
+
+// Number k (k >= 2) of a property: the text after the (k-1)-th "," up to the next one.
+double FurtherNumber(std::string_view line, int k) {
+    return ValueAfter(line, ",", ",", ValueKind::Number, k - 1).number;
+}
+
+std::string TextAfterEquals(std::string_view line) {
+    return Trim(ValueAfter(line, "=", ";", ValueKind::Text, 1).AsText());
+}
+
+std::string QuotedName(std::string_view line) {
+    return ValueAfter(line, "\"", "\"", ValueKind::Text, 1).AsText();
+}
+
+std::uint8_t BoundedPartCount(double value, const std::string& where) {
+    std::int32_t count = ToInt32(value, where);
+    if (count < 1) count = 1;
+    if (count > kMaxParts) count = kMaxParts;
+    return static_cast<std::uint8_t>(count);
+}
+
+void SetParent(PartType& part, ReaderState& state, int i, std::string_view line, std::int32_t lineNumber,
+               const std::string& where) {
+    part.parent = ToByte(FirstNumber(line), where);
+    state.ParentName[i] = QuotedName(line);
+    state.parentLine[i] = lineNumber;
+}
+
+void ApplyOlderDialect(CharacterModel& model, ReaderState& state, const std::string& key, std::string_view line,
+                       std::int32_t lineNumber, const std::string& where) {
+    const std::string text = TextAfterEquals(line);
+    const double number = ValueAfter(line, "=", ";", ValueKind::Number, 1).number;
+    if (key == "part.res") {
+        model.ResName = text;
+        return;
+    }
+    if (key == "part.max") {
+        model.PartCount = BoundedPartCount(number, where);
+        return;
+    }
+    if (key == "part.axis") {
+        state.axisName = text;
+        return;
+    }
+    static const std::array<const char*, 14> kPartKeys = {
+        "part.name",   "part.layer",    "part.parent",   "part.rect.x", "part.rect.y",
+        "part.rect.w", "part.rect.h",   "part.center.x", "part.center.y", "part.pos.x",
+        "part.pos.y",  "part.pos.a",    "part.scale.x",  "part.scale.y"};
+    if (std::find(kPartKeys.begin(), kPartKeys.end(), key) == kPartKeys.end()) return;
+    const std::int32_t i = ToInt32(ValueAfter(line, "[", "]", ValueKind::Number, 1).number, where);
+    if (!PartValid(model, i)) return;
+    PartType& part = model.Part[i];
+    if (key == "part.name") {
+        part.name = text;
+    } else if (key == "part.layer") {
+        part.layer = part.layerDef = ToInt32(number, where);
+    } else if (key == "part.parent") {
+        part.parent = ToByte(number, where);
+        state.ParentName[i] = QuotedName(line);
+        state.parentLine[i] = lineNumber;
+    } else if (key == "part.rect.x") {
+        part.rectX = part.rectXDef = ToInt32(number, where);
+    } else if (key == "part.rect.y") {
+        part.rectY = part.rectYDef = ToInt32(number, where);
+    } else if (key == "part.rect.w") {
+        part.rectW = part.rectWDef = ToInt32(number, where);
+    } else if (key == "part.rect.h") {
+        part.rectH = part.rectHDef = ToInt32(number, where);
+    } else if (key == "part.center.x") {
+        part.centerX = part.centerXDef = ToInt32(number, where);
+    } else if (key == "part.center.y") {
+        part.centerY = part.centerYDef = ToInt32(number, where);
+    } else if (key == "part.pos.x") {
+        part.posX = ToInt32(number, where);
+    } else if (key == "part.pos.y") {
+        part.posY = ToInt32(number, where);
+    } else if (key == "part.pos.a") {
+        part.posA = ToSingle(number, where);
+    } else if (key == "part.scale.x") {
+        part.scaleX = part.scaleXDef = ToSingle(number, where);
+    } else if (key == "part.scale.y") {
+        part.scaleY = part.scaleYDef = ToSingle(number, where);
+    }
+}
+
+void ApplyOuterProperty(CharacterModel& model, ReaderState& state, const std::string& key, std::string_view line,
+                        const std::string& where) {
+    if (key == "res") {
+        model.ResName = TextAfterEquals(line);
+    } else if (key == "max") {
+        model.PartCount = BoundedPartCount(FirstNumber(line), where);
+    } else if (key == "axis") {
+        state.axisName = TextAfterEquals(line);
+    }
+}
+
+void ApplyPartProperty(CharacterModel& model, ReaderState& state, const std::string& key, std::string_view line,
+                       std::int32_t lineNumber, const std::string& where) {
+    const int i = state.currentPart;
+    PartType& part = model.Part[i];
+    if (key == "layer") {
+        part.layer = part.layerDef = ToInt32(FirstNumber(line), where);
+    } else if (key == "parent") {
+        SetParent(part, state, i, line, lineNumber, where);
+    } else if (key == "rect") {
+        part.rectX = part.rectXDef = ToInt32(FirstNumber(line), where);
+        part.rectY = part.rectYDef = ToInt32(FurtherNumber(line, 2), where);
+        part.rectW = part.rectWDef = ToInt32(FurtherNumber(line, 3), where);
+        part.rectH = part.rectHDef = ToInt32(FurtherNumber(line, 4), where);
+    } else if (key == "center") {
+        part.centerX = part.centerXDef = ToInt32(FirstNumber(line), where);
+        part.centerY = part.centerYDef = ToInt32(FurtherNumber(line, 2), where);
+    } else if (key == "pos") {
+        part.posX = ToInt32(FirstNumber(line), where);
+        part.posY = ToInt32(FurtherNumber(line, 2), where);
+        part.posA = ToSingle(FurtherNumber(line, 4), where);
+    } else if (key == "scale") {
+        part.scaleX = part.scaleXDef = ToSingle(FirstNumber(line), where);
+        part.scaleY = part.scaleYDef = ToSingle(FurtherNumber(line, 2), where);
+    }
+}
+
+void ApplyBlockDialect(CharacterModel& model, ReaderState& state, const std::string& lineKey,
+                       std::string_view line, std::int32_t lineNumber, const std::string& where) {
+    if (lineKey == "beginpart") {
+        state.depth += 1;
+        if (state.depth == 2) {
+            const std::int32_t i = ToInt32(ValueAfter(line, "[", "]", ValueKind::Number, 1).number, where);
+            if (PartValid(model, i)) {
+                state.currentPart = i;
+                model.Part[i].name = Trim(ValueAfter(line, " ", ";", ValueKind::Text, 1).AsText());
+            } else {
+                state.depth = 1;
+            }
+        }
+    }
+    if (state.depth > 0 && LowerCase(StripComment(line)) == "endpart") state.depth -= 1;
+    if (state.depth == 1) {
+        ApplyOuterProperty(model, state, KeyBefore(line, "="), line, where);
+    } else if (state.depth == 2) {
+        ApplyPartProperty(model, state, KeyBefore(line, "="), line, lineNumber, where);
+    }
+}
+
+void ResolveParents(CharacterModel& model, ReaderState& state, ErrorReport& report, const std::string& source) {
+    for (int i = 1; i <= model.PartCount; ++i) {
+        PartType& part = model.Part[i];
+        if (part.name.empty()) {
+            // An unnamed part keeps its parent number; one beyond the part table cannot be placed.
+            if (part.parent >= kPartSlots) {
+                throw IndexError("parent " + std::to_string(part.parent) + " of part " + std::to_string(i) +
+                                 " does not exist (" + source + ", line " + std::to_string(state.parentLine[i]) +
+                                 ")");
+            }
+            continue;
+        }
+        std::int32_t index = 0;
+        if (state.ParentName[i] != "0" && FindPart(model, state.ParentName[i], index)) {
+            part.parent = static_cast<std::uint8_t>(index);
+        }
+        if (part.parent > model.PartCount) {
+            report.Show(1030, "Parent Index out of range", ParentReportLine(i, part.name));
+            part.parent = 1;
+        }
+    }
+}
+
+}  // namespace
+
+DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, ErrorReport& report,
+                                   const std::vector<std::string>& lines, const std::string& source) {
+    ReaderState state;
+    model.Anim.clear();
+    model.AnimSet.clear();
+    ResetParts(model);
+
+    if (lines.empty()) throw IndexError(source + " is empty");
+
+    DefinitionInfo info;
+    info.dialect = lines[0] == kBlockDialectTitle ? Dialect::Block : Dialect::Older;
+
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        const auto lineNumber = static_cast<std::int32_t>(n + 1);
+        const std::string where = source + ", line " + std::to_string(lineNumber);
+        if (!state.anim.open) {
+            const std::string lineKey = KeyBefore(line, "[");
+            if (info.dialect == Dialect::Older) {
+                ApplyOlderDialect(model, state, lineKey, line, lineNumber, where);
+            } else {
+                ApplyBlockDialect(model, state, lineKey, line, lineNumber, where);
+            }
+            if (state.depth == 0 && lineKey == "part.anim") OpenAnimBlock(model, state.anim, line);
+        }
+        if (state.anim.open) HandleBlockLine(model, state.anim, line, lineNumber, where);
+    }
+
+    ResolveParents(model, state, report, source);
+
+    std::int32_t axis = 0;
+    if (FindPart(model, state.axisName, axis)) {
+        model.AxisPart = static_cast<std::uint8_t>(axis);
+        info.showAxisGroup = true;
+    } else {
+        model.AxisPart = 0;
+        info.showAxisGroup = false;
+    }
+
+    PrepareModel(model, view, report, source);
+    return info;
+}
+
+DefinitionInfo ReadDefinition(CharacterModel& model, ViewState& view, ErrorReport& report,
+                              const std::filesystem::path& appFolder, const std::string& name) {
+    const std::string source = "chars/" + name;
+    if (name.empty()) throw Error(kErrBadFileName, "Bad file name: no definition name given");
+    // The reset happens before the file is opened, so a missing file leaves the model reset.
+    model.Anim.clear();
+    model.AnimSet.clear();
+    ResetParts(model);
+    const auto path = ResolvePath(appFolder / "chars", name);
+    const std::vector<std::string> lines = ReadTextLines(path, source);
+    return ReadDefinitionLines(model, view, report, lines, source);
+}
+
+}  // namespace tev::model

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/character_model.h"
+#include "model/error_report.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tev::model {
+
+enum class Dialect { Older, Block };
+
+// What the reader found besides the model itself.
+struct DefinitionInfo {
+    Dialect dialect = Dialect::Older;
+    // The "MUGEN SFF" group is shown only when the definition names an existing axis part; when it is
+    // hidden, the list switch is turned off.
+    bool showAxisGroup = false;
+};
+
+// The first line that selects the block dialect.
+inline constexpr const char* kBlockDialectTitle = "tev v1.00";
+
+// Reads the definition `name` from the chars folder of `appFolder` into the model and prepares it
+// for playing. Wrong parent references and parent loops are reported through `report` (1030, 1020);
+// anything that ends the read raises tev::Error.
+DefinitionInfo ReadDefinition(CharacterModel& model, ViewState& view, ErrorReport& report,
+                              const std::filesystem::path& appFolder, const std::string& name);
+
+// The same reading from lines already in memory; `source` names the file in error texts.
+DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, ErrorReport& report,
+                                   const std::vector<std::string>& lines, const std::string& source);
+
+}  // namespace tev::model

@@ -1,0 +1,75 @@
+#include "base/error.h"
+#include "base/files.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+namespace tev {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("tev-files-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "Chars" / "SubDir");
+        std::ofstream(root / "Chars" / "SubDir" / "Hero.INI") << "x";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(root, fs::perms::owner_all, ec);
+        fs::remove_all(root, ec);
+    }
+    fs::path root;
+};
+
+TEST_F(FilesTest, PathsMatchWithoutRegardToCaseAndAcceptBackslashes) {
+    EXPECT_EQ(ResolvePath(root, "chars\\subdir\\hero.ini"), root / "Chars" / "SubDir" / "Hero.INI");
+    EXPECT_EQ(ResolvePath(root, "Chars/SubDir/Hero.INI"), root / "Chars" / "SubDir" / "Hero.INI");
+    EXPECT_EQ(ResolvePath(root, "chars/missing.ini"), root / "Chars" / "missing.ini");
+}
+
+TEST_F(FilesTest, ReadingReportsMissingFilesAndFolders) {
+    try {
+        ReadFileBytes(root / "nope.ini", "chars/nope.ini");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), kErrFileNotFound);
+        EXPECT_EQ(e.description(), "File not found: chars/nope.ini");
+    }
+    try {
+        ReadFileBytes(root / "Chars", "chars");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), kErrBadFileName);
+    }
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
+    const fs::path target = root / "out.txt";
+    WriteFileAtomically(target, "first", "out.txt");
+    WriteFileAtomically(target, "second", "out.txt");
+    EXPECT_EQ(ReadFileBytes(target, "out.txt"), "second");
+
+    // A target that is a folder cannot be replaced; nothing is left behind.
+    fs::create_directory(root / "folder");
+    EXPECT_THROW(WriteFileAtomically(root / "folder", "x", "folder"), Error);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(root)) ++entries;
+    EXPECT_EQ(entries, 3u);  // Chars, out.txt, folder
+
+    if (::geteuid() != 0) {
+        fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_THROW(WriteFileAtomically(target, "third", "out.txt"), Error);
+        fs::permissions(root, fs::perms::owner_all);
+        EXPECT_EQ(ReadFileBytes(target, "out.txt"), "second");
+    }
+}
+
+}  // namespace
+}  // namespace tev
