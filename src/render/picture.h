@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tev::render {
+
+class Font;
+
+// Colours at every interface are 0x00BBGGRR.
+using Color = std::uint32_t;
+
+inline constexpr Color Rgb(int r, int g, int b) {
+    return static_cast<Color>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+
+// A picture: a block of 32-bit pixels with the drawing state the raster operations use (text
+// colour, current position, font). Pixels are stored row by row, top row first, each as 0x00BBGGRR.
+// Only the raster operations touch the pixel memory.
+class Picture {
+public:
+    Picture() = default;
+    // Creates a picture filled with `fill`. Sizes below 0 count as 0; a size beyond the limits of the
+    // raster layer raises the overflow error rather than allocating without bound.
+    Picture(int width, int height, Color fill = 0);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ == 0 || height_ == 0; }
+    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+    // Unchecked row access for the raster operations, which clip first.
+    Color* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    const Color* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    std::vector<Color>& pixels() { return pixels_; }
+    const std::vector<Color>& pixels() const { return pixels_; }
+
+    Color textColor = 0;
+    int currentX = 0;
+    int currentY = 0;
+    std::shared_ptr<const Font> font;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Color> pixels_;
+};
+
+// The largest picture side the raster layer creates.
+inline constexpr int kMaxPictureSide = 32767;
+
+}  // namespace tev::render
