@@ -10,6 +10,7 @@ namespace tev {
 // the description, so the numbers stay stable.
 enum ErrorNumber : std::int32_t {
     kErrOverflow = 6,
+    kErrOutOfMemory = 7,
     kErrIndexOutOfRange = 9,
     kErrBadFileName = 52,
     kErrFileNotFound = 53,

@@ -65,9 +65,13 @@ fs::path ResolvePath(const fs::path& base, std::string_view relative) {
     return result;
 }
 
-std::string ReadFileBytes(const fs::path& path, const std::string& shown) {
+std::string ReadFileBytes(const fs::path& path, const std::string& shown, std::size_t maxBytes) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) throw Error(kErrBadFileName, "Bad file name: " + shown + " is a folder");
+    if (const auto size = fs::file_size(path, ec); !ec && size > maxBytes) {
+        throw Error(kErrOutOfMemory, "File too large: " + shown + " holds " + std::to_string(size) +
+                                         " bytes, more than " + std::to_string(maxBytes));
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         const int code = errno;
@@ -78,7 +82,14 @@ std::string ReadFileBytes(const fs::path& path, const std::string& shown) {
     std::string bytes;
     char buffer[65536];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (bytes.size() + got > maxBytes) {
+            std::fclose(file);
+            throw Error(kErrOutOfMemory, "File too large: " + shown + " holds more than " +
+                                             std::to_string(maxBytes) + " bytes");
+        }
+        bytes.append(buffer, got);
+    }
     const bool failed = std::ferror(file) != 0;
     const int code = errno;
     std::fclose(file);
@@ -86,8 +97,8 @@ std::string ReadFileBytes(const fs::path& path, const std::string& shown) {
     return bytes;
 }
 
-std::vector<std::string> ReadTextLines(const fs::path& path, const std::string& shown) {
-    return SplitLines(DecodeText(ReadFileBytes(path, shown)).text);
+std::vector<std::string> ReadTextLines(const fs::path& path, const std::string& shown, std::size_t maxBytes) {
+    return SplitLines(DecodeText(ReadFileBytes(path, shown, maxBytes)).text);
 }
 
 void WriteFileAtomically(const fs::path& path, std::string_view bytes, const std::string& shown) {

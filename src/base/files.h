@@ -7,6 +7,9 @@
 
 namespace tev {
 
+// No file the program reads needs more; larger ones are refused before they are read.
+inline constexpr std::size_t kMaxReadBytes = std::size_t{256} << 20;
+
 // The application folder: it holds tev.ini, chars/ and pic/. Chosen by --home, else the TEV_HOME
 // environment variable, else the folder of the executable.
 std::filesystem::path FindAppFolder(const std::string& homeOption, const char* argv0);
@@ -18,11 +21,14 @@ std::filesystem::path FindAppFolder(const std::string& homeOption, const char* a
 std::filesystem::path ResolvePath(const std::filesystem::path& base, std::string_view relative);
 
 // Reads a whole file. Raises 53 "File not found: <shown>" when it is missing, 52 when the name is
-// unusable (empty, or a folder), and 75 on a read error. `shown` is the name used in messages.
-std::string ReadFileBytes(const std::filesystem::path& path, const std::string& shown);
+// unusable (empty, or a folder), 7 when the file holds more than `maxBytes`, and 75 on a read error.
+// `shown` is the name used in messages.
+std::string ReadFileBytes(const std::filesystem::path& path, const std::string& shown,
+                          std::size_t maxBytes = kMaxReadBytes);
 
 // Reads a text file line by line in any of the encodings DecodeText accepts.
-std::vector<std::string> ReadTextLines(const std::filesystem::path& path, const std::string& shown);
+std::vector<std::string> ReadTextLines(const std::filesystem::path& path, const std::string& shown,
+                                       std::size_t maxBytes = kMaxReadBytes);
 
 // Writes a file in full or not at all: the bytes go to a temporary file in the same folder, which is
 // renamed into place; on failure the temporary file is removed, an earlier file of that name is left

@@ -64,40 +64,47 @@ std::int32_t MulInt32(std::int32_t a, std::int32_t b, std::string_view where) {
 }
 
 double ReadNumber(std::string_view text) {
-    // Collect the characters that take part, skipping the blanks the rule ignores.
-    std::string s;
-    s.reserve(text.size());
-    for (char c : text) {
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') s.push_back(c);
-    }
-    std::size_t i = 0;
-    const auto peek = [&](std::size_t k) -> char { return k < s.size() ? s[k] : '\0'; };
+    // A cursor over the characters that take part, skipping the blanks the rule ignores; reading
+    // stops early, so a long text is not scanned past its number.
+    std::size_t pos = 0;
+    const auto skip = [&] {
+        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) {
+            ++pos;
+        }
+    };
+    const auto peek = [&]() -> char {
+        skip();
+        return pos < text.size() ? text[pos] : '\0';
+    };
 
-    if (peek(0) == '&') {
-        const char kind = peek(1);
+    if (peek() == '&') {
+        ++pos;
+        const char kind = peek();
         unsigned base = 0;
         if (kind == 'H' || kind == 'h') base = 16;
         if (kind == 'O' || kind == 'o') base = 8;
         if (base == 0) return 0.0;
+        ++pos;
         double value = 0.0;
-        for (i = 2; i < s.size(); ++i) {
-            const char c = s[i];
+        for (;;) {
+            const char c = peek();
             int digit = -1;
             if (c >= '0' && c <= '9') digit = c - '0';
             else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
             else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
             if (digit < 0 || digit >= static_cast<int>(base)) break;
             value = value * base + digit;
+            ++pos;
         }
         return value;
     }
 
     std::string number;
-    if (peek(i) == '+' || peek(i) == '-') number.push_back(s[i++]);
+    if (peek() == '+' || peek() == '-') number.push_back(text[pos++]);
     bool digits = false;
     bool point = false;
-    while (i < s.size()) {
-        const char c = s[i];
+    for (;;) {
+        const char c = peek();
         if (c >= '0' && c <= '9') {
             digits = true;
         } else if (c == '.' && !point) {
@@ -106,17 +113,26 @@ double ReadNumber(std::string_view text) {
             break;
         }
         number.push_back(c);
-        ++i;
+        ++pos;
     }
     if (!digits) return 0.0;
     // An exponent counts only when at least one digit follows its letter and sign.
-    if (peek(i) == 'E' || peek(i) == 'e' || peek(i) == 'D' || peek(i) == 'd') {
-        std::size_t k = i + 1;
+    const char letter = peek();
+    if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
+        const std::size_t mark = pos;
+        ++pos;
         std::string exponent = "e";
-        if (peek(k) == '+' || peek(k) == '-') exponent.push_back(s[k++]);
-        const std::size_t first = k;
-        while (peek(k) >= '0' && peek(k) <= '9') exponent.push_back(s[k++]);
-        if (k > first) number += exponent;
+        if (peek() == '+' || peek() == '-') exponent.push_back(text[pos++]);
+        bool exponentDigits = false;
+        while (peek() >= '0' && peek() <= '9') {
+            exponent.push_back(text[pos++]);
+            exponentDigits = true;
+        }
+        if (exponentDigits) {
+            number += exponent;
+        } else {
+            pos = mark;
+        }
     }
     double value = 0.0;
     const char* begin = number.data();

@@ -210,10 +210,15 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
     DefinitionInfo info;
     info.dialect = lines[0] == kBlockDialectTitle ? Dialect::Block : Dialect::Older;
 
+    std::size_t keys = 0;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
         const auto lineNumber = static_cast<std::int32_t>(n + 1);
         const std::string where = source + ", line " + std::to_string(lineNumber);
+        if (line.size() > kMaxLineBytes) {
+            throw Error(kErrOutOfMemory, "Line too long: " + where + " holds " + std::to_string(line.size()) +
+                                             " bytes, more than " + std::to_string(kMaxLineBytes));
+        }
         if (!state.anim.open) {
             const std::string lineKey = KeyBefore(line, "[");
             if (info.dialect == Dialect::Older) {
@@ -221,9 +226,21 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
             } else {
                 ApplyBlockDialect(model, state, lineKey, line, lineNumber, where);
             }
-            if (state.depth == 0 && lineKey == "part.anim") OpenAnimBlock(model, state.anim, line);
+            if (state.depth == 0 && lineKey == "part.anim") {
+                if (model.Anim.size() >= kMaxAnimations) {
+                    throw Error(kErrOutOfMemory, "Too many animations: " + where + " opens one more than " +
+                                                     std::to_string(kMaxAnimations));
+                }
+                OpenAnimBlock(model, state.anim, line);
+            }
         }
-        if (state.anim.open) HandleBlockLine(model, state.anim, line, lineNumber, where);
+        if (state.anim.open) {
+            if (++keys > kMaxKeys) {
+                throw Error(kErrOutOfMemory, "Too many key lines: " + where + " is one more than " +
+                                                 std::to_string(kMaxKeys));
+            }
+            HandleBlockLine(model, state.anim, line, lineNumber, where);
+        }
     }
 
     ResolveParents(model, state, report, source);
@@ -250,7 +267,7 @@ DefinitionInfo ReadDefinition(CharacterModel& model, ViewState& view, ErrorRepor
     model.AnimSet.clear();
     ResetParts(model);
     const auto path = ResolvePath(appFolder / "chars", name);
-    const std::vector<std::string> lines = ReadTextLines(path, source);
+    const std::vector<std::string> lines = ReadTextLines(path, source, kMaxDefinitionBytes);
     return ReadDefinitionLines(model, view, report, lines, source);
 }
 

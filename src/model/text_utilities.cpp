@@ -62,26 +62,39 @@ double Value::AsNumber() const { return isNumber ? number : ReadNumber(text); }
 
 std::string Value::AsText() const { return isNumber ? FormatNumber(number) : text; }
 
+namespace {
+
+std::string_view TrimView(std::string_view s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(' ');
+    return s.substr(first, last - first + 1);
+}
+
+}  // namespace
+
 Value ValueAfter(std::string_view s, std::string_view open, std::string_view close, ValueKind kind,
                  std::int32_t n) {
     if (s.empty() || open.empty()) return Value{};
-    std::string t = StripComment(s);
+    const std::string stripped = StripComment(s);
     const std::string o = LowerCase(open);
     const std::string c = LowerCase(close);
+    // Views into the stripped line: long lines are scanned, not copied, once per occurrence.
+    std::string_view t = stripped;
     std::int32_t i = 0;
     while (i < n) {
         const auto at = t.find(o);
-        if (at == std::string::npos) break;
-        t = Trim(std::string_view(t).substr(at + o.size()));
+        if (at == std::string_view::npos) break;
+        t = TrimView(t.substr(at + o.size()));
         ++i;
     }
     if (i < n) return Value{};
     if (!c.empty()) {
         const auto at = t.find(c);
-        if (at != std::string::npos) t = Trim(std::string_view(t).substr(0, at));
+        if (at != std::string_view::npos) t = TrimView(t.substr(0, at));
     }
     if (kind == ValueKind::Number) return Value{true, ReadNumber(t), {}};
-    return Value{false, 0.0, t};
+    return Value{false, 0.0, std::string(t)};
 }
 
 bool PartValid(const CharacterModel& model, std::int64_t i) { return i >= 1 && i <= model.PartCount; }

@@ -344,3 +344,58 @@ TEST_F(DefinitionFiles, AMissingFileIsReportedAfterTheReset) {
 
 }  // namespace
 }  // namespace tev::model
+
+namespace tev::model {
+namespace {
+
+TEST_F(DefinitionFiles, OversizedFilesAreRefusedBeforeTheyAreRead) {
+    Write("huge.ini", "");
+    std::filesystem::resize_file(home / "chars" / "huge.ini", 100u << 20);
+    try {
+        ReadDefinition(model, view, report, home, "huge.ini");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), kErrOutOfMemory);
+        EXPECT_NE(e.description().find("chars/huge.ini"), std::string::npos);
+    }
+}
+
+TEST(Limits, AnOverlongLineIsRefusedWithItsNumber) {
+    Reader r;
+    try {
+        r.Read({"part.max[0] = 1", std::string(10u << 20, 'x')});
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), kErrOutOfMemory);
+        EXPECT_NE(e.description().find("line 2"), std::string::npos);
+    }
+}
+
+TEST(Limits, AKeyLineWithTenThousandColumnsIsRead) {
+    std::string line = "1, 90s, 5, 3";
+    for (int i = 0; i < 10000; ++i) line += ", 7";
+    Reader r;
+    r.Read({"part.max[0] = 1", "part.anim[wide]", line, ")"});
+    const KeyType& key = r.model.Anim[0].key[1];
+    EXPECT_EQ(key.ticks, 5);
+    EXPECT_EQ(key.scaleY, 7.0f);
+}
+
+TEST(Limits, TooManyAnimationsAreRefused) {
+    std::vector<std::string> lines = {"part.max[0] = 1"};
+    for (int i = 0; i < 100000; ++i) {
+        lines.push_back("part.anim[a]");
+        lines.push_back(")");
+    }
+    Reader r;
+    try {
+        r.Read(lines);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), kErrOutOfMemory);
+    }
+    EXPECT_EQ(r.model.Anim.size(), kMaxAnimations);
+}
+
+}  // namespace
+}  // namespace tev::model
