@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libbenchmark-dev
   imagemagick
+  libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-vlgothic xvfb xauth xdotool
 )
 packages+=("$@")
 
