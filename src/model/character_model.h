@@ -107,6 +107,9 @@ struct PartType {
     std::int32_t spare = 0;
     bool visible = false;
     bool cacheDirty = false;
+    // False when the pose pass could not place the part this tick because its position or its drawn
+    // extent left the 32-bit range; the part keeps its last position and is not drawn this tick.
+    bool placementValid = true;
 };
 
 inline constexpr int kPartSlots = 50;  // slot 0 (no parent) and parts 1 to 49
