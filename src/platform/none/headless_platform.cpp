@@ -1,0 +1,146 @@
+#include "platform/none/headless_platform.h"
+
+#include "platform/file_system.h"
+
+#include <algorithm>
+
+namespace tev::platform {
+
+namespace {
+
+// Counts the characters of UTF-8 text (continuation bytes do not start a character).
+int CountCharacters(std::string_view text) {
+    int n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+void FixedFont::DrawText(render::Picture& target, int x, int y, std::string_view text,
+                         render::Color color) const {
+    long long cellX = x;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        if (c != ' ') {
+            for (int row = 1; row < height_ - 1; ++row) {
+                const long long py = static_cast<long long>(y) + row;
+                if (py < 0 || py >= target.height()) continue;
+                for (int col = 0; col < advance_ - 1; ++col) {
+                    const long long px = cellX + col;
+                    if (px < 0 || px >= target.width()) continue;
+                    target.Row(static_cast<int>(py))[px] = color;
+                }
+            }
+        }
+        cellX += advance_;
+    }
+}
+
+render::TextSize FixedFont::Measure(std::string_view text) const {
+    return {CountCharacters(text) * advance_, height_};
+}
+
+HeadlessWindow::HeadlessWindow(HeadlessPlatform& owner, std::uint32_t id, std::string title, int width,
+                               int height)
+    : owner_(owner), id_(id), title_(std::move(title)), width_(width), height_(height) {
+    owner_.windows_.push_back(this);
+}
+
+HeadlessWindow::~HeadlessWindow() {
+    auto& list = owner_.windows_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void HeadlessWindow::Resize(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    Event e;
+    e.type = EventType::Resized;
+    e.windowId = id_;
+    e.x = width_;
+    e.y = height_;
+    owner_.queue_.push_back(e);
+}
+
+void HeadlessWindow::Present(const render::Picture& picture) {
+    presented_ = picture;
+    ++presentCount_;
+}
+
+HeadlessPlatform::HeadlessPlatform() : font_(std::make_shared<FixedFont>(6, 13)) {}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+std::unique_ptr<Window> HeadlessPlatform::CreateWindow(std::string_view title, int width, int height,
+                                                       bool) {
+    return std::make_unique<HeadlessWindow>(*this, nextId_++, std::string(title), width, height);
+}
+
+HeadlessWindow* HeadlessPlatform::FindWindow(std::uint32_t id) {
+    for (auto* w : windows_)
+        if (w->Id() == id) return w;
+    return nullptr;
+}
+
+void HeadlessPlatform::Post(Event event) {
+    const bool pointer = event.type == EventType::MouseMove || event.type == EventType::MouseDown ||
+                         event.type == EventType::MouseUp;
+    if (pointer) {
+        if (auto* w = FindWindow(event.windowId)) {
+            cursor_ = {w->ClientOrigin().x + event.x, w->ClientOrigin().y + event.y};
+        }
+    }
+    queue_.push_back(std::move(event));
+}
+
+void HeadlessPlatform::PumpEvents(EventSink& sink) {
+    // Only the events pending when the pass starts are delivered; events a handler posts wait for the
+    // next pass, as with a real window system.
+    std::deque<Event> pending;
+    pending.swap(queue_);
+    for (const auto& e : pending) {
+        const bool input = e.type == EventType::MouseMove || e.type == EventType::MouseDown ||
+                           e.type == EventType::MouseUp || e.type == EventType::MouseWheel ||
+                           e.type == EventType::KeyDown || e.type == EventType::KeyUp ||
+                           e.type == EventType::TextInput;
+        if (input) {
+            auto* w = FindWindow(e.windowId);
+            if (w != nullptr && !w->Enabled()) continue;
+        }
+        sink.OnEvent(e);
+    }
+}
+
+void HeadlessPlatform::Sleep(int milliseconds) {
+    if (milliseconds > 0) now_ += static_cast<std::uint32_t>(milliseconds);
+}
+
+bool HeadlessPlatform::PlayWave(const std::filesystem::path& file) {
+    played_.push_back(file.string());
+    return false;
+}
+
+std::shared_ptr<const render::Font> HeadlessPlatform::OpenFont(std::string_view, double, int) {
+    return font_;
+}
+
+std::optional<std::string> HeadlessPlatform::Environment(std::string_view name) {
+    auto it = environment_.find(std::string(name));
+    if (it == environment_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool HeadlessPlatform::FileExists(const std::filesystem::path& path) { return PathExists(path); }
+
+std::vector<Drive> HeadlessPlatform::Drives() { return drives_ ? *drives_ : SystemDrives(); }
+
+std::vector<std::string> HeadlessPlatform::Subfolders(const std::string& folder) {
+    return ListSubfolders(folder);
+}
+
+std::vector<std::string> HeadlessPlatform::Files(const std::string& folder) { return ListFiles(folder); }
+
+}  // namespace tev::platform

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tev::platform {
+
+// A fixed-pitch test face: every character advances `advance` pixels and the line is `height`
+// pixels high. A character other than a space is drawn as a solid block of `advance` - 1 by
+// `height` - 2 pixels one row below its cell's top, so tests can see where text went.
+class FixedFont : public render::Font {
+public:
+    FixedFont(int advance, int height) : advance_(advance), height_(height) {}
+    void DrawText(render::Picture& target, int x, int y, std::string_view text,
+                  render::Color color) const override;
+    render::TextSize Measure(std::string_view text) const override;
+
+private:
+    int advance_;
+    int height_;
+};
+
+class HeadlessPlatform;
+
+// A window that keeps the last presented picture in memory.
+class HeadlessWindow : public Window {
+public:
+    HeadlessWindow(HeadlessPlatform& owner, std::uint32_t id, std::string title, int width, int height);
+    ~HeadlessWindow() override;
+
+    std::uint32_t Id() const override { return id_; }
+    void SetTitle(std::string_view title) override { title_ = title; }
+    void Show() override { visible_ = true; }
+    void Hide() override { visible_ = false; }
+    bool Visible() const override { return visible_; }
+    void SetEnabled(bool enabled) override { enabled_ = enabled; }
+    bool Enabled() const override { return enabled_; }
+    int ClientWidth() const override { return width_; }
+    int ClientHeight() const override { return height_; }
+    void Resize(int width, int height) override;
+    ScreenPoint ClientOrigin() const override { return origin_; }
+    void Present(const render::Picture& picture) override;
+
+    const std::string& title() const { return title_; }
+    const render::Picture& presented() const { return presented_; }
+    int presentCount() const { return presentCount_; }
+    void MoveTo(ScreenPoint origin) { origin_ = origin; }
+
+private:
+    HeadlessPlatform& owner_;
+    std::uint32_t id_;
+    std::string title_;
+    int width_;
+    int height_;
+    bool visible_ = false;
+    bool enabled_ = true;
+    ScreenPoint origin_{100, 50};
+    render::Picture presented_;
+    int presentCount_ = 0;
+};
+
+// The window system without a display: events are posted by the test, the clock advances only when
+// told to (or by Sleep), the pointer is where the last posted pointer event put it, and pictures stay
+// in memory. File-system services are the real ones unless the drive list is replaced.
+class HeadlessPlatform : public Platform {
+public:
+    HeadlessPlatform();
+    ~HeadlessPlatform() override;
+
+    std::unique_ptr<Window> CreateWindow(std::string_view title, int width, int height,
+                                         bool resizable) override;
+    void PumpEvents(EventSink& sink) override;
+    std::uint32_t TickCount() override { return now_; }
+    void Sleep(int milliseconds) override;
+    ScreenPoint CursorPos() override { return cursor_; }
+    int DisplayBitsPerPixel() override { return bitsPerPixel_; }
+    bool PlayWave(const std::filesystem::path& file) override;
+    std::string ClipboardText() override { return clipboard_; }
+    void SetClipboardText(std::string_view text) override { clipboard_ = text; }
+    std::shared_ptr<const render::Font> OpenFont(std::string_view family, double points,
+                                                 int charset) override;
+    std::optional<std::string> Environment(std::string_view name) override;
+    bool FileExists(const std::filesystem::path& path) override;
+    std::vector<Drive> Drives() override;
+    std::vector<std::string> Subfolders(const std::string& folder) override;
+    std::vector<std::string> Files(const std::string& folder) override;
+
+    // Test controls.
+    // Queues an event. Pointer events also move the pointer to their window position.
+    void Post(Event event);
+    void AdvanceClock(std::uint32_t milliseconds) { now_ += milliseconds; }
+    void SetClock(std::uint32_t now) { now_ = now; }
+    void SetCursor(ScreenPoint screen) { cursor_ = screen; }
+    void SetBitsPerPixel(int bits) { bitsPerPixel_ = bits; }
+    void SetDrives(std::vector<Drive> drives) { drives_ = std::move(drives); }
+    void SetEnvironment(std::string name, std::string value) { environment_[std::move(name)] = std::move(value); }
+    // The face OpenFont hands out: 6 pixels a character, 13 pixels a line unless replaced.
+    void SetFont(std::shared_ptr<const render::Font> font) { font_ = std::move(font); }
+    const std::vector<std::string>& playedSounds() const { return played_; }
+    std::size_t pendingEvents() const { return queue_.size(); }
+    HeadlessWindow* FindWindow(std::uint32_t id);
+
+private:
+    friend class HeadlessWindow;
+    std::deque<Event> queue_;
+    std::uint32_t now_ = 0;
+    std::uint32_t nextId_ = 1;
+    ScreenPoint cursor_{0, 0};
+    int bitsPerPixel_ = 32;
+    std::string clipboard_;
+    std::shared_ptr<const render::Font> font_;
+    std::optional<std::vector<Drive>> drives_;
+    std::map<std::string, std::string> environment_;
+    std::vector<std::string> played_;
+    std::vector<HeadlessWindow*> windows_;
+};
+
+}  // namespace tev::platform

@@ -1,0 +1,268 @@
+#include "platform/sdl/freetype_font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace tev::platform {
+
+namespace {
+
+// Decodes one UTF-8 character starting at `i` and advances `i`; malformed bytes decode as U+FFFD.
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(text[i++]);
+    if (lead < 0x80) return lead;
+    int extra = 0;
+    char32_t cp = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = lead & 0x07;
+    } else {
+        return 0xFFFD;
+    }
+    for (int k = 0; k < extra; ++k) {
+        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+// A rendered glyph: coverage bytes, placement relative to the pen on the baseline, and advance.
+struct Glyph {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int rows = 0;
+    int advance = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
+// The FreeType library, shared by every face made from it so that it is released after the last one.
+struct FtLibrary {
+    FT_Library handle = nullptr;
+    FtLibrary() {
+        if (FT_Init_FreeType(&handle) != 0) handle = nullptr;
+    }
+    ~FtLibrary() {
+        if (handle != nullptr) FT_Done_FreeType(handle);
+    }
+    FtLibrary(const FtLibrary&) = delete;
+    FtLibrary& operator=(const FtLibrary&) = delete;
+};
+
+// One FreeType face at one pixel size.
+class Face {
+public:
+    Face(std::shared_ptr<FtLibrary> library, const std::string& file, int index, double points)
+        : library_(std::move(library)) {
+        if (library_->handle == nullptr || file.empty() ||
+            FT_New_Face(library_->handle, file.c_str(), index, &face_) != 0) {
+            face_ = nullptr;
+            return;
+        }
+        const auto size = static_cast<FT_F26Dot6>(std::lround(points * 64.0));
+        if (FT_Set_Char_Size(face_, 0, size, 96, 96) != 0) {
+            // Bitmap-only faces offer fixed sizes; take the first.
+            if (face_->num_fixed_sizes > 0) FT_Select_Size(face_, 0);
+        }
+        ascender_ = static_cast<int>((face_->size->metrics.ascender + 63) >> 6);
+        const int descender = static_cast<int>((-face_->size->metrics.descender + 63) >> 6);
+        height_ = ascender_ + descender;
+    }
+    ~Face() {
+        if (face_ != nullptr) FT_Done_Face(face_);
+    }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+
+    bool ok() const { return face_ != nullptr; }
+    bool Has(char32_t cp) const { return face_ != nullptr && FT_Get_Char_Index(face_, cp) != 0; }
+    int ascender() const { return ascender_; }
+    int height() const { return height_; }
+
+    const Glyph& Render(char32_t cp) const {
+        auto it = cache_.find(cp);
+        if (it != cache_.end()) return it->second;
+        Glyph g;
+        if (FT_Load_Char(face_, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0) {
+            const FT_GlyphSlot slot = face_->glyph;
+            g.left = slot->bitmap_left;
+            g.top = slot->bitmap_top;
+            g.width = static_cast<int>(slot->bitmap.width);
+            g.rows = static_cast<int>(slot->bitmap.rows);
+            g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+            g.coverage.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.rows));
+            const bool mono = slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+            for (int r = 0; r < g.rows; ++r) {
+                const unsigned char* src = slot->bitmap.buffer + static_cast<std::ptrdiff_t>(r) * slot->bitmap.pitch;
+                for (int c = 0; c < g.width; ++c) {
+                    std::uint8_t v;
+                    if (mono) {
+                        v = (src[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0;
+                    } else {
+                        v = src[c];
+                    }
+                    g.coverage[static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width) +
+                               static_cast<std::size_t>(c)] = v;
+                }
+            }
+        }
+        return cache_.emplace(cp, std::move(g)).first->second;
+    }
+
+private:
+    std::shared_ptr<FtLibrary> library_;
+    FT_Face face_ = nullptr;
+    int ascender_ = 0;
+    int height_ = 0;
+    mutable std::unordered_map<char32_t, Glyph> cache_;
+};
+
+// A face with a fallback face for characters the first one lacks (a Latin face asked for by name
+// still shows Japanese captions).
+class FreeTypeFont : public render::Font {
+public:
+    FreeTypeFont(std::shared_ptr<const Face> primary, std::shared_ptr<const Face> fallback)
+        : primary_(std::move(primary)), fallback_(std::move(fallback)) {}
+
+    void DrawText(render::Picture& target, int x, int y, std::string_view text,
+                  render::Color color) const override {
+        if (!primary_->ok()) return;
+        const int baseline = y + primary_->ascender();
+        long long pen = x;
+        const int cr = static_cast<int>(color & 0xFF);
+        const int cg = static_cast<int>((color >> 8) & 0xFF);
+        const int cb = static_cast<int>((color >> 16) & 0xFF);
+        for (std::size_t i = 0; i < text.size();) {
+            const char32_t cp = NextCodePoint(text, i);
+            const Glyph& g = FaceFor(cp).Render(cp);
+            for (int r = 0; r < g.rows; ++r) {
+                const long long py = static_cast<long long>(baseline) - g.top + r;
+                if (py < 0 || py >= target.height()) continue;
+                render::Color* row = target.Row(static_cast<int>(py));
+                for (int c = 0; c < g.width; ++c) {
+                    const long long px = pen + g.left + c;
+                    if (px < 0 || px >= target.width()) continue;
+                    const int a = g.coverage[static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width) +
+                                             static_cast<std::size_t>(c)];
+                    if (a == 0) continue;
+                    const render::Color old = row[px];
+                    const int orr = static_cast<int>(old & 0xFF);
+                    const int og = static_cast<int>((old >> 8) & 0xFF);
+                    const int ob = static_cast<int>((old >> 16) & 0xFF);
+                    const int nr = orr + ((cr - orr) * a + 127) / 255;
+                    const int ng = og + ((cg - og) * a + 127) / 255;
+                    const int nb = ob + ((cb - ob) * a + 127) / 255;
+                    row[px] = render::Rgb(nr, ng, nb);
+                }
+            }
+            pen += g.advance;
+        }
+    }
+
+    render::TextSize Measure(std::string_view text) const override {
+        if (!primary_->ok()) return {0, 0};
+        long long width = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const char32_t cp = NextCodePoint(text, i);
+            width += FaceFor(cp).Render(cp).advance;
+        }
+        return {static_cast<int>(std::min<long long>(width, 1 << 30)), primary_->height()};
+    }
+
+private:
+    const Face& FaceFor(char32_t cp) const {
+        if (fallback_ && fallback_->ok() && !primary_->Has(cp) && fallback_->Has(cp)) return *fallback_;
+        return *primary_;
+    }
+
+    std::shared_ptr<const Face> primary_;
+    std::shared_ptr<const Face> fallback_;
+};
+
+class FontLibraryImpl : public FontLibrary {
+public:
+    FontLibraryImpl() : library_(std::make_shared<FtLibrary>()), config_(FcInitLoadConfigAndFonts()) {}
+    ~FontLibraryImpl() override {
+        if (config_ != nullptr) FcConfigDestroy(config_);
+    }
+
+    std::shared_ptr<const render::Font> Open(std::string_view family, double points, int charset) override {
+        const auto key = std::make_tuple(std::string(family), points, charset);
+        if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+        auto primary = LoadFace(Match(std::string(family), charset == 128), points);
+        auto fallback = LoadFace(Match("sans-serif", true), points);
+        if (!primary->ok()) {
+            std::cerr << "tev: no usable font face for \"" << family << "\"; text is not drawn\n";
+        }
+        auto font = std::make_shared<FreeTypeFont>(primary, fallback);
+        fonts_.emplace(key, font);
+        return font;
+    }
+
+private:
+    // The file and face index fontconfig picks for a family, with Japanese coverage when asked.
+    std::pair<std::string, int> Match(const std::string& family, bool japanese) {
+        if (config_ == nullptr) return {};
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+        if (japanese) {
+            FcLangSet* langs = FcLangSetCreate();
+            FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ja"));
+            FcPatternAddLangSet(pattern, FC_LANG, langs);
+            FcLangSetDestroy(langs);
+        }
+        FcConfigSubstitute(config_, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config_, pattern, &result);
+        std::pair<std::string, int> found;
+        if (match != nullptr) {
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+                found.first = reinterpret_cast<const char*>(file);
+                if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.second = index;
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+        return found;
+    }
+
+    std::shared_ptr<const Face> LoadFace(const std::pair<std::string, int>& file, double points) {
+        const auto key = std::make_tuple(file.first, file.second, points);
+        if (auto it = faces_.find(key); it != faces_.end()) return it->second;
+        auto face = std::make_shared<const Face>(library_, file.first, file.second, points);
+        faces_.emplace(key, face);
+        return face;
+    }
+
+    std::shared_ptr<FtLibrary> library_;
+    FcConfig* config_ = nullptr;
+    std::map<std::tuple<std::string, int, double>, std::shared_ptr<const Face>> faces_;
+    std::map<std::tuple<std::string, double, int>, std::shared_ptr<const render::Font>> fonts_;
+};
+
+}  // namespace
+
+std::shared_ptr<FontLibrary> FontLibrary::Create() { return std::make_shared<FontLibraryImpl>(); }
+
+}  // namespace tev::platform

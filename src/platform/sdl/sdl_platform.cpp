@@ -1,0 +1,342 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include "base/error.h"
+#include "platform/file_system.h"
+#include "platform/sdl/freetype_font.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace tev::platform {
+
+namespace {
+
+// The number of the error raised when the window system cannot be started.
+constexpr std::int32_t kErrWindowSystem = 5;
+
+int ShiftBits(SDL_Keymod mod) {
+    int bits = 0;
+    if (mod & KMOD_SHIFT) bits |= kShiftKey;
+    if (mod & KMOD_CTRL) bits |= kCtrlKey;
+    if (mod & KMOD_ALT) bits |= kAltKey;
+    return bits;
+}
+
+int ButtonBit(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return kLeftButton;
+        case SDL_BUTTON_RIGHT: return kRightButton;
+        case SDL_BUTTON_MIDDLE: return kMiddleButton;
+        default: return 0;
+    }
+}
+
+int ButtonBits(Uint32 state) {
+    int bits = 0;
+    if (state & SDL_BUTTON_LMASK) bits |= kLeftButton;
+    if (state & SDL_BUTTON_RMASK) bits |= kRightButton;
+    if (state & SDL_BUTTON_MMASK) bits |= kMiddleButton;
+    return bits;
+}
+
+// Maps an SDL key to the program's key codes; 0 for keys the program has no use for.
+int KeyCode(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_BACKSPACE: return keys::kBackspace;
+        case SDLK_TAB: return keys::kTab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return keys::kEnter;
+        case SDLK_ESCAPE: return keys::kEscape;
+        case SDLK_SPACE: return keys::kSpace;
+        case SDLK_PAGEUP: return keys::kPageUp;
+        case SDLK_PAGEDOWN: return keys::kPageDown;
+        case SDLK_END: return keys::kEnd;
+        case SDLK_HOME: return keys::kHome;
+        case SDLK_LEFT: return keys::kLeft;
+        case SDLK_UP: return keys::kUp;
+        case SDLK_RIGHT: return keys::kRight;
+        case SDLK_DOWN: return keys::kDown;
+        case SDLK_INSERT: return keys::kInsert;
+        case SDLK_DELETE: return keys::kDelete;
+        default: break;
+    }
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<int>('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<int>(key);
+    return 0;
+}
+
+class SdlWindow : public Window {
+public:
+    SdlWindow(std::map<std::uint32_t, SdlWindow*>& registry, std::string_view title, int width, int height,
+              bool resizable)
+        : registry_(registry) {
+        const std::string t(title);
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+        window_ = SDL_CreateWindow(t.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   std::max(width, 1), std::max(height, 1), flags);
+        if (window_ == nullptr) {
+            throw Error(kErrWindowSystem, std::string("Cannot create a window: ") + SDL_GetError());
+        }
+        id_ = SDL_GetWindowID(window_);
+        registry_[id_] = this;
+    }
+    ~SdlWindow() override {
+        registry_.erase(id_);
+        SDL_DestroyWindow(window_);
+    }
+
+    std::uint32_t Id() const override { return id_; }
+    void SetTitle(std::string_view title) override {
+        const std::string t(title);
+        SDL_SetWindowTitle(window_, t.c_str());
+    }
+    void Show() override {
+        SDL_ShowWindow(window_);
+        visible_ = true;
+    }
+    void Hide() override {
+        SDL_HideWindow(window_);
+        visible_ = false;
+    }
+    bool Visible() const override { return visible_; }
+    void SetEnabled(bool enabled) override { enabled_ = enabled; }
+    bool Enabled() const override { return enabled_; }
+    int ClientWidth() const override {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return w;
+    }
+    int ClientHeight() const override {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return h;
+    }
+    void Resize(int width, int height) override {
+        SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
+    }
+    ScreenPoint ClientOrigin() const override {
+        ScreenPoint p;
+        SDL_GetWindowPosition(window_, &p.x, &p.y);
+        return p;
+    }
+    void Present(const render::Picture& picture) override {
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (target == nullptr || picture.empty()) return;
+        // The picture's pixels are 0x00BBGGRR words, which is SDL's XBGR8888 layout.
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<render::Color*>(picture.pixels().data()), picture.width(), picture.height(), 32,
+            picture.width() * 4, SDL_PIXELFORMAT_XBGR8888);
+        if (source == nullptr) return;
+        SDL_BlitSurface(source, nullptr, target, nullptr);
+        SDL_FreeSurface(source);
+        SDL_UpdateWindowSurface(window_);
+    }
+
+private:
+    std::map<std::uint32_t, SdlWindow*>& registry_;
+    SDL_Window* window_ = nullptr;
+    std::uint32_t id_ = 0;
+    bool visible_ = false;
+    bool enabled_ = true;
+};
+
+class SdlPlatform : public Platform {
+public:
+    SdlPlatform() {
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+            throw Error(kErrWindowSystem, std::string("Cannot open the display: ") + SDL_GetError());
+        }
+        SDL_StartTextInput();
+        fonts_ = FontLibrary::Create();
+    }
+    ~SdlPlatform() override {
+        if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
+        SDL_Quit();
+    }
+
+    std::unique_ptr<Window> CreateWindow(std::string_view title, int width, int height,
+                                         bool resizable) override {
+        return std::make_unique<SdlWindow>(windows_, title, width, height, resizable);
+    }
+
+    void PumpEvents(EventSink& sink) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e) != 0) {
+            Event out;
+            if (!Translate(e, out)) continue;
+            auto it = windows_.find(out.windowId);
+            if (it == windows_.end()) continue;
+            if (IsInput(out.type) && !it->second->Enabled()) continue;
+            sink.OnEvent(out);
+        }
+    }
+
+    std::uint32_t TickCount() override { return SDL_GetTicks(); }
+    void Sleep(int milliseconds) override {
+        if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
+    }
+
+    ScreenPoint CursorPos() override {
+        ScreenPoint p;
+        SDL_GetGlobalMouseState(&p.x, &p.y);
+        return p;
+    }
+
+    int DisplayBitsPerPixel() override {
+        SDL_DisplayMode mode;
+        if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return 24;
+        return static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+    }
+
+    bool PlayWave(const std::filesystem::path& file) override {
+        if (!audioReady_) {
+            audioReady_ = true;
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+            audioOk_ = true;
+        }
+        if (!audioOk_) return false;
+        SDL_AudioSpec spec;
+        Uint8* buffer = nullptr;
+        Uint32 length = 0;
+        if (SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length) == nullptr) return false;
+        // A new sound replaces the one playing, as the system's sound call does.
+        if (audioDevice_ != 0) {
+            SDL_CloseAudioDevice(audioDevice_);
+            audioDevice_ = 0;
+        }
+        audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+        bool played = false;
+        if (audioDevice_ != 0) {
+            played = SDL_QueueAudio(audioDevice_, buffer, length) == 0;
+            SDL_PauseAudioDevice(audioDevice_, 0);
+        }
+        SDL_FreeWAV(buffer);
+        return played;
+    }
+
+    std::string ClipboardText() override {
+        char* text = SDL_GetClipboardText();
+        std::string result = text != nullptr ? text : "";
+        SDL_free(text);
+        return result;
+    }
+    void SetClipboardText(std::string_view text) override {
+        const std::string t(text);
+        SDL_SetClipboardText(t.c_str());
+    }
+
+    std::shared_ptr<const render::Font> OpenFont(std::string_view family, double points,
+                                                 int charset) override {
+        return fonts_->Open(family, points, charset);
+    }
+
+    std::optional<std::string> Environment(std::string_view name) override { return LookUpEnvironment(name); }
+    bool FileExists(const std::filesystem::path& path) override { return PathExists(path); }
+    std::vector<Drive> Drives() override { return SystemDrives(); }
+    std::vector<std::string> Subfolders(const std::string& folder) override { return ListSubfolders(folder); }
+    std::vector<std::string> Files(const std::string& folder) override { return ListFiles(folder); }
+
+private:
+    static bool IsInput(EventType type) {
+        switch (type) {
+            case EventType::MouseMove:
+            case EventType::MouseDown:
+            case EventType::MouseUp:
+            case EventType::MouseWheel:
+            case EventType::KeyDown:
+            case EventType::KeyUp:
+            case EventType::TextInput: return true;
+            default: return false;
+        }
+    }
+
+    bool Translate(const SDL_Event& e, Event& out) {
+        switch (e.type) {
+            case SDL_MOUSEMOTION:
+                out.type = EventType::MouseMove;
+                out.windowId = e.motion.windowID;
+                out.x = e.motion.x;
+                out.y = e.motion.y;
+                out.buttons = ButtonBits(e.motion.state);
+                out.shift = ShiftBits(SDL_GetModState());
+                lastPointer_[out.windowId] = {out.x, out.y};
+                return true;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                out.type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+                out.windowId = e.button.windowID;
+                out.x = e.button.x;
+                out.y = e.button.y;
+                out.button = ButtonBit(e.button.button);
+                out.buttons = ButtonBits(SDL_GetMouseState(nullptr, nullptr));
+                out.clicks = e.button.clicks;
+                out.shift = ShiftBits(SDL_GetModState());
+                lastPointer_[out.windowId] = {out.x, out.y};
+                return out.button != 0;
+            case SDL_MOUSEWHEEL: {
+                out.type = EventType::MouseWheel;
+                out.windowId = e.wheel.windowID;
+                int notches = e.wheel.y;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                if (notches == 0) return false;
+                out.wheelDelta = std::clamp(notches, -1000, 1000) * kWheelNotch;
+                const auto p = lastPointer_[out.windowId];
+                out.x = p.x;
+                out.y = p.y;
+                out.shift = ShiftBits(SDL_GetModState());
+                return true;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                out.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+                out.windowId = e.key.windowID;
+                out.key = KeyCode(e.key.keysym.sym);
+                out.shift = ShiftBits(static_cast<SDL_Keymod>(e.key.keysym.mod));
+                out.repeat = e.key.repeat != 0;
+                return out.key != 0;
+            case SDL_TEXTINPUT:
+                out.type = EventType::TextInput;
+                out.windowId = e.text.windowID;
+                out.text = e.text.text;
+                return !out.text.empty();
+            case SDL_WINDOWEVENT:
+                out.windowId = e.window.windowID;
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: out.type = EventType::CloseRequested; return true;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        out.type = EventType::Resized;
+                        out.x = e.window.data1;
+                        out.y = e.window.data2;
+                        return true;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED: out.type = EventType::Exposed; return true;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = EventType::FocusGained; return true;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: out.type = EventType::FocusLost; return true;
+                    default: return false;
+                }
+            default: return false;
+        }
+    }
+
+    std::map<std::uint32_t, SdlWindow*> windows_;
+    std::map<std::uint32_t, ScreenPoint> lastPointer_;
+    std::shared_ptr<FontLibrary> fonts_;
+    SDL_AudioDeviceID audioDevice_ = 0;
+    bool audioReady_ = false;
+    bool audioOk_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateSdlPlatform() { return std::make_unique<SdlPlatform>(); }
+
+}  // namespace tev::platform
