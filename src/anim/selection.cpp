@@ -1,0 +1,52 @@
+#include "anim/selection.h"
+
+#include "model/preparation.h"
+
+#include <algorithm>
+
+namespace tev::anim {
+
+void SelectAnim(model::CharacterModel& model, EngineState& state, std::int32_t index) {
+    model.AnimFrame = 0;
+    model.CurrentAnim = index;
+    state.placementReported = false;
+    const int count = std::min<int>(model.PartCount, model::kMaxParts);
+    for (int i = 1; i <= count; ++i) {
+        model::PartType& part = model.Part[i];
+        part.keyScaleX = 0.0f;
+        part.keyScaleY = 0.0f;
+        part.keyRemain = 0;
+        part.keyTicks = 0;
+        part.keyIndex = 0;
+        part.rotAccum = 0.0f;
+        part.baseAngle = 0.0f;
+        if (part.layer != part.layerDef) {
+            part.layer = part.layerDef;
+            model::SortDrawOrder(model);
+        }
+        part.rectX = part.rectXDef;
+        part.rectY = part.rectYDef;
+        part.rectW = part.rectWDef;
+        part.rectH = part.rectHDef;
+        part.centerX = part.centerXDef;
+        part.centerY = part.centerYDef;
+        part.scaleX = part.scaleXDef;
+        part.scaleY = part.scaleYDef;
+    }
+}
+
+void SetPreviewSize(model::ViewState& view, std::int32_t width, std::int32_t height) {
+    view.ScreenInfo.width = width;
+    view.ScreenInfo.height = height;
+    view.ScreenInfo.centerX = width / 2;
+    view.ScreenInfo.centerY = height / 2;
+}
+
+void ResetView(model::ViewState& view) {
+    view.ViewAngle = 360.0f;
+    view.ViewZoom = 100;
+    view.ViewOffsetY = view.ScreenInfo.height / 2;
+    view.ViewOffsetX = view.ScreenInfo.width / 2;
+}
+
+}  // namespace tev::anim

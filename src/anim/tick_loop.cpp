@@ -1,0 +1,69 @@
+#include "anim/tick_loop.h"
+
+#include "base/error.h"
+
+#include <utility>
+
+namespace tev::anim {
+
+namespace {
+
+constexpr double kBaseInterval = 15.0;  // milliseconds between frames before FrameDelay
+constexpr std::uint32_t kSecond = 1000;
+
+}  // namespace
+
+TickLoop::TickLoop(model::ViewState& view, model::ErrorReport& report, TickLoopCalls calls)
+    : view_(view), report_(report), calls_(std::move(calls)) {}
+
+void TickLoop::Run() {
+    while (!view_.QuitRequested) RunPass();
+}
+
+bool TickLoop::RunPass() {
+    const std::uint32_t tickNow = calls_.tickCount ? calls_.tickCount() : 0;
+
+    // The first pass makes the first one-second mark. Later marks are reached when the tick has
+    // passed them, judged by the wrapped difference so that the counter's wrap changes nothing.
+    if (!secondMarked_ || static_cast<std::int32_t>(tickNow - nextSecondTick_) >= 0) {
+        view_.Fps = static_cast<std::int32_t>(static_cast<std::uint32_t>(view_.FrameCount) -
+                                              static_cast<std::uint32_t>(frameCountAtSecond_));
+        frameCountAtSecond_ = view_.FrameCount;
+        nextSecondTick_ = tickNow + kSecond;
+        secondMarked_ = true;
+    }
+
+    const double elapsed = static_cast<double>(tickNow - tickLastFrame_);
+    if (elapsed - static_cast<double>(view_.FrameDelay) < kBaseInterval) {
+        Call(calls_.sleep1ms);
+        Call(calls_.pumpEvents);
+        return false;
+    }
+
+    tickLastFrame_ = tickNow;
+    view_.FrameCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(view_.FrameCount) + 1u);
+    if (!view_.EngineHalted) {
+        RunEngineCalls();
+        if (view_.StepPending) {
+            view_.Paused = true;
+            view_.StepPending = false;
+        }
+    }
+    Call(calls_.presentFrame);
+    Call(calls_.pumpEvents);
+    Call(calls_.pumpEvents);
+    return true;
+}
+
+void TickLoop::RunEngineCalls() {
+    try {
+        if (view_.AutoScan) Call(calls_.autoScanStep);
+        Call(calls_.posePass);
+        Call(calls_.composeFrame);
+    } catch (const Error& e) {
+        view_.EngineHalted = true;
+        report_.Show(e.number(), e.description(), "");
+    }
+}
+
+}  // namespace tev::anim

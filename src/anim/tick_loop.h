@@ -1,0 +1,65 @@
+#pragma once
+
+#include "model/character_model.h"
+#include "model/error_report.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace tev::anim {
+
+// Everything the tick loop needs from outside: the platform's clock, sleep and event pump, the three
+// engine calls in the order the loop makes them, and the copy of the composed frame onto the visible
+// preview. The window passes the real ones; tests pass a fake clock and counters. A call left empty
+// does nothing (an empty clock reads 0).
+struct TickLoopCalls {
+    std::function<std::uint32_t()> tickCount;  // milliseconds; wraps around at 2^32
+    std::function<void()> sleep1ms;
+    std::function<void()> pumpEvents;
+    std::function<void()> autoScanStep;
+    std::function<void()> posePass;
+    std::function<void()> composeFrame;
+    std::function<void()> presentFrame;  // copies P0 onto P1
+};
+
+// The polling loop that drives the program. A frame is due when the milliseconds since the last one,
+// less FrameDelay, reach 15 (compared in double precision); a pass without a due frame sleeps 1 ms and
+// pumps events once. A due frame runs the engine calls unless EngineHalted is set (the auto-scan step
+// only while AutoScan is on), ends a single step (StepPending) by pausing again, copies the frame onto
+// the preview even while halted, and pumps events twice. Fps is counted at one-second marks.
+//
+// Tick differences use wrapping unsigned 32-bit arithmetic, so the loop keeps its pace across the
+// counter's wrap; FrameCount counts modulo 2^32 for the same reason.
+//
+// An error raised by an engine call does not end the program: it is shown through the error report
+// (number and description) and the engine is halted, as after a failed load, until the next
+// successful load clears EngineHalted. The preview keeps its last picture meanwhile.
+class TickLoop {
+public:
+    TickLoop(model::ViewState& view, model::ErrorReport& report, TickLoopCalls calls);
+
+    // Runs passes until QuitRequested is set. The caller then pumps events once and closes the
+    // windows.
+    void Run();
+
+    // One pass of the loop; true when a frame was due and ran.
+    bool RunPass();
+
+    std::uint32_t TickLastFrame() const { return tickLastFrame_; }
+
+private:
+    void RunEngineCalls();
+    static void Call(const std::function<void()>& call) {
+        if (call) call();
+    }
+
+    model::ViewState& view_;
+    model::ErrorReport& report_;
+    TickLoopCalls calls_;
+    std::uint32_t tickLastFrame_ = 0;
+    std::uint32_t nextSecondTick_ = 0;
+    std::int32_t frameCountAtSecond_ = 0;
+    bool secondMarked_ = false;
+};
+
+}  // namespace tev::anim
