@@ -25,6 +25,10 @@ public:
     // raster layer raises the overflow error rather than allocating without bound.
     Picture(int width, int height, Color fill = 0);
 
+    // Gives the picture a new size and fills it, reusing the pixel memory where it suffices; the same
+    // limits as the constructor apply, and on error the picture is left as it was.
+    void Reset(int width, int height, Color fill = 0);
+
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return width_ == 0 || height_ == 0; }
@@ -47,7 +51,7 @@ private:
     std::vector<Color> pixels_;
 };
 
-// The largest picture side the raster layer creates.
+// The largest picture side the raster layer creates; a picture also holds at most 2^26 pixels.
 inline constexpr int kMaxPictureSide = 32767;
 
 }  // namespace tev::render

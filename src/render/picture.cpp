@@ -1,0 +1,35 @@
+#include "render/picture.h"
+
+#include "base/error.h"
+
+#include <string>
+
+namespace tev::render {
+
+namespace {
+
+// Pictures larger than this many pixels (256 MiB of pixel memory) are refused.
+constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 26;
+
+void CheckSize(int width, int height) {
+    if (width > kMaxPictureSide || height > kMaxPictureSide ||
+        static_cast<std::int64_t>(width) * height > kMaxPicturePixels) {
+        throw OverflowError("a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels is larger than the raster layer allows");
+    }
+}
+
+}  // namespace
+
+Picture::Picture(int width, int height, Color fill) { Reset(width, height, fill); }
+
+void Picture::Reset(int width, int height, Color fill) {
+    width = width < 0 ? 0 : width;
+    height = height < 0 ? 0 : height;
+    CheckSize(width, height);
+    width_ = width;
+    height_ = height;
+    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+}
+
+}  // namespace tev::render

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "render/font.h"
+#include "render/picture.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace tev::render {
+
+// The raster operations over pictures. Every operation clips to the pictures it touches and never
+// reads or writes outside a pixel buffer; coordinates outside a picture simply draw nothing there.
+
+// The value GetPixel returns for a point outside the picture (no colour has its top byte set).
+inline constexpr Color kInvalidColor = 0xFFFFFFFFu;
+
+Color GetPixel(const Picture& picture, int x, int y);
+void SetPixel(Picture& picture, int x, int y, Color color);
+
+// Fills the box between two corners; the corners may come in any order, and the right column and
+// bottom row (the larger x and y) are left out, so (0, 0)-(width, height) fills the whole picture.
+void FillBox(Picture& picture, int x1, int y1, int x2, int y2, Color color);
+
+// A one-pixel line from (x1, y1) towards (x2, y2) that leaves out its end point.
+void DrawLine(Picture& picture, int x1, int y1, int x2, int y2, Color color);
+
+// The outline of the box between two corners, both corners included.
+void DrawRectangle(Picture& picture, int x1, int y1, int x2, int y2, Color color);
+
+enum class RasterOp {
+    SrcCopy,    // destination = source
+    SrcAnd,     // destination = destination AND source
+    SrcInvert,  // destination = destination XOR source
+};
+
+// Combines the w x h block of `source` at (sx, sy) into `target` at (x, y). Pixels whose source or
+// destination lies outside its picture are skipped. The two pictures may be the same one.
+void BitBlt(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, RasterOp op);
+
+struct Point {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// Maps the source rectangle (sx, sy, sw, sh) onto the parallelogram whose corners are points[0] (the
+// image of the source's top-left corner), points[1] (top-right) and points[2] (bottom-left). A
+// destination pixel is drawn when its centre lies inside the parallelogram, with the source pixel
+// under that centre (nearest-pixel sampling); every other pixel is left untouched. A parallelogram
+// with reversed edges draws the source mirrored; a negative source size reads the source mirrored.
+// Points further than 2^26 pixels from the origin raise the overflow error.
+void PlgBlt(Picture& target, const std::array<Point, 3>& points, const Picture& source, int sx, int sy,
+            int sw, int sh);
+
+// Blends the source rectangle, stretched to the destination rectangle by nearest-pixel sampling,
+// over the destination with a constant alpha (0 keeps the destination, 255 copies the source):
+// each channel becomes (source x alpha + destination x (255 - alpha)) / 255, rounded to nearest.
+void AlphaBlend(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, int sw,
+                int sh, int alpha);
+
+// Prints text with its top-left corner at (x, y) in the picture's font and text colour, and leaves
+// the current position at the start of the next line. Returns false, drawing nothing, when the
+// picture has no font.
+bool DrawText(Picture& picture, int x, int y, std::string_view text);
+
+// The size of the text in the picture's font; zero without a font.
+TextSize MeasureText(const Picture& picture, std::string_view text);
+
+}  // namespace tev::render

@@ -1,0 +1,200 @@
+#include "render/raster.h"
+
+#include "base/error.h"
+#include "pixel_grid.h"
+
+#include <gtest/gtest.h>
+
+namespace tev::render {
+namespace {
+
+using testing::FromGrid;
+using testing::ToGrid;
+using Grid = std::vector<std::string>;
+
+TEST(PictureTest, SizesAreLimitedAndNegativeSizesAreEmpty) {
+    EXPECT_TRUE(Picture(-3, 5).empty());
+    EXPECT_EQ(Picture(kMaxPictureSide, 1).width(), kMaxPictureSide);
+    EXPECT_THROW(Picture(kMaxPictureSide + 1, 1), Error);
+    EXPECT_THROW(Picture(9000, 9000), Error);  // beyond 2^26 pixels
+    Picture p(2, 2, 0x123456u);
+    EXPECT_THROW(p.Reset(40000, 1), Error);
+    EXPECT_EQ(p.width(), 2);  // a refused resize leaves the picture as it was
+    EXPECT_EQ(p.Row(1)[1], 0x123456u);
+}
+
+TEST(RasterTest, FilledBoxesLeaveOutTheRightAndBottomEdges) {
+    Picture p(5, 4);
+    FillBox(p, 3, 3, 1, 1, 0xFFFFFFu);  // corners in either order
+    EXPECT_EQ(ToGrid(p), (Grid{".....", ".WW..", ".WW..", "....."}));
+    FillBox(p, -10, -10, 100, 1, 0x0000FFu);
+    EXPECT_EQ(ToGrid(p)[0], "RRRRR");
+    FillBox(p, 0, 0, 5, 4, 0);
+    EXPECT_EQ(ToGrid(p), (Grid{".....", ".....", ".....", "....."}));
+}
+
+TEST(RasterTest, LinesLeaveOutTheirEndPoint) {
+    Picture p(6, 4);
+    DrawLine(p, 0, 0, 4, 0, 0xFFFFFFu);
+    DrawLine(p, 5, 3, 5, 0, 0x0000FFu);
+    DrawLine(p, 0, 1, 4, 3, 0x00FF00u);
+    EXPECT_EQ(ToGrid(p), (Grid{"WWWW..", "GG...R", "..GG.R", ".....R"}));
+    Picture q(3, 3);
+    DrawLine(q, 1, 1, 1, 1, 0xFFFFFFu);  // no length, no pixel
+    EXPECT_EQ(ToGrid(q), (Grid{"...", "...", "..."}));
+}
+
+TEST(RasterTest, LongLinesFromFarOutsideAreClippedExactly) {
+    // A line from far away crosses the picture on the same pixels as its visible piece would.
+    Picture far(8, 8);
+    DrawLine(far, -2000000000, 2, 2000000000, 2, 0xFFFFFFu);
+    EXPECT_EQ(ToGrid(far)[2], "WWWWWWWW");
+    Picture diag(4, 4);
+    DrawLine(diag, -1000000, -1000000, 1000000, 1000000, 0xFFFFFFu);
+    EXPECT_EQ(ToGrid(diag), (Grid{"W...", ".W..", "..W.", "...W"}));
+}
+
+TEST(RasterTest, RectangleOutlinesIncludeBothCorners) {
+    Picture p(5, 4);
+    DrawRectangle(p, 3, 2, 0, 0, 0xFFFFFFu);
+    EXPECT_EQ(ToGrid(p), (Grid{"WWWW.", "W..W.", "WWWW.", "....."}));
+}
+
+TEST(RasterTest, PixelsOutsideAreNeitherReadNorWritten) {
+    Picture p(2, 2);
+    SetPixel(p, 1, 0, 0xFF00FFu);
+    SetPixel(p, 2, 0, 0xFFFFFFu);
+    SetPixel(p, -1, -1, 0xFFFFFFu);
+    EXPECT_EQ(GetPixel(p, 1, 0), 0xFF00FFu);
+    EXPECT_EQ(GetPixel(p, 2, 0), kInvalidColor);
+    EXPECT_EQ(ToGrid(p), (Grid{".M", ".."}));
+}
+
+TEST(RasterTest, AndThenXorDrawsASpriteThroughItsMask) {
+    // The mask is white where the sprite is transparent, the texture black there.
+    Picture dest = FromGrid({"oooo", "oooo"});
+    const Picture mask = FromGrid({"W..W", "WW.W"});
+    const Picture texture = FromGrid({".RB.", "..Y."});
+    BitBlt(dest, 0, 0, 4, 2, mask, 0, 0, RasterOp::SrcAnd);
+    EXPECT_EQ(ToGrid(dest), (Grid{"o..o", "oo.o"}));
+    BitBlt(dest, 0, 0, 4, 2, texture, 0, 0, RasterOp::SrcInvert);
+    EXPECT_EQ(ToGrid(dest), (Grid{"oRBo", "ooYo"}));
+    // XOR twice restores the destination.
+    BitBlt(dest, 0, 0, 4, 2, texture, 0, 0, RasterOp::SrcInvert);
+    EXPECT_EQ(ToGrid(dest), (Grid{"o..o", "oo.o"}));
+}
+
+TEST(RasterTest, BlocksAreClippedAtBothPictures) {
+    const Picture src = FromGrid({"RG", "BY"});
+    Picture dest(3, 3);
+    BitBlt(dest, -1, -1, 3, 3, src, 0, 0, RasterOp::SrcCopy);  // destination edge cuts the block
+    EXPECT_EQ(ToGrid(dest), (Grid{"Y..", "...", "..."}));
+    Picture dest2(3, 3);
+    BitBlt(dest2, 1, 1, 5, 5, src, -1, -1, RasterOp::SrcCopy);  // source edge cuts it
+    EXPECT_EQ(ToGrid(dest2), (Grid{"...", "...", "..R"}));
+    Picture dest3(3, 3);
+    BitBlt(dest3, 2147483600, 0, 2147483647, 3, src, 0, 0, RasterOp::SrcCopy);
+    BitBlt(dest3, 0, 0, -2, 2, src, 0, 0, RasterOp::SrcCopy);
+    EXPECT_EQ(ToGrid(dest3), (Grid{"...", "...", "..."}));
+}
+
+TEST(RasterTest, OverlappingCopyWithinOnePictureCopiesTheOldPixels) {
+    Picture p = FromGrid({"RGB."});
+    BitBlt(p, 1, 0, 3, 1, p, 0, 0, RasterOp::SrcCopy);
+    EXPECT_EQ(ToGrid(p), (Grid{"RRGB"}));
+}
+
+const Grid kSource = {"RG", "BY", "WM"};  // 2 wide, 3 high
+
+Picture Blit(int w, int h, std::array<Point, 3> pts, int sw = 2, int sh = 3) {
+    Picture dest(w, h, 0x808080u);
+    PlgBlt(dest, pts, FromGrid(kSource), 0, 0, sw, sh);
+    return dest;
+}
+
+TEST(PlgBltTest, UnturnedParallelogramCopiesAndScales) {
+    EXPECT_EQ(ToGrid(Blit(4, 4, {Point{1, 0}, Point{3, 0}, Point{1, 3}})),
+              (Grid{"oRGo", "oBYo", "oWMo", "oooo"}));
+    // Twice the size: each source pixel covers two by two pixels.
+    EXPECT_EQ(ToGrid(Blit(4, 6, {Point{0, 0}, Point{4, 0}, Point{0, 6}})),
+              (Grid{"RRGG", "RRGG", "BBYY", "BBYY", "WWMM", "WWMM"}));
+}
+
+TEST(PlgBltTest, QuarterAndHalfTurns) {
+    // Turned a quarter counter-clockwise on the screen: the top edge runs upward from P0.
+    EXPECT_EQ(ToGrid(Blit(4, 3, {Point{0, 2}, Point{0, 0}, Point{3, 2}})),
+              (Grid{"GYMo", "RBWo", "oooo"}));
+    // Half a turn: P0 at the bottom-right.
+    EXPECT_EQ(ToGrid(Blit(3, 3, {Point{2, 3}, Point{0, 3}, Point{2, 0}})),
+              (Grid{"MWo", "YBo", "GRo"}));
+}
+
+TEST(PlgBltTest, MirroredParallelogramsAndSources) {
+    // Negative width: the top edge runs to the left.
+    EXPECT_EQ(ToGrid(Blit(3, 3, {Point{2, 0}, Point{0, 0}, Point{2, 3}})),
+              (Grid{"GRo", "YBo", "MWo"}));
+    // Negative height: the left edge runs upward.
+    EXPECT_EQ(ToGrid(Blit(2, 3, {Point{0, 3}, Point{2, 3}, Point{0, 0}})), (Grid{"WM", "BY", "RG"}));
+    // A negative source width reads the source from its right edge leftward.
+    Picture dest(2, 3);
+    PlgBlt(dest, {Point{0, 0}, Point{2, 0}, Point{0, 3}}, FromGrid(kSource), 2, 0, -2, 3);
+    EXPECT_EQ(ToGrid(dest), (Grid{"GR", "YB", "MW"}));
+}
+
+TEST(PlgBltTest, PixelsOutsideTheParallelogramAreUntouched) {
+    // A sheared parallelogram: each row is shifted by one pixel.
+    EXPECT_EQ(ToGrid(Blit(5, 3, {Point{0, 0}, Point{2, 0}, Point{3, 3}})),
+              (Grid{"RGooo", "oBYoo", "ooWMo"}));
+    // Degenerate: nothing drawn.
+    EXPECT_EQ(ToGrid(Blit(2, 2, {Point{0, 0}, Point{0, 0}, Point{0, 2}})), (Grid{"oo", "oo"}));
+    EXPECT_THROW(Blit(2, 2, {Point{0, 0}, Point{1 << 27, 0}, Point{0, 2}}), Error);
+}
+
+TEST(PlgBltTest, HugeParallelogramsDrawOnlyTheVisiblePixels) {
+    // A source pixel scaled a millionfold covers the whole destination: the one under its middle.
+    Picture dest(3, 2);
+    PlgBlt(dest, {Point{-1000000, -1000000}, Point{1000000, -1000000}, Point{-1000000, 2000000}},
+           FromGrid(kSource), 0, 0, 2, 3);
+    EXPECT_EQ(ToGrid(dest), (Grid{"YYY", "YYY"}));
+}
+
+TEST(AlphaBlendTest, ConstantAlphaWithStretching) {
+    Picture dest(4, 1, 0x000000u);
+    const Picture src(1, 1, 0xFF8040u);
+    AlphaBlend(dest, 1, 0, 2, 1, src, 0, 0, 1, 1, 128);
+    EXPECT_EQ(GetPixel(dest, 0, 0), 0u);
+    EXPECT_EQ(GetPixel(dest, 1, 0), 0x804020u);  // 255 x 128 / 255 = 128, 128 x 128 / 255 = 64.25
+    EXPECT_EQ(GetPixel(dest, 2, 0), 0x804020u);
+    EXPECT_EQ(GetPixel(dest, 3, 0), 0u);
+    AlphaBlend(dest, 0, 0, 4, 1, src, 0, 0, 1, 1, 255);
+    EXPECT_EQ(GetPixel(dest, 0, 0), 0xFF8040u);
+    AlphaBlend(dest, 0, 0, 4, 1, Picture(1, 1, 0), 0, 0, 1, 1, 0);
+    EXPECT_EQ(GetPixel(dest, 3, 0), 0xFF8040u);
+    // Shrinking samples the source pixel under each destination centre.
+    Picture small(2, 1);
+    AlphaBlend(small, 0, 0, 2, 1, FromGrid({"RGBY"}), 0, 0, 4, 1, 255);
+    EXPECT_EQ(ToGrid(small), (Grid{"GY"}));
+}
+
+class FixedFont : public Font {
+public:
+    void DrawText(Picture& target, int x, int y, std::string_view text, Color color) const override {
+        for (std::size_t i = 0; i < text.size(); ++i) SetPixel(target, x + static_cast<int>(i), y, color);
+    }
+    TextSize Measure(std::string_view text) const override { return {static_cast<int>(text.size()), 3}; }
+};
+
+TEST(TextTest, DrawsThroughTheFontOrReportsThatThereIsNone) {
+    Picture p(4, 5);
+    EXPECT_FALSE(DrawText(p, 0, 0, "ab"));
+    EXPECT_EQ(MeasureText(p, "ab").width, 0);
+    p.font = std::make_shared<FixedFont>();
+    p.textColor = 0x0000FFu;
+    EXPECT_TRUE(DrawText(p, 1, 1, "ab"));
+    EXPECT_EQ(ToGrid(p)[1], ".RR.");
+    EXPECT_EQ(p.currentY, 4);
+    EXPECT_EQ(MeasureText(p, "abc").width, 3);
+}
+
+}  // namespace
+}  // namespace tev::render
