@@ -1,0 +1,26 @@
+#include "render/part_image.h"
+
+namespace tev::render {
+
+void MakeIndexedCopy(const IndexedImage& source, Picture& destination, std::uint8_t entry, std::uint8_t red,
+                     std::uint8_t green, std::uint8_t blue, int mode) {
+    Palette table = source.palette;
+    if (mode == kCopyReplaceEntry) {
+        table[entry] = PaletteEntry{blue, green, red, 0};
+    } else if (mode == kCopyMask) {
+        table.fill(PaletteEntry{0, 0, 0, 0});
+        table[0] = PaletteEntry{255, 255, 255, 0};
+    }
+    std::array<Color, 256> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = EntryColor(table[i]);
+    destination.Reset(source.width, source.height);
+    auto& pixels = destination.pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = colours[source.indices[i]];
+}
+
+int ReadPalette(const IndexedImage& source, Palette& palette) {
+    palette = source.palette;
+    return 0;
+}
+
+}  // namespace tev::render
