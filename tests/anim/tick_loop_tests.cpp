@@ -1,0 +1,212 @@
+#include "anim/tick_loop.h"
+
+#include "base/error.h"
+#include "character_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace tev::anim {
+namespace {
+
+// A loop over a fake clock that records every call it makes. Sleeping moves the clock by 1 ms;
+// the test moves it further by hand.
+struct FakeProgram {
+    model::ViewState view;
+    model::ErrorReport report;
+    std::uint32_t now = 0;
+    std::vector<std::string> calls;
+    std::vector<std::pair<int, std::string>> reports;
+    std::function<void()> pose = [] {};
+    TickLoop loop;
+
+    explicit FakeProgram(std::uint32_t start = 0)
+        : now(start),
+          loop(view, report,
+               TickLoopCalls{
+                   [this] { return now; },
+                   [this] {
+                       calls.push_back("sleep");
+                       now += 1;
+                   },
+                   [this] { calls.push_back("pump"); },
+                   [this] { calls.push_back("scan"); },
+                   [this] {
+                       calls.push_back("pose");
+                       pose();
+                   },
+                   [this] { calls.push_back("compose"); },
+                   [this] { calls.push_back("present"); },
+               }) {
+        report.onShow = [this](const model::ErrorReport& r) { reports.emplace_back(r.ErrNumber, r.ErrText[0]); };
+    }
+
+    // Runs passes until `ms` milliseconds of the fake clock have gone by and returns the ticks at
+    // which frames ran.
+    std::vector<std::uint32_t> RunFor(std::uint32_t ms) {
+        std::vector<std::uint32_t> frames;
+        const std::uint32_t end = now + ms;
+        while (static_cast<std::int32_t>(now - end) < 0) {
+            const std::uint32_t before = now;
+            if (loop.RunPass()) frames.push_back(before);
+        }
+        return frames;
+    }
+};
+
+TEST(LoopPacing, FramesEvery15MillisecondsWithNoDelay) {
+    FakeProgram p;
+    const auto frames = p.RunFor(100);
+    EXPECT_EQ(frames, (std::vector<std::uint32_t>{15, 30, 45, 60, 75, 90}));
+}
+
+TEST(LoopPacing, APassFourteenMillisecondsAfterAFrameSleeps) {
+    FakeProgram p(1000);
+    ASSERT_TRUE(p.loop.RunPass());
+    p.calls.clear();
+    p.now += 14;
+    EXPECT_FALSE(p.loop.RunPass());
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"sleep", "pump"}));
+    EXPECT_TRUE(p.loop.RunPass());  // the sleep made it 15
+}
+
+TEST(LoopPacing, DelayAddsToTheBaseInterval) {
+    FakeProgram p;
+    p.view.FrameDelay = 60.0f;
+    EXPECT_EQ(p.RunFor(300), (std::vector<std::uint32_t>{75, 150, 225}));
+}
+
+TEST(LoopPacing, SpeedUpRunsAFrameOnEveryPass) {
+    FakeProgram p(500);
+    p.view.FrameDelay = -15.0f;
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(p.loop.RunPass());
+    EXPECT_EQ(p.view.FrameCount, 5);
+}
+
+TEST(LoopPacing, FractionalDelayIsComparedInDoublePrecision) {
+    FakeProgram p;
+    p.view.FrameDelay = 0.5f;
+    EXPECT_EQ(p.RunFor(40), (std::vector<std::uint32_t>{16, 32}));
+}
+
+TEST(LoopPacing, KeepsItsPaceAcrossTheCounterWrap) {
+    FakeProgram p(0xFFFFFF00u);
+    const auto frames = p.RunFor(600);
+    ASSERT_EQ(frames.size(), 40u);
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_EQ(static_cast<std::uint32_t>(frames[i] - frames[i - 1]), 15u) << "frame " << i;
+    }
+    // The frames on either side of the wrap.
+    EXPECT_EQ(frames[17], 0xFFFFFFFFu);
+    EXPECT_EQ(frames[18], 14u);
+}
+
+TEST(LoopPacing, FpsIsZeroInTheFirstSecondThenCountsTheLastSecond) {
+    FakeProgram p;
+    p.RunFor(999);
+    EXPECT_EQ(p.view.Fps, 0);
+    p.RunFor(1000);
+    EXPECT_EQ(p.view.Fps, 66);  // frames at 15, 30, ... 990
+    p.view.FrameDelay = 60.0f;
+    p.RunFor(2000);
+    EXPECT_EQ(p.view.Fps, 13);
+}
+
+TEST(LoopPacing, FpsMarksCrossTheWrapToo) {
+    FakeProgram p(0xFFFFFE00u);
+    p.RunFor(1001);
+    p.RunFor(1000);
+    EXPECT_EQ(p.view.Fps, 67);
+}
+
+TEST(LoopPacing, RunEndsWhenQuitIsRequested) {
+    FakeProgram p;
+    int frames = 0;
+    p.pose = [&] {
+        if (++frames == 3) p.view.QuitRequested = true;
+    };
+    p.loop.Run();
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(p.now, 45u);
+}
+
+TEST(LoopFrames, CallOrderOfADueFrame) {
+    FakeProgram p(100);
+    p.view.AutoScan = true;
+    ASSERT_TRUE(p.loop.RunPass());
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"scan", "pose", "compose", "present", "pump", "pump"}));
+    p.calls.clear();
+    p.view.AutoScan = false;
+    p.now += 15;
+    ASSERT_TRUE(p.loop.RunPass());
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"pose", "compose", "present", "pump", "pump"}));
+}
+
+TEST(LoopFrames, HaltedEngineStillPresentsAndCountsFrames) {
+    FakeProgram p(100);
+    p.view.EngineHalted = true;
+    p.view.StepPending = true;
+    ASSERT_TRUE(p.loop.RunPass());
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"present", "pump", "pump"}));
+    EXPECT_EQ(p.view.FrameCount, 1);
+    EXPECT_TRUE(p.view.StepPending);  // a step waits for the engine
+}
+
+TEST(LoopFrames, FrameCountWrapsInsteadOfOverflowing) {
+    FakeProgram p(100);
+    p.view.FrameCount = std::numeric_limits<std::int32_t>::max();
+    ASSERT_TRUE(p.loop.RunPass());
+    EXPECT_EQ(p.view.FrameCount, std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(LoopFrames, EngineErrorIsReportedAndHaltsInsteadOfEndingTheProgram) {
+    FakeProgram p(100);
+    p.pose = [] { throw Error(kErrIndexOutOfRange, "Index out of range: a test"); };
+    ASSERT_NO_THROW(p.loop.RunPass());
+    EXPECT_TRUE(p.view.EngineHalted);
+    ASSERT_EQ(p.reports.size(), 1u);
+    EXPECT_EQ(p.reports[0].first, kErrIndexOutOfRange);
+    EXPECT_EQ(p.reports[0].second, "Index out of range: a test");
+    // The frame that failed is not composed; the preview keeps its last picture.
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"pose", "present", "pump", "pump"}));
+    p.now += 15;
+    p.loop.RunPass();
+    EXPECT_EQ(p.reports.size(), 1u);
+}
+
+// Single step through the loop and the real pose pass: one frame with time advancing, then paused.
+TEST(LoopFrames, SingleStepRunsOneFrameAndPausesAgain) {
+    testing::Character c(testing::Definition({testing::PartBlock(1, "body", {})}, {"part.anim[a]", "1, 0, 9", ")"}));
+    std::uint32_t now = 0;
+    TickLoop loop(c.view, c.report,
+                  TickLoopCalls{[&] { return now; }, [&] { now += 1; }, {}, {},
+                                [&] { PosePass(c.model, c.view, c.report, c.state, c.hooks); }, {}, {}});
+    now = 15;
+    loop.RunPass();
+    c.view.Paused = true;
+    for (int i = 0; i < 3; ++i) {
+        now += 15;
+        loop.RunPass();
+    }
+    EXPECT_EQ(c.Part(1).keyRemain, 8);
+    EXPECT_EQ(c.model.AnimFrame, 1);
+
+    // The step button: Paused off, StepPending on.
+    c.view.Paused = false;
+    c.view.StepPending = true;
+    now += 15;
+    loop.RunPass();
+    EXPECT_EQ(c.Part(1).keyRemain, 7);
+    EXPECT_EQ(c.model.AnimFrame, 2);
+    EXPECT_TRUE(c.view.Paused);
+    EXPECT_FALSE(c.view.StepPending);
+    now += 15;
+    loop.RunPass();
+    EXPECT_EQ(c.Part(1).keyRemain, 7);
+}
+
+}  // namespace
+}  // namespace tev::anim
