@@ -1,0 +1,51 @@
+#pragma once
+
+#include "widgets/form.h"
+
+#include <functional>
+#include <string>
+
+namespace tev::widgets {
+
+// A push button with a caption and an optional icon.
+class Button : public Control {
+public:
+    explicit Button(Form& form, Control* parent = nullptr);
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Copies a green-keyed icon (pure green is transparent) and prepares it for drawing.
+    void SetPicture(const render::Picture& icon);
+
+    // 0 normal, 1 hovered, 2 pressed with the pointer inside, 3 pressed with the pointer outside.
+    int look() const { return look_; }
+    std::function<void()> onClick;
+
+    void MouseMove(int buttons, int shift, int x, int y) override;
+    void MouseDown(int button, int shift, int x, int y) override;
+    void MouseUp(int button, int shift, int x, int y) override;
+    void KeyDown(int key, int shift, bool repeat) override;
+    void KeyUp(int key, int shift) override;
+    void FocusChanged(bool gained) override;
+    bool CanFocus() const override { return enabled_; }
+
+protected:
+    void Paint() override;
+    void LeaveTick() override;
+
+private:
+    void SetLook(int look);
+    void Click();
+
+    std::string caption_;
+    bool enabled_ = true;
+    bool focused_ = false;
+    int look_ = 0;
+    render::Picture icon_;
+    int iconWidth_ = 0;
+    int iconHeight_ = 0;
+};
+
+}  // namespace tev::widgets

@@ -1,0 +1,135 @@
+#include "widgets/check_button.h"
+
+#include "platform/system_colors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tev::widgets {
+
+using namespace platform::syscolor;
+
+CheckButton::CheckButton(Form& form, Control* parent) : Control(form, parent) { SetFont("meiryo", 9, 128); }
+
+void CheckButton::SetCaption(std::string caption) {
+    caption_ = std::move(caption);
+    Redraw();
+}
+
+void CheckButton::SetValue(std::int32_t value) {
+    value_ = value;
+    Redraw();
+    SetSurfaceEnabled(value < 2);
+}
+
+void CheckButton::SetLook(int look) {
+    if (look == look_) return;
+    look_ = look;
+    Redraw();
+}
+
+void CheckButton::MouseMove(int buttons, int shift, int x, int y) {
+    TrackHover(x, y);
+    if ((buttons & platform::kLeftButton) == 0) {
+        SetLook(1);
+    } else {
+        SetLook(x >= 0 && y >= 0 && x <= W && y <= H ? 2 : 3);
+    }
+    if (onMouseMove) onMouseMove(buttons, shift, x, y);
+}
+
+void CheckButton::MouseDown(int button, int, int, int) {
+    if (button == platform::kLeftButton && tracking()) SetLook(2);
+}
+
+void CheckButton::MouseUp(int button, int, int x, int y) {
+    if (button != platform::kLeftButton) return;
+    if (x >= 0 && y >= 0 && x <= W && y <= H) {
+        look_ = 1;
+        if (tracking()) {
+            if (value_ == 0) {
+                value_ = 1;
+            } else if (value_ == 1) {
+                value_ = 0;
+            }
+            if (onClick) onClick();
+        }
+        Redraw();
+    } else {
+        EndTracking();
+        SetLook(0);
+    }
+}
+
+void CheckButton::LeaveTick() {
+    if (!PointerInside() && look_ == 1) {
+        EndTracking();
+        SetLook(0);
+    }
+}
+
+void CheckButton::Paint() {
+    if (W < 0 || H < 0) return;
+    auto& s = surface();
+    const int a = (H - 14) / 2;
+    ColorValue face = BlendColor(SysColor(kWindow), SysColor(kButtonFace), 75);
+    ColorValue edge = BlendColor(SysColor(kButtonText), SysColor(kButtonShadow), 50);
+    ColorValue tick = SysColor(kButtonText);
+    if (look_ == 1 || look_ == 3) {
+        face = SysColor(kWindow);
+        edge = SysColor(kButtonText);
+        tick = SysColor(kHighlight);
+    } else if (look_ == 2) {
+        face = SysColor(kButtonShadow);
+        edge = RgbValue(0, 0, 0);
+        tick = SysColor(kButtonText);
+    }
+    if (value_ >= 2) edge = tick = SysColor(kButtonShadow);
+
+    FillBox(s, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
+    if (value_ < 2) FillBox(s, 2, a + 1, 13, 13, face);
+    DrawPanel(s, 1, a, 14, 14, edge, 0, 0, 0);
+    if (value_ == 1 || value_ == 3) {
+        for (int i = 0; i <= 3; ++i) {
+            DrawLineRel(s, 3, a + 4 + i, 4, 4, tick);
+            DrawLineRel(s, 7, a + 8 + i, 7, -7, tick);
+        }
+    }
+    if (!caption_.empty()) {
+        const int th = render::MeasureText(s, caption_).height;
+        PrintText(s, caption_, 18, (H - th) / 2, tick);
+    }
+}
+
+Frame::Frame(Form& form, Control* parent) : Control(form, parent) { SetFont("meiryo", 7, 128); }
+
+void Frame::SetCaption(std::string caption) {
+    caption_ = std::move(caption);
+    Redraw();
+}
+
+void Frame::Paint() {
+    if (W < 0 || H < 0) return;
+    auto& s = surface();
+    const render::TextSize size = render::MeasureText(s, caption_);
+    int tw = size.width;
+    const int th = std::min(size.height, 12);
+    if (W < tw + th + 12) tw = std::max(W - th - 12, 0);
+    if (W < tw + 3 * th) tw = W - 3 * th;
+
+    FillBox(s, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
+    const ColorValue tab = BlendColor(SysColor(kButtonFace), SysColor(kButtonShadow), 50);
+    FillBox(s, 0, 0, th + tw + 4, th + 1, tab);
+    for (int i = 1; i <= th; ++i) {
+        const int percent =
+            static_cast<int>(std::nearbyint((1.0 - static_cast<double>(i) / th) * 100.0));
+        DrawLineRel(s, tw + 4 + i, 0, th, th, BlendColor(tab, SysColor(kButtonFace), percent));
+    }
+    DrawPanel(s, 0, th, W, H - th, tab, 0, 0, 0);
+    if (!caption_.empty()) {
+        PrintText(s, caption_, 9, 1, SysColor(kButtonShadow));
+        PrintText(s, caption_, 8, 0, BlendColor(SysColor(kButtonFace), SysColor(kWindow), 50));
+    }
+}
+
+}  // namespace tev::widgets

@@ -1,0 +1,247 @@
+#include "widgets/form.h"
+
+#include "platform/system_colors.h"
+
+#include <algorithm>
+
+namespace tev::widgets {
+
+namespace {
+
+// The leave-timer interval of the controls: short enough that leaving looks immediate.
+constexpr int kLeaveInterval = 50;
+
+render::Color ButtonFace() {
+    return static_cast<render::Color>(TranslateColor(SysColor(platform::syscolor::kButtonFace)));
+}
+
+}  // namespace
+
+std::int32_t WheelParam(int wheelDelta) {
+    const int delta = std::clamp(wheelDelta, -32768, 32767);
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(delta) & 0xFFFFu) << 16);
+}
+
+Form::Form(Toolkit& toolkit, std::string_view title, int width, int height, bool resizable)
+    : toolkit_(toolkit), window_(toolkit.platform().CreateWindow(title, width, height, resizable)) {
+    canvas_ = render::Picture(window_->ClientWidth(), window_->ClientHeight(), ButtonFace());
+    toolkit_.forms_.push_back(this);
+}
+
+Form::~Form() {
+    auto& list = toolkit_.forms_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    for (Control* c : controls_) c->formDetached_ = true;
+}
+
+void Form::SetFocus(Control* control) {
+    if (control == focus_) return;
+    Control* old = focus_;
+    focus_ = control;
+    if (old != nullptr) old->FocusChanged(false);
+    if (control != nullptr) control->FocusChanged(true);
+}
+
+Control* Form::ControlAt(int x, int y) {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        Control* c = *it;
+        if (!c->Visible()) continue;
+        const long long lx = static_cast<long long>(x) - c->AbsoluteLeft();
+        const long long ly = static_cast<long long>(y) - c->AbsoluteTop();
+        if (lx < 0 || ly < 0 || lx >= c->width() || ly >= c->height()) continue;
+        // A disabled control swallows the pointer: nothing beneath it receives it either.
+        return c->SurfaceEnabled() ? c : nullptr;
+    }
+    return nullptr;
+}
+
+void Form::Deliver(Control& c, const platform::Event& e) {
+    const int x = static_cast<int>(std::clamp<long long>(static_cast<long long>(e.x) - c.AbsoluteLeft(),
+                                                         -1000000, 1000000));
+    const int y = static_cast<int>(std::clamp<long long>(static_cast<long long>(e.y) - c.AbsoluteTop(),
+                                                         -1000000, 1000000));
+    switch (e.type) {
+        case platform::EventType::MouseMove: c.MouseMove(buttonsHeld_, e.shift, x, y); break;
+        case platform::EventType::MouseDown: c.MouseDown(e.button, e.shift, x, y); break;
+        case platform::EventType::MouseUp: c.MouseUp(e.button, e.shift, x, y); break;
+        case platform::EventType::MouseWheel: c.Wheel(WheelParam(e.wheelDelta)); break;
+        default: break;
+    }
+}
+
+void Form::HandleEvent(const platform::Event& e) {
+    using platform::EventType;
+    switch (e.type) {
+        case EventType::MouseMove: {
+            Control* target = capture_ != nullptr ? capture_ : ControlAt(e.x, e.y);
+            if (target != nullptr) Deliver(*target, e);
+            break;
+        }
+        case EventType::MouseDown: {
+            buttonsHeld_ |= e.button;
+            if (capture_ == nullptr) {
+                capture_ = ControlAt(e.x, e.y);
+                if (capture_ != nullptr && capture_->CanFocus()) SetFocus(capture_);
+            }
+            if (capture_ != nullptr) Deliver(*capture_, e);
+            break;
+        }
+        case EventType::MouseUp: {
+            buttonsHeld_ &= ~e.button;
+            Control* target = capture_ != nullptr ? capture_ : ControlAt(e.x, e.y);
+            if (buttonsHeld_ == 0) capture_ = nullptr;
+            if (target != nullptr) Deliver(*target, e);
+            break;
+        }
+        case EventType::MouseWheel: {
+            Control* target = capture_ != nullptr ? capture_ : ControlAt(e.x, e.y);
+            if (target != nullptr) Deliver(*target, e);
+            break;
+        }
+        case EventType::KeyDown:
+            if (e.key == platform::keys::kTab) {
+                MoveFocus((e.shift & platform::kShiftKey) != 0 ? -1 : 1);
+            } else if (focus_ != nullptr) {
+                focus_->KeyDown(e.key, e.shift, e.repeat);
+            }
+            break;
+        case EventType::KeyUp:
+            if (focus_ != nullptr) focus_->KeyUp(e.key, e.shift);
+            break;
+        case EventType::TextInput:
+            if (focus_ != nullptr) focus_->TextInput(e.text);
+            break;
+        case EventType::Resized:
+            canvas_ = render::Picture(std::max(e.x, 0), std::max(e.y, 0), ButtonFace());
+            if (onResize) onResize();
+            dirty_ = true;
+            break;
+        case EventType::Exposed: dirty_ = true; break;
+        case EventType::CloseRequested:
+            if (onClose) onClose();
+            break;
+        case EventType::FocusGained:
+        case EventType::FocusLost: break;
+    }
+}
+
+void Form::MoveFocus(int direction) {
+    std::vector<Control*> ring;
+    for (Control* c : controls_)
+        if (c->CanFocus() && c->Visible() && c->SurfaceEnabled()) ring.push_back(c);
+    if (ring.empty()) return;
+    auto it = std::find(ring.begin(), ring.end(), focus_);
+    std::size_t index = 0;
+    if (it != ring.end()) {
+        const auto n = ring.size();
+        const auto at = static_cast<std::size_t>(it - ring.begin());
+        index = direction > 0 ? (at + 1) % n : (at + n - 1) % n;
+    }
+    SetFocus(ring[index]);
+}
+
+void Form::Forget(Control& c) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), &c), controls_.end());
+    if (focus_ == &c) focus_ = nullptr;
+    if (capture_ == &c) capture_ = nullptr;
+    dirty_ = true;
+}
+
+void Form::Present() {
+    if (!dirty_) return;
+    dirty_ = false;
+    render::FillBox(canvas_, 0, 0, canvas_.width(), canvas_.height(), ButtonFace());
+    if (onPaintBackground) onPaintBackground(canvas_);
+    for (Control* c : controls_) {
+        if (!c->Visible()) continue;
+        render::BitBlt(canvas_, c->AbsoluteLeft(), c->AbsoluteTop(), c->width(), c->height(), c->surface_, 0, 0,
+                       render::RasterOp::SrcCopy);
+    }
+    window_->Present(canvas_);
+}
+
+Control::Control(Form& form, Control* parent)
+    : leaveTimer(form.toolkit(), [this] { LeaveTick(); }), form_(form), parent_(parent) {
+    leaveTimer.SetInterval(kLeaveInterval);
+    form_.controls_.push_back(this);
+}
+
+Control::~Control() {
+    if (!formDetached_) form_.Forget(*this);
+}
+
+void Control::Move(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    render::Picture resized(std::max(width, 0), std::max(height, 0), ButtonFace());
+    resized.font = surface_.font;
+    resized.textColor = surface_.textColor;
+    surface_ = std::move(resized);
+    W = surface_.width() - 1;
+    H = surface_.height() - 1;
+    Resized();
+    form_.Invalidate();
+}
+
+int Control::AbsoluteLeft() const {
+    return parent_ != nullptr ? parent_->AbsoluteLeft() + left_ : left_;
+}
+
+int Control::AbsoluteTop() const { return parent_ != nullptr ? parent_->AbsoluteTop() + top_ : top_; }
+
+bool Control::Visible() const { return visible_ && (parent_ == nullptr || parent_->Visible()); }
+
+void Control::SetVisible(bool visible) {
+    if (visible_ == visible) return;
+    visible_ = visible;
+    if (!Visible()) {
+        if (form_.capture_ == this) form_.capture_ = nullptr;
+        if (form_.focus_ == this) form_.SetFocus(nullptr);
+    }
+    form_.Invalidate();
+}
+
+void Control::SetSurfaceEnabled(bool enabled) {
+    if (surfaceEnabled_ == enabled) return;
+    surfaceEnabled_ = enabled;
+    if (!enabled) {
+        // Disabling a surface ends its pointer capture and takes its focus away.
+        if (form_.capture_ == this) form_.capture_ = nullptr;
+        if (form_.focus_ == this) form_.SetFocus(nullptr);
+    }
+}
+
+void Control::SetFont(std::string_view name, double size, int charset) {
+    font_ = platform().OpenFont(name, size, charset);
+    surface_.font = font_;
+    Resized();
+    form_.Invalidate();
+}
+
+void Control::Redraw() {
+    Paint();
+    form_.Invalidate();
+}
+
+void Control::TrackHover(int x, int y) {
+    if (!tracking_) tracking_ = true;
+    if (!leaveTimer.running()) {
+        const auto screen = platform().CursorPos();
+        offset_ = {screen.x - x, screen.y - y};
+        leaveTimer.Start();
+    }
+}
+
+bool Control::PointerInside() {
+    const auto screen = platform().CursorPos();
+    const long long x = static_cast<long long>(screen.x) - offset_.x;
+    const long long y = static_cast<long long>(screen.y) - offset_.y;
+    return x >= 0 && y >= 0 && x <= W && y <= H;
+}
+
+void Control::EndTracking() {
+    tracking_ = false;
+    leaveTimer.Stop();
+}
+
+}  // namespace tev::widgets

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "platform/platform.h"
+#include "render/picture.h"
+#include "widgets/drawing.h"
+#include "widgets/toolkit.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tev::widgets {
+
+class Control;
+
+// A top-level window with owner-drawn controls. It routes input to them (implicit capture from a
+// press to the release of the last button, the wheel to the control under the pointer, keys and
+// typed text to the control with the focus), composes their pictures over the button-face
+// background and presents the result when something changed.
+class Form {
+public:
+    Form(Toolkit& toolkit, std::string_view title, int width, int height, bool resizable = false);
+    ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    Toolkit& toolkit() { return toolkit_; }
+    platform::Window& window() { return *window_; }
+    const render::Picture& canvas() const { return canvas_; }
+
+    void HandleEvent(const platform::Event& event);
+    // Composes and presents the window when something changed since the last presentation.
+    void Present();
+    void Invalidate() { dirty_ = true; }
+
+    Control* focus() const { return focus_; }
+    void SetFocus(Control* control);
+    Control* capture() const { return capture_; }
+
+    std::function<void()> onClose;
+    std::function<void()> onResize;
+    // Draws under the controls after the background fill, for pictures the window shows itself.
+    std::function<void(render::Picture&)> onPaintBackground;
+
+private:
+    friend class Control;
+    Control* ControlAt(int x, int y);
+    void Deliver(Control& c, const platform::Event& e);
+    void Forget(Control& c);
+    void MoveFocus(int direction);
+
+    Toolkit& toolkit_;
+    std::unique_ptr<platform::Window> window_;
+    render::Picture canvas_;
+    std::vector<Control*> controls_;
+    Control* focus_ = nullptr;
+    Control* capture_ = nullptr;
+    int buttonsHeld_ = 0;
+    bool dirty_ = true;
+};
+
+// The machinery every owner-drawn control shares: a surface picture the size of the control, the
+// position inside its parent, the font, hover tracking with the leave timer, and the input entry
+// points the form calls with control-relative coordinates.
+class Control {
+public:
+    Control(Form& form, Control* parent);
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    // Places the control inside its parent (or the window) and redraws it at its new size.
+    void Move(int left, int top, int width, int height);
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int width() const { return surface_.width(); }
+    int height() const { return surface_.height(); }
+    int AbsoluteLeft() const;
+    int AbsoluteTop() const;
+
+    bool Visible() const;
+    void SetVisible(bool visible);
+    // The hosting surface's enabled state: a disabled surface receives no input.
+    bool SurfaceEnabled() const { return surfaceEnabled_; }
+    void SetSurfaceEnabled(bool enabled);
+
+    void SetFont(std::string_view name, double size, int charset);
+    const render::Picture& surface() const { return surface_; }
+    Form& form() { return form_; }
+    bool HasFocus() const { return form_.focus() == this; }
+
+    // Paints the surface from the control's state and marks the window for presentation.
+    void Redraw();
+
+    // Input, in control coordinates (the pointer may lie outside while the control holds the capture).
+    virtual void MouseMove(int /*buttons*/, int /*shift*/, int /*x*/, int /*y*/) {}
+    virtual void MouseDown(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {}
+    virtual void MouseUp(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {}
+    // The wheel parameter as a 32-bit value: the delta (120 a notch) in the high 16 bits.
+    virtual void Wheel(std::int32_t /*wheelParam*/) {}
+    virtual void KeyDown(int /*key*/, int /*shift*/, bool /*repeat*/) {}
+    virtual void KeyUp(int /*key*/, int /*shift*/) {}
+    virtual void TextInput(std::string_view /*text*/) {}
+    virtual void FocusChanged(bool /*gained*/) {}
+    virtual bool CanFocus() const { return false; }
+
+protected:
+    // Called after the surface changed size; W and H are current.
+    virtual void Resized() { Redraw(); }
+    virtual void Paint() = 0;
+    // A tick of the leave timer.
+    virtual void LeaveTick() {}
+
+    // Hover tracking: starts tracking and the leave timer on a pointer move.
+    void TrackHover(int x, int y);
+    // Whether the pointer, read from the screen, lies in [0, W] x [0, H].
+    bool PointerInside();
+    void EndTracking();
+    bool tracking() const { return tracking_; }
+
+    Toolkit& toolkit() { return form_.toolkit(); }
+    platform::Platform& platform() { return form_.toolkit().platform(); }
+    render::Picture& surface() { return surface_; }
+    std::shared_ptr<const render::Font> font() const { return font_; }
+
+    int W = -1;
+    int H = -1;
+    Timer leaveTimer;
+
+private:
+    friend class Form;
+    Form& form_;
+    Control* parent_;
+    int left_ = 0;
+    int top_ = 0;
+    bool visible_ = true;
+    bool surfaceEnabled_ = true;
+    bool tracking_ = false;
+    bool formDetached_ = false;
+    platform::ScreenPoint offset_;
+    std::shared_ptr<const render::Font> font_;
+    render::Picture surface_;
+};
+
+// The whole 32-bit wheel parameter for a delta: the delta in the high word, clamped to 16 bits.
+std::int32_t WheelParam(int wheelDelta);
+
+}  // namespace tev::widgets

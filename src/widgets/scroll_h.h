@@ -1,0 +1,68 @@
+#pragma once
+
+#include "widgets/form.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace tev::widgets {
+
+// The horizontal slider: an arrow at each end and a narrow thumb between them.
+class ScrollH : public Control {
+public:
+    explicit ScrollH(Form& form, Control* parent = nullptr);
+
+    // Setting a property from code redraws (which clamps Value) and never raises the change event.
+    std::int32_t Value() const { return value_; }
+    void SetValue(std::int32_t value);
+    std::int32_t Min() const { return min_; }
+    void SetMin(std::int32_t value);
+    std::int32_t Max() const { return max_; }
+    void SetMax(std::int32_t value);
+    std::int32_t MinC() const { return minC_; }
+    void SetMinC(std::int32_t value);
+    std::int32_t MaxC() const { return maxC_; }
+    void SetMaxC(std::int32_t value);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    // Raised by the user's actions only; read Value.
+    std::function<void()> onChange;
+
+    int look() const { return look_; }
+    // 0 none; 1, 2, 3 hovering the left arrow, right arrow, thumb; 10/11 left arrow pressed with the
+    // pointer on/off it; 20/21 the same for the right arrow; 30 dragging the thumb.
+    int zone() const { return zone_; }
+    const Timer& repeatTimer() const { return repeat_; }
+    bool ThumbExists() const { return 2LL * H < W; }
+    int ThumbCentre() const;
+
+    void MouseMove(int buttons, int shift, int x, int y) override;
+    void MouseDown(int button, int shift, int x, int y) override;
+    void MouseUp(int button, int shift, int x, int y) override;
+    void Wheel(std::int32_t wheelParam) override;
+
+protected:
+    void Paint() override;
+    void LeaveTick() override;
+
+private:
+    int G() const { return H / 3; }
+    std::int32_t ValueAtColumn(int column) const;
+    void Step(long long delta);
+    void RepeatTick();
+    void Change();
+    void ClampValue();
+
+    std::int32_t value_ = 0;
+    std::int32_t min_ = 0;
+    std::int32_t max_ = 32767;
+    std::int32_t minC_ = 1;
+    std::int32_t maxC_ = 1;
+    bool enabled_ = true;
+    int look_ = 0;
+    int zone_ = 0;
+    Timer repeat_;
+};
+
+}  // namespace tev::widgets

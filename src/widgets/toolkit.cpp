@@ -1,0 +1,64 @@
+#include "widgets/toolkit.h"
+
+#include "widgets/form.h"
+
+#include <algorithm>
+
+namespace tev::widgets {
+
+Timer::Timer(Toolkit& toolkit, std::function<void()> onTick) : toolkit_(toolkit), onTick_(std::move(onTick)) {
+    toolkit_.timers_.push_back(this);
+}
+
+Timer::~Timer() {
+    auto& list = toolkit_.timers_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void Timer::SetInterval(int milliseconds) {
+    interval_ = std::max(milliseconds, 1);
+    if (running_) due_ = toolkit_.Now() + static_cast<std::uint32_t>(interval_);
+}
+
+void Timer::Start() {
+    if (running_) return;
+    running_ = true;
+    due_ = toolkit_.Now() + static_cast<std::uint32_t>(interval_);
+}
+
+void Toolkit::Pump() {
+    platform_.PumpEvents(*this);
+    RunDueTimers();
+    PresentForms();
+}
+
+void Toolkit::RunDueTimers() {
+    const std::uint32_t now = Now();
+    // A tick handler may stop, start or destroy timers; work on a snapshot and skip the ones gone.
+    const std::vector<Timer*> snapshot = timers_;
+    for (Timer* t : snapshot) {
+        if (std::find(timers_.begin(), timers_.end(), t) == timers_.end()) continue;
+        // The difference is taken modulo 2^32 so the counter's wrap-around does not stop the timers.
+        if (!t->running_ || static_cast<std::int32_t>(now - t->due_) < 0) continue;
+        t->due_ = now + static_cast<std::uint32_t>(t->interval_);
+        if (t->onTick_) t->onTick_();
+    }
+}
+
+void Toolkit::PresentForms() {
+    const std::vector<Form*> snapshot = forms_;
+    for (Form* f : snapshot) {
+        if (std::find(forms_.begin(), forms_.end(), f) != forms_.end()) f->Present();
+    }
+}
+
+void Toolkit::OnEvent(const platform::Event& event) {
+    for (Form* f : forms_) {
+        if (f->window().Id() == event.windowId) {
+            f->HandleEvent(event);
+            return;
+        }
+    }
+}
+
+}  // namespace tev::widgets

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace tev::widgets {
+
+class Form;
+class Toolkit;
+
+// A timer of the single-threaded event loop: it fires from the toolkit's pump pass once its interval
+// has passed, at most once a pass, and never from another thread.
+class Timer {
+public:
+    Timer(Toolkit& toolkit, std::function<void()> onTick);
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    // Changing the interval of a running timer restarts its countdown from now.
+    void SetInterval(int milliseconds);
+    int interval() const { return interval_; }
+    void Start();
+    void Stop() { running_ = false; }
+    bool running() const { return running_; }
+
+private:
+    friend class Toolkit;
+    Toolkit& toolkit_;
+    std::function<void()> onTick_;
+    int interval_ = 100;
+    bool running_ = false;
+    std::uint32_t due_ = 0;
+};
+
+// The toolkit's share of the event loop: it owns nothing but knows the platform, the forms and the
+// timers. One pump pass delivers every pending event to its form, fires the timers that are due and
+// shows every form whose picture changed.
+class Toolkit : public platform::EventSink {
+public:
+    explicit Toolkit(platform::Platform& platform) : platform_(platform) {}
+    Toolkit(const Toolkit&) = delete;
+    Toolkit& operator=(const Toolkit&) = delete;
+
+    platform::Platform& platform() { return platform_; }
+    std::uint32_t Now() { return platform_.TickCount(); }
+    // The nesting counter of BlurArea.
+    std::int32_t& BlurDepth() { return blurDepth_; }
+
+    // One pass: events, timers, then presentation.
+    void Pump();
+    void RunDueTimers();
+    void PresentForms();
+
+    void OnEvent(const platform::Event& event) override;
+
+private:
+    friend class Timer;
+    friend class Form;
+    platform::Platform& platform_;
+    std::vector<Timer*> timers_;
+    std::vector<Form*> forms_;
+    std::int32_t blurDepth_ = 0;
+};
+
+}  // namespace tev::widgets
