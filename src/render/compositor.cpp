@@ -1,0 +1,233 @@
+#include "render/compositor.h"
+
+#include "base/numeric.h"
+#include "render/frame_output.h"
+#include "render/part_geometry.h"
+#include "render/raster.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <limits>
+#include <ostream>
+
+namespace tev::render {
+
+namespace {
+
+constexpr Color kWhite = 0xFFFFFFu;
+constexpr Color kBlack = 0x000000u;
+
+// Coordinates computed in 64 bits for clipping; a value beyond the int range lies outside every
+// picture anyway, so saturating keeps it outside.
+int Saturate(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+PartCacheKey KeyOf(const model::PartType& part, std::int32_t x, std::int32_t y, const PartBox& box,
+                   const RenderState& state) {
+    PartCacheKey key;
+    key.boxX = x;
+    key.boxY = y;
+    key.boxW = box.boxW;
+    key.boxH = box.boxH;
+    key.posX = part.posX;
+    key.posY = part.posY;
+    key.rectX = part.rectX;
+    key.rectY = part.rectY;
+    key.rectW = part.rectW;
+    key.rectH = part.rectH;
+    key.centerX = part.centerX;
+    key.centerY = part.centerY;
+    key.angleBits = std::bit_cast<std::uint32_t>(part.angle);
+    key.scaleXBits = std::bit_cast<std::uint32_t>(part.scaleX);
+    key.scaleYBits = std::bit_cast<std::uint32_t>(part.scaleY);
+    key.imageGeneration = state.imageGeneration;
+    key.canvasWidth = state.P2Pic.width();
+    key.canvasHeight = state.P2Pic.height();
+    return key;
+}
+
+// Draws the part's transformed mask and texture into its cache. The cache covers the part's box on
+// the canvas, clipped to the canvas, so what it holds equals that block of a canvas-size cache.
+void RenderPartCache(PartCache& cache, const RenderState& state, const model::PartType& part, std::int32_t ox,
+                     std::int32_t oy, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    const std::int64_t bx = std::int64_t{ox} + x;
+    const std::int64_t by = std::int64_t{oy} + y;
+    const std::int64_t left = std::max<std::int64_t>(bx, 0);
+    const std::int64_t top = std::max<std::int64_t>(by, 0);
+    const std::int64_t right = std::min<std::int64_t>(bx + w, state.P2Pic.width());
+    const std::int64_t bottom = std::min<std::int64_t>(by + h, state.P2Pic.height());
+    const int cw = static_cast<int>(std::max<std::int64_t>(right - left, 0));
+    const int ch = static_cast<int>(std::max<std::int64_t>(bottom - top, 0));
+    cache.left = static_cast<std::int32_t>(left);
+    cache.top = static_cast<std::int32_t>(top);
+    cache.mask.Reset(cw, ch, kWhite);
+    cache.texture.Reset(cw, ch, kBlack);
+    if (cw == 0 || ch == 0) return;
+
+    const std::int32_t dx = ToInt32(static_cast<double>(part.scaleX) * part.centerX, "part pivot");
+    const std::int32_t dy = ToInt32(static_cast<double>(part.scaleY) * part.centerY, "part pivot");
+    const std::int32_t width = ToInt32(static_cast<double>(part.scaleX) * part.rectW, "part width");
+    const std::int32_t height = ToInt32(static_cast<double>(part.scaleY) * part.rectH, "part height");
+    // The canvas position ox + posX - dx, moved into the cache's own coordinates.
+    const std::int64_t destX = std::int64_t{ox} + part.posX - dx - left;
+    const std::int64_t destY = std::int64_t{oy} + part.posY - dy - top;
+    const std::int32_t x32 = ToInt32(static_cast<double>(destX), "part position");
+    const std::int32_t y32 = ToInt32(static_cast<double>(destY), "part position");
+    RotatedBlit(cache.mask, x32, y32, width, height, state.Pic_Mask, part.rectX, part.rectY, part.rectW, part.rectH,
+                part.angle, dx, dy);
+    RotatedBlit(cache.texture, x32, y32, width, height, state.Pic_Res, part.rectX, part.rectY, part.rectW,
+                part.rectH, part.angle, dx, dy);
+}
+
+// Copies a part's cache onto a picture whose character origin lies at (originX, originY), through
+// the mask (AND) and, when `withTexture`, the texture (XOR).
+void DrawPart(Picture& target, const PartCache& cache, std::int64_t originX, std::int64_t originY, std::int32_t ox,
+              std::int32_t oy, bool withTexture) {
+    const int tx = Saturate(originX + cache.left - ox);
+    const int ty = Saturate(originY + cache.top - oy);
+    BitBlt(target, tx, ty, cache.mask.width(), cache.mask.height(), cache.mask, 0, 0, RasterOp::SrcAnd);
+    if (withTexture) {
+        BitBlt(target, tx, ty, cache.texture.width(), cache.texture.height(), cache.texture, 0, 0,
+               RasterOp::SrcInvert);
+    }
+}
+
+}  // namespace
+
+void OverlayLine(Picture& picture, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, Color color,
+                 int mode, Color overlayColor) {
+    switch (mode) {
+        case kOverlayLine:
+            DrawLine(picture, x1, y1, x2, y2, overlayColor);
+            break;
+        case kOverlayOutline:
+            DrawRectangle(picture, x1, y1, x2, y2, overlayColor);
+            break;
+        case kOverlayFilledBox:
+            FillBox(picture, x1, y1, x2, y2, color);
+            break;
+        default:
+            break;
+    }
+}
+
+void OverlayText(RenderState& state, Picture& picture, std::int32_t x, std::int32_t y, std::string_view text) {
+    if (DrawText(picture, x, y, text)) return;
+    if (!state.fontNoticeGiven && state.notices != nullptr) {
+        *state.notices << "tev: no font is available; the preview overlay is drawn without its texts\n";
+    }
+    state.fontNoticeGiven = true;
+}
+
+std::string FormatSingle(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
+    std::string text = buffer;
+    const auto e = text.find('E');
+    std::string mantissa = text.substr(0, e);
+    if (mantissa.find('.') != std::string::npos) {
+        mantissa.erase(mantissa.find_last_not_of('0') + 1);
+        if (mantissa.back() == '.') mantissa.pop_back();
+    }
+    if (mantissa == "-0") mantissa = "0";
+    if (e == std::string::npos) return mantissa;
+    return mantissa + text.substr(e);
+}
+
+void ComposeFrame(RenderState& state, model::CharacterModel& model, model::ViewState& view,
+                  model::ErrorReport& report) {
+    if (view.EngineHalted) return;
+    const auto& screen = view.ScreenInfo;
+    const std::int32_t W = screen.width;
+    const std::int32_t H = screen.height;
+    const std::int32_t ox = AddInt32(screen.centerX, W / 2, "canvas origin");
+    const std::int32_t oy = AddInt32(screen.centerY, H / 2, "canvas origin");
+    const std::int32_t vx = view.ViewOffsetX;
+    const std::int32_t vy = view.ViewOffsetY;
+    const Color overlay = static_cast<Color>(0xFFFFFF - (std::int64_t{screen.bgColor} & 0xFFFFFF));
+    state.P0.textColor = overlay;
+    FrameBounds bounds{W - 1, H - 1, 0, 0};
+
+    if (view.OutputRequested) {
+        FillBox(state.P2Pic, 0, 0, Saturate(2 * std::int64_t{ox} + W), Saturate(2 * std::int64_t{oy} + H),
+                kCanvasGreen);
+    }
+    FillBox(state.P0, 0, 0, W, H, static_cast<Color>(screen.bgColor) & 0x00FFFFFFu);
+
+    for (int rank = 1; rank <= model.PartCount; ++rank) {
+        const int p = model.DrawOrder[static_cast<std::size_t>(rank)];
+        if (p < 1 || p > model.PartCount) continue;
+        model::PartType& part = model.Part[static_cast<std::size_t>(p)];
+        if (part.layer < 1 || !part.visible || !part.placementValid) continue;
+
+        const PartBox box = ComputePartBox(part);
+        const std::int32_t x = AddInt32(box.boxX, part.posX, "part box");
+        const std::int32_t y = AddInt32(box.boxY, part.posY, "part box");
+        const std::int32_t w = box.boxW;
+        const std::int32_t h = box.boxH;
+
+        PartCache& cache = state.caches[static_cast<std::size_t>(p)];
+        const PartCacheKey key = KeyOf(part, x, y, box, state);
+        part.cacheDirty = !cache.valid || !(cache.key == key);
+        if (part.cacheDirty) {
+            cache.valid = false;
+            RenderPartCache(cache, state, part, ox, oy, x, y, w, h);
+            cache.key = key;
+            cache.valid = true;
+        }
+
+        const bool previewTexture = !(view.ShowMask && part.highlight < 1);
+        DrawPart(state.P0, cache, vx, vy, ox, oy, previewTexture);
+
+        if (part.highlight >= 1) {
+            const std::int32_t px = AddInt32(vx, part.posX, "part mark");
+            const std::int32_t py = AddInt32(vy, part.posY, "part mark");
+            std::int32_t cx[4];
+            std::int32_t cy[4];
+            for (int k = 0; k < 4; ++k) {
+                cx[k] = AddInt32(px, box.cornerX[k], "part mark");
+                cy[k] = AddInt32(py, box.cornerY[k], "part mark");
+            }
+            Picture& p0 = state.P0;
+            OverlayLine(p0, cx[0], cy[0], cx[1], cy[1], overlay, kOverlayLine, overlay);
+            OverlayLine(p0, cx[0], cy[0], cx[2], cy[2], overlay, kOverlayLine, overlay);
+            OverlayLine(p0, cx[2], cy[2], cx[3], cy[3], overlay, kOverlayLine, overlay);
+            OverlayLine(p0, cx[1], cy[1], cx[3], cy[3], overlay, kOverlayLine, overlay);
+            OverlayLine(p0, SubInt32(px, 4, "part mark"), py, AddInt32(px, 5, "part mark"), py, overlay, kOverlayLine,
+                        overlay);
+            OverlayLine(p0, px, SubInt32(py, 4, "part mark"), px, AddInt32(py, 5, "part mark"), overlay, kOverlayLine,
+                        overlay);
+            OverlayLine(p0, W - 72, H - 25, px, py, overlay, kOverlayLine, overlay);
+            OverlayText(state, p0, W - 72, H - 30, "[" + part.name + "]");
+        }
+
+        bounds.minX = std::min(bounds.minX, x);
+        bounds.minY = std::min(bounds.minY, y);
+        bounds.maxX = std::max(bounds.maxX, AddInt32(x, w, "frame bounds"));
+        bounds.maxY = std::max(bounds.maxY, AddInt32(y, h, "frame bounds"));
+
+        if (view.OutputRequested) DrawPart(state.P2Pic, cache, ox, oy, ox, oy, !view.ShowMask);
+    }
+
+    const std::int32_t anim = model.HasCurrentAnim() ? model.CurrentAnim : -1;
+    OverlayText(state, state.P0, 2, 2,
+                "[" + std::to_string(view.FrameCount) + "] [" + std::to_string(view.Fps) + "fps] [software mode]");
+    OverlayText(state, state.P0, 2, H - 16,
+                "X=" + std::to_string(std::int64_t{vx} - W / 2) + " Y=" + std::to_string(std::int64_t{vy} - H / 2) +
+                    " Z=" + std::to_string(std::int64_t{view.ViewZoom} - 100) + " A=" +
+                    FormatSingle(view.ViewAngle - 360.0f));
+    if (view.AutoScan && anim >= 0) {
+        const auto a = static_cast<std::size_t>(anim);
+        const std::int64_t pos = a < model.AnimScanPos.size() ? model.AnimScanPos[a] : 0;
+        OverlayText(state, state.P0, 6, 16,
+                    "scan... (" + std::to_string(pos + 1) + "/" + std::to_string(model.AnimSet[a].scanCount) + ")");
+    }
+    if (state.sffList.IsOpen()) OverlayText(state, state.P0, 6, 30, state.listCaption);
+
+    if (!view.OutputRequested) return;
+    FrameOutputStep(state, model, view, report, bounds, ox, oy);
+}
+
+}  // namespace tev::render

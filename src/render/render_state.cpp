@@ -1,0 +1,46 @@
+#include "render/render_state.h"
+
+#include "base/files.h"
+#include "base/numeric.h"
+#include "render/part_image.h"
+
+namespace tev::render {
+
+void SetupPictures(RenderState& state, const model::ViewState& view) {
+    const auto& s = view.ScreenInfo;
+    const std::int32_t canvasW = AddInt32(s.width, MulInt32(2, s.centerX, "canvas width"), "canvas width");
+    const std::int32_t canvasH = AddInt32(s.height, MulInt32(2, s.centerY, "canvas height"), "canvas height");
+    state.P0.Reset(s.width, s.height, static_cast<Color>(s.bgColor) & 0x00FFFFFFu);
+    state.P2Pic.Reset(canvasW, canvasH);
+    DropCaches(state);
+}
+
+void DropCaches(RenderState& state) {
+    for (PartCache& cache : state.caches) {
+        cache.valid = false;
+        cache.mask = Picture();
+        cache.texture = Picture();
+    }
+}
+
+void LoadPartImage(RenderState& state, const std::filesystem::path& appFolder, const std::string& resName) {
+    const std::string shown = "chars/" + resName;
+    IndexedImage image = ReadBmpFile(ResolvePath(appFolder / "chars", resName), shown);
+    Picture original;
+    Picture texture;
+    Picture mask;
+    Palette palette{};
+    MakeIndexedCopy(image, original, 0, 0, 0, 0, -1);
+    MakeIndexedCopy(image, texture, 0, 0, 0, 0, kCopyReplaceEntry);
+    MakeIndexedCopy(image, mask, 0, 0, 0, 0, kCopyMask);
+    ReadPalette(image, palette);
+    state.partImage = std::move(image);
+    state.Pic_Ori = std::move(original);
+    state.Pic_Res = std::move(texture);
+    state.Pic_Mask = std::move(mask);
+    state.OutputPalette = palette;
+    ++state.imageGeneration;
+    DropCaches(state);
+}
+
+}  // namespace tev::render

@@ -1,0 +1,85 @@
+#include "render/sff_list.h"
+
+#include "base/error.h"
+#include "base/text_encoding.h"
+#include "model/text_utilities.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace tev::render {
+
+namespace fs = std::filesystem;
+
+SffList::~SffList() { Close(); }
+
+void SffList::Open(const fs::path& path, const std::string& shown) {
+    Close();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        throw Error(kErrFileWrite, "Cannot write " + shown + ": " + std::strerror(errno));
+    }
+    file_ = file;
+    path_ = path;
+    shown_ = shown;
+    const std::string header[] = {kListRule, kListTitle, kListRule};
+    WriteLines(header);
+}
+
+void SffList::Close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+}
+
+void SffList::WriteLines(std::span<const std::string> lines) {
+    if (file_ == nullptr) return;
+    std::string bytes;
+    for (const std::string& line : lines) {
+        const auto encoded = EncodeWindows1252(line);
+        if (!encoded) {
+            throw Error(kErrBadFileName, "Bad file name: \"" + line + "\" cannot be written in the sffmaker list " +
+                                             shown_ + ", whose code page is Windows-1252");
+        }
+        bytes += *encoded;
+        bytes += "\r\n";
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
+        const int code = errno;
+        Close();
+        throw Error(kErrFileWrite, "Cannot write " + shown_ + ": " + std::strerror(code));
+    }
+}
+
+std::string ListFileName(const std::string& resName) {
+    std::string name = "_";
+    name += model::ValueAfter(resName, "=", ".", model::ValueKind::Text, 0).AsText();
+    name += ".txt";
+    return name;
+}
+
+bool SwitchListOn(SffList& list, const model::CharacterModel& model, const fs::path& appFolder,
+                  model::ErrorReport& report) {
+    const std::string name = ListFileName(model.ResName);
+    const std::string shown = "pic/" + name;
+    try {
+        std::error_code ec;
+        fs::create_directories(appFolder / "pic", ec);
+        list.Open(appFolder / "pic" / name, shown);
+    } catch (const Error& e) {
+        report.Show(e.number(), e.description(), "");
+        return false;
+    }
+    return true;
+}
+
+void SffListHooks::WriteListLine(std::string_view line) {
+    try {
+        const std::string lines[] = {std::string(line)};
+        list_->WriteLines(lines);
+    } catch (const Error& e) {
+        list_->Close();
+        report_->Show(e.number(), e.description(), "");
+    }
+}
+
+}  // namespace tev::render
