@@ -72,6 +72,9 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
     try {
         const auto info = LoadCharacter(engine, home, name);
         PrintModel(engine.model, info);
+        const auto& image = engine.render.partImage;
+        std::cout << "part image: " << image.width << " x " << image.height << ", palette " << image.paletteLength
+                  << "\n";
     } catch (const Error& e) {
         std::cerr << "error " << e.number() << ": " << e.description() << "\n";
         return 1;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "anim/engine_state.h"
 #include "model/character_model.h"
 #include "model/definition_reader.h"
 #include "model/error_report.h"
+#include "render/render_state.h"
 
 #include <filesystem>
 #include <string>
@@ -15,9 +17,13 @@ struct Engine {
     model::CharacterModel model;
     model::ViewState view;
     model::ErrorReport report;
+    anim::EngineState anim;  // the auto-scan state and the placement report, kept across loads
+    render::RenderState render;
 };
 
-// The load command's work on the model: reads the definition `name` from the chars folder of `home`.
+// The load command's work on the model: reads the definition `name` from the chars folder of `home`,
+// then loads the part image it names and derives the texture, mask and palette (every part cache is
+// dropped, also when the image fails to load).
 model::DefinitionInfo LoadCharacter(Engine& engine, const std::filesystem::path& home, const std::string& name);
 
 }  // namespace tev::app

@@ -11,6 +11,7 @@ constexpr const char* kUsage =
     "usage: tev <mode> [options]\n"
     "modes:\n"
     "  check NAME    read a character definition and print what it holds\n"
+    "  export NAME   write the frames the automatic scan marks, and the sffmaker list\n"
     "Run \"tev <mode> --help\" for the options of a mode.\n";
 
 }  // namespace
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
     if (mode == "check") return tev::app::RunCheck(std::move(args), argv[0]);
+    if (mode == "export") return tev::app::RunExport(std::move(args), argv[0]);
     std::cerr << "tev: unknown mode \"" << mode << "\"\n" << kUsage;
     return 2;
 }

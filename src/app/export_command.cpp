@@ -1,0 +1,227 @@
+#include "anim/auto_scan.h"
+#include "anim/engine_state.h"
+#include "anim/pose_pass.h"
+#include "anim/selection.h"
+#include "app/command_line.h"
+#include "app/commands.h"
+#include "app/engine.h"
+#include "base/error.h"
+#include "render/compositor.h"
+#include "render/sff_list.h"
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace tev::app {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tev export [--home DIR] NAME [--anim N]... [--colors 256|system|24] [--no-list] [--size WxH]\n"
+    "Loads the definition NAME from the chars folder as the load command does and writes, without a\n"
+    "window, every frame the automatic scan marks, into the pic folder, with the sffmaker list when the\n"
+    "definition names an axis part. --anim N exports only animation N (0 is the first; repeat it for\n"
+    "more); --colors chooses 256 colours with the character's palette (the default), 256 with the\n"
+    "system palette or 24-bit true colour; --no-list leaves the list off; --size sets the preview size\n"
+    "(default 224x170). Exit status 0 when every frame was written, 1 when an error was reported, 2 for\n"
+    "wrong arguments.\n";
+
+// The preview of the main window.
+constexpr std::int32_t kDefaultWidth = 224;
+constexpr std::int32_t kDefaultHeight = 170;
+// The window's background sliders start at 180 each.
+constexpr std::int32_t kDefaultBackground = 0xB4B4B4;
+// No animation is run longer than this many ticks, whatever its scan entries say.
+constexpr std::int64_t kMaxTicksPerAnimation = 100000;
+
+struct ExportOptions {
+    std::filesystem::path home;
+    std::string name;
+    std::vector<std::int32_t> anims;
+    bool use256 = true;
+    bool systemPalette = false;
+    bool list = true;
+    std::int32_t width = kDefaultWidth;
+    std::int32_t height = kDefaultHeight;
+};
+
+ExportOptions ParseOptions(std::vector<std::string> args, const char* argv0, bool& help) {
+    ExportOptions o;
+    CommandLine line(std::move(args));
+    help = line.TakeFlag("--help") || line.TakeFlag("-h");
+    if (help) return o;
+    o.home = AppFolderFrom(line, argv0);
+    for (const std::string& value : line.TakeOptions("--anim")) {
+        const int index = ParseIntOption("--anim", value);
+        if (index < 0) throw UsageError{"--anim expects an animation index from 0 up, not \"" + value + "\""};
+        o.anims.push_back(index);
+    }
+    if (auto colors = line.TakeOption("--colors")) {
+        if (*colors == "256") {
+            o.use256 = true;
+            o.systemPalette = false;
+        } else if (*colors == "system") {
+            o.use256 = true;
+            o.systemPalette = true;
+        } else if (*colors == "24") {
+            o.use256 = false;
+            o.systemPalette = false;
+        } else {
+            throw UsageError{"--colors expects 256, system or 24, not \"" + *colors + "\""};
+        }
+    }
+    o.list = !line.TakeFlag("--no-list");
+    if (auto size = line.TakeOption("--size")) {
+        const auto x = size->find('x');
+        if (x == std::string::npos) throw UsageError{"--size expects WIDTHxHEIGHT, not \"" + *size + "\""};
+        o.width = ParseIntOption("--size", size->substr(0, x));
+        o.height = ParseIntOption("--size", size->substr(x + 1));
+        // The output canvas is twice the preview in each direction.
+        if (o.width < 1 || o.height < 1 || o.width > render::kMaxPictureSide / 2 ||
+            o.height > render::kMaxPictureSide / 2 ||
+            std::int64_t{o.width} * o.height * 4 > (std::int64_t{1} << 26)) {
+            throw UsageError{"--size " + *size + " is not a usable preview size"};
+        }
+    }
+    if (auto unknown = line.UnknownOption()) throw UsageError{"unknown option " + *unknown};
+    if (line.Rest().size() != 1) throw UsageError{"give exactly one definition name"};
+    o.name = line.Rest()[0];
+    return o;
+}
+
+// How many ticks an animation may need until each of its entries that can fire has fired: entries
+// fire on frames 0, 1, 2... at the latest one period after the frame they start from, and at most
+// one entry fires per frame, so colliding entries may wait one period each.
+std::int64_t TickBound(const model::AnimSetType& set) {
+    std::int64_t latestStart = 0;
+    std::int64_t longestPeriod = 0;
+    const std::size_t count = std::min(static_cast<std::size_t>(std::max(set.scanCount, 0)), set.scan.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& e = set.scan[i];
+        if (e.to <= 0) continue;
+        const std::int64_t period = std::int64_t{e.to} - e.from;
+        latestStart = std::max<std::int64_t>(latestStart, e.from);
+        longestPeriod = std::max<std::int64_t>(longestPeriod, period < 0 ? -period : period);
+    }
+    const std::int64_t bound = latestStart + (static_cast<std::int64_t>(count) + 1) * longestPeriod + 2;
+    return std::min(bound, kMaxTicksPerAnimation);
+}
+
+bool AllFired(const model::AnimSetType& set) {
+    const std::size_t count = std::min(static_cast<std::size_t>(std::max(set.scanCount, 0)), set.scan.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!set.scan[i].done) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunExport(std::vector<std::string> args, const char* argv0) {
+    ExportOptions options;
+    try {
+        bool help = false;
+        options = ParseOptions(std::move(args), argv0, help);
+        if (help) {
+            std::cout << kUsage;
+            return 0;
+        }
+    } catch (const UsageError& e) {
+        std::cerr << "tev export: " << e.message << "\n" << kUsage;
+        return 2;
+    }
+
+    Engine engine;
+    anim::EngineState animState;
+    render::SffListHooks hooks(engine.render.sffList, engine.report);
+    auto& model = engine.model;
+    auto& view = engine.view;
+    auto& render = engine.render;
+    bool failed = false;
+    engine.report.onShow = [&failed](const model::ErrorReport& r) {
+        std::cerr << "error " << r.ErrNumber << ": " << r.ErrText[0];
+        if (!r.ErrText[1].empty()) std::cerr << " / " << r.ErrText[1];
+        std::cerr << "\n";
+        failed = true;
+    };
+    render.notices = &std::cerr;
+
+    try {
+        // The main window's start: the preview size, its background and the output switches.
+        anim::SetPreviewSize(view, options.width, options.height);
+        view.ScreenInfo.bgColor = kDefaultBackground;
+        view.Use256Colors = options.use256;
+        view.UseSystemPalette = options.systemPalette;
+        render::SetupPictures(render, view);
+
+        // The load command.
+        view.EngineHalted = true;
+        const auto info = LoadCharacter(engine, options.home, options.name);
+        anim::SelectAnim(model, animState, model.CurrentAnim);
+        anim::ResetView(view);
+        view.OutputRequested = false;
+        view.AutoScan = false;
+        view.Paused = false;
+        view.EngineHalted = false;
+
+        for (const std::int32_t a : options.anims) {
+            if (static_cast<std::size_t>(a) >= model.AnimSet.size()) {
+                throw IndexError("animation " + std::to_string(a) + " of " + options.name + " (it has " +
+                                 std::to_string(model.AnimSet.size()) + ")");
+            }
+        }
+        if (options.list && info.showAxisGroup) render::SwitchListOn(render.sffList, model, options.home, engine.report);
+        view.AutoScan = true;
+
+        std::vector<std::int32_t> order = options.anims;
+        if (order.empty()) {
+            for (std::size_t a = 0; a < model.AnimSet.size(); ++a) order.push_back(static_cast<std::int32_t>(a));
+        }
+        for (const std::int32_t a : order) {
+            const auto& set = model.AnimSet[static_cast<std::size_t>(a)];
+            if (set.scanCount < 1) continue;
+            if (render.sffList.IsOpen() && set.scanNum < 1) continue;
+            const std::string& name = model.Anim[static_cast<std::size_t>(a)].name;
+
+            anim::SelectAnim(model, animState, a);
+            const std::int32_t before = render.framesWritten;
+            const std::int64_t bound = TickBound(set);
+            for (std::int64_t tick = 0; tick < bound; ++tick) {
+                view.FrameCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(view.FrameCount) + 1u);
+                anim::AutoScanStep(model, view, animState.scanState, hooks);
+                anim::PosePass(model, view, engine.report, animState, hooks);
+                render::ComposeFrame(render, model, view, engine.report);
+                // The scan step marks the entries when the animation is entered, so a check before
+                // the first tick would see the previous run's marks.
+                if (AllFired(set)) break;
+            }
+            std::cout << name << ": " << (render.framesWritten - before) << " of " << set.scanCount
+                      << " frames written\n";
+            if (!AllFired(set)) {
+                std::cerr << "tev export: warning: in animation \"" << name << "\" these scan entries never fired:";
+                const std::size_t count = std::min(static_cast<std::size_t>(set.scanCount), set.scan.size());
+                for (std::size_t i = 0; i < count; ++i) {
+                    const auto& e = set.scan[i];
+                    if (!e.done) std::cerr << " " << i + 1 << " (scan = " << e.from << ", " << e.to << ", " << e.at << ")";
+                }
+                std::cerr << "\n";
+            }
+        }
+    } catch (const Error& e) {
+        std::cerr << "error " << e.number() << ": " << e.description() << "\n";
+        return 1;
+    }
+
+    std::cout << render.framesWritten << " files written to " << (options.home / "pic").string() << "\n";
+    if (render.sffList.IsOpen()) {
+        std::cout << "list: " << render.sffList.path().string() << "\n";
+        render.sffList.Close();
+    } else {
+        std::cout << "list: none\n";
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace tev::app
