@@ -8,5 +8,6 @@ namespace tev::app {
 // The command-line modes; each returns the process exit status (0 done, 1 error, 2 wrong arguments).
 int RunCheck(std::vector<std::string> args, const char* argv0);
 int RunExport(std::vector<std::string> args, const char* argv0);
+int RunPose(std::vector<std::string> args, const char* argv0);
 
 }  // namespace tev::app

@@ -1,0 +1,199 @@
+#include "app/commands.h"
+
+#include "anim/engine_hooks.h"
+#include "anim/pose_pass.h"
+#include "anim/selection.h"
+#include "app/command_line.h"
+#include "app/engine.h"
+#include "base/error.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tev::app {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tev pose [--home DIR] NAME [--anim N] [--ticks T] [--zoom Z] [--angle A] [--paused]\n"
+    "Loads the definition NAME as the load command does, selects animation N (default 0, -1 for the\n"
+    "defined pose), resets the view for the 224 x 170 preview, applies --zoom (percent) and --angle\n"
+    "(degrees) when given, runs T pose passes (default 0) and prints the posed model as one line of\n"
+    "JSON. Reports go to standard error. Exit status 0 when it loaded, 1 when an error ended the load,\n"
+    "2 for wrong arguments.\n";
+
+constexpr std::int32_t kPreviewWidth = 224;
+constexpr std::int32_t kPreviewHeight = 170;
+
+float ParseAngleOption(const std::string& value) {
+    double angle = 0.0;
+    const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), angle);
+    if (ec != std::errc() || ptr != value.data() + value.size() || !std::isfinite(angle) ||
+        std::fabs(angle) > 3.4028234663852886e38) {
+        throw UsageError{"--angle expects a number of degrees, not \"" + value + "\""};
+    }
+    return static_cast<float>(angle);
+}
+
+// The model as one JSON object, in the fixed key order that other tools compare.
+class JsonLine {
+public:
+    JsonLine& Raw(std::string_view text) {
+        out_ += text;
+        return *this;
+    }
+    JsonLine& Key(std::string_view key) {
+        if (!out_.empty() && out_.back() != '{' && out_.back() != '[') out_ += ',';
+        out_ += '"';
+        out_ += key;
+        out_ += "\":";
+        return *this;
+    }
+    JsonLine& Int(std::int64_t value) {
+        out_ += std::to_string(value);
+        return *this;
+    }
+    // The shortest decimal form that reads back to the same float; JSON has no infinity or NaN, so
+    // those print as null.
+    JsonLine& Float(float value) {
+        if (!std::isfinite(value)) {
+            out_ += "null";
+            return *this;
+        }
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        out_.append(buffer, result.ptr);
+        return *this;
+    }
+    JsonLine& String(std::string_view text) {
+        out_ += '"';
+        for (const char ch : text) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c == '"' || c == '\\') {
+                out_ += '\\';
+                out_ += ch;
+            } else if (c < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out_ += escaped;
+            } else {
+                out_ += ch;
+            }
+        }
+        out_ += '"';
+        return *this;
+    }
+    const std::string& Text() const { return out_; }
+
+private:
+    std::string out_;
+};
+
+std::string PoseJson(const model::CharacterModel& m, const model::ViewState& view) {
+    JsonLine json;
+    const int count = std::min<int>(m.PartCount, model::kMaxParts);
+    json.Raw("{");
+    json.Key("PartCount").Int(m.PartCount);
+    json.Key("CurrentAnim").Int(m.CurrentAnim);
+    json.Key("AnimFrame").Int(m.AnimFrame);
+    json.Key("ViewAngle").Float(view.ViewAngle);
+    json.Key("ViewZoom").Int(view.ViewZoom);
+    json.Key("DrawOrder").Raw("[");
+    for (int r = 1; r <= count; ++r) json.Raw(r > 1 ? "," : "").Int(m.DrawOrder[static_cast<std::size_t>(r)]);
+    json.Raw("]");
+    json.Key("EvalOrder").Raw("[");
+    for (int r = 1; r <= count; ++r) json.Raw(r > 1 ? "," : "").Int(m.EvalOrder[static_cast<std::size_t>(r)]);
+    json.Raw("]");
+    json.Key("parts").Raw("[");
+    for (int i = 1; i <= count; ++i) {
+        const model::PartType& p = m.Part[static_cast<std::size_t>(i)];
+        json.Raw(i > 1 ? ",{" : "{");
+        json.Key("i").Int(i);
+        json.Key("name").String(p.name);
+        json.Key("layer").Int(p.layer);
+        json.Key("posX").Int(p.posX);
+        json.Key("posY").Int(p.posY);
+        json.Key("angle").Float(p.angle);
+        json.Key("baseAngle").Float(p.baseAngle);
+        json.Key("rotAccum").Float(p.rotAccum);
+        json.Key("scaleX").Float(p.scaleX);
+        json.Key("scaleY").Float(p.scaleY);
+        json.Key("rectX").Int(p.rectX);
+        json.Key("rectY").Int(p.rectY);
+        json.Key("rectW").Int(p.rectW);
+        json.Key("rectH").Int(p.rectH);
+        json.Key("centerX").Int(p.centerX);
+        json.Key("centerY").Int(p.centerY);
+        json.Key("keyIndex").Int(p.keyIndex);
+        json.Key("keyRemain").Int(p.keyRemain);
+        json.Key("highlight").Int(p.highlight);
+        json.Raw("}");
+    }
+    json.Raw("]}");
+    return json.Text();
+}
+
+}  // namespace
+
+int RunPose(std::vector<std::string> args, const char* argv0) {
+    std::filesystem::path home;
+    std::string name;
+    std::int32_t animIndex = 0;
+    int ticks = 0;
+    std::optional<std::int32_t> zoom;
+    std::optional<float> angle;
+    bool paused = false;
+    try {
+        CommandLine line(std::move(args));
+        if (line.TakeFlag("--help") || line.TakeFlag("-h")) {
+            std::cout << kUsage;
+            return 0;
+        }
+        home = AppFolderFrom(line, argv0);
+        if (auto v = line.TakeOption("--anim")) animIndex = ParseIntOption("--anim", *v);
+        if (auto v = line.TakeOption("--ticks")) {
+            ticks = ParseIntOption("--ticks", *v);
+            if (ticks < 0) throw UsageError{"--ticks expects a count of 0 or more"};
+        }
+        if (auto v = line.TakeOption("--zoom")) zoom = ParseIntOption("--zoom", *v);
+        if (auto v = line.TakeOption("--angle")) angle = ParseAngleOption(*v);
+        paused = line.TakeFlag("--paused");
+        if (auto unknown = line.UnknownOption()) throw UsageError{"unknown option " + *unknown};
+        if (line.Rest().size() != 1) throw UsageError{"give exactly one definition name"};
+        name = line.Rest()[0];
+    } catch (const UsageError& e) {
+        std::cerr << "tev pose: " << e.message << "\n" << kUsage;
+        return 2;
+    }
+
+    Engine engine;
+    anim::EngineHooks hooks;
+    engine.report.onShow = [](const model::ErrorReport& r) {
+        std::cerr << "report " << r.ErrNumber << ": " << r.ErrText[0] << " / " << r.ErrText[1] << "\n";
+    };
+    try {
+        anim::SetPreviewSize(engine.view, kPreviewWidth, kPreviewHeight);
+        LoadCharacter(engine, home, name);
+        anim::SelectAnim(engine.model, engine.anim, animIndex);
+        anim::ResetView(engine.view);
+        if (zoom) engine.view.ViewZoom = *zoom;
+        if (angle) engine.view.ViewAngle = *angle;
+        engine.view.ShowRotate = false;
+        engine.view.AutoScan = false;
+        engine.view.Paused = paused;
+        for (int t = 0; t < ticks; ++t) anim::PosePass(engine.model, engine.view, engine.report, engine.anim, hooks);
+    } catch (const Error& e) {
+        std::cerr << "error " << e.number() << ": " << e.description() << "\n";
+        return 1;
+    }
+    std::cout << PoseJson(engine.model, engine.view) << "\n";
+    return 0;
+}
+
+}  // namespace tev::app
