@@ -1,0 +1,217 @@
+#include "render/frame_output.h"
+
+#include "base/error.h"
+#include "base/files.h"
+#include "image_check.h"
+#include "pixel_grid.h"
+#include "render/bmp_writer.h"
+#include "render/compositor.h"
+#include "render/raster.h"
+#include "render_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace tev::render {
+namespace {
+
+namespace fs = std::filesystem;
+using Grid = std::vector<std::string>;
+
+TEST(FrameNameTest, BaseNamesAndTags) {
+    EXPECT_EQ(ResBase("abc.bmp"), "abc");
+    EXPECT_EQ(ResBase("\t my char.v2.bmp ; note"), "my char");
+    EXPECT_EQ(ResBase("noext"), "noext");
+    EXPECT_EQ(ResBase(""), "0");
+    EXPECT_EQ(ZeroPadded(7, 3), "007");
+    EXPECT_EQ(ZeroPadded(12345, 4), "12345");
+    EXPECT_EQ(ZeroPadded(-5, 4), "-0005");
+    EXPECT_EQ(ListFileName("20.bmp"), "_20.txt");
+
+    model::CharacterModel model;
+    model::ViewState view;
+    model.ResName = "abc.bmp";
+    model.Anim.resize(1);
+    model.Anim[0].name = "walk";
+    model.AnimOutCount = {1};
+    model.AnimScanPos = {12};
+    EXPECT_EQ(FrameBaseName(model, -1), "abc_default");
+    EXPECT_EQ(FrameBaseName(model, 0), "abc_walk");
+    EXPECT_EQ(FrameTag(model, view, -1), "0");
+    EXPECT_EQ(FrameTag(model, view, 0), "s001");
+    view.AutoScan = true;
+    EXPECT_EQ(FrameTag(model, view, 0), "0012");
+}
+
+class OutputTest : public testing::RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        AddPart(0, 0, 2, 3, 0, 0, 0, 0);
+        model.AxisPart = 1;
+        view.Use256Colors = true;
+    }
+    void WriteFrame() {
+        view.OutputRequested = true;
+        ComposeFrame(state, model, view, report);
+    }
+    std::string ListText() { return ReadFileBytes(state.sffList.path(), "list"); }
+    std::vector<std::int32_t> reports;
+    void Listen() {
+        report.onShow = [this](const model::ErrorReport& r) { reports.push_back(r.ErrNumber); };
+    }
+};
+
+TEST_F(OutputTest, DefaultPoseFrameIsWrittenTrimmedIntoACreatedPicFolder) {
+    ASSERT_FALSE(fs::exists(root / "pic"));
+    WriteFrame();
+    const fs::path file = root / "pic" / "abc_default_0.bmp";
+    ASSERT_TRUE(fs::exists(file));
+    const IndexedImage image = ReadBmpFile(file, "f");
+    EXPECT_EQ(image.width, 2);
+    EXPECT_EQ(image.height, 3);
+    // The transparent hole is background green, which no palette entry but 0 matches.
+    EXPECT_EQ(image.indices, (std::vector<std::uint8_t>{1, 1, 1, 0, 1, 1}));
+    EXPECT_EQ(state.OutAxisX, 0);
+    EXPECT_EQ(state.OutAxisY, 0);
+    EXPECT_FALSE(view.OutputRequested);
+    EXPECT_FALSE(view.EngineHalted);
+    EXPECT_EQ(state.framesWritten, 1);
+    if (auto seen = testing::Identify(file)) {
+        EXPECT_EQ(*seen, "2 3 8");
+    }
+}
+
+TEST_F(OutputTest, FramesOfAnAnimationCountUpAndAutoScanNamesThemByEntry) {
+    const int walk = AddAnim("walk", 3);
+    model.CurrentAnim = walk;
+    WriteFrame();
+    WriteFrame();
+    EXPECT_TRUE(fs::exists(root / "pic" / "abc_walk_s001.bmp"));
+    EXPECT_TRUE(fs::exists(root / "pic" / "abc_walk_s002.bmp"));
+    view.AutoScan = true;
+    model.AnimScanPos[static_cast<std::size_t>(walk)] = 12;
+    ASSERT_TRUE(SwitchListOn(state.sffList, model, root, report));
+    WriteFrame();
+    EXPECT_TRUE(fs::exists(root / "pic" / "abc_walk_0012.bmp"));
+    EXPECT_FALSE(state.writeFramesEnabled);
+    EXPECT_EQ(ListText(),
+              ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n"
+              "abc_walk_0012.pcx\r\n3\r\n012\r\n0\r\n0\r\n");
+}
+
+TEST_F(OutputTest, NoListLinesWithoutAnAnimationOrAGroupNumber) {
+    ASSERT_TRUE(SwitchListOn(state.sffList, model, root, report));
+    WriteFrame();  // default pose
+    model.CurrentAnim = AddAnim("idle", 0);
+    WriteFrame();  // scanNum 0
+    EXPECT_TRUE(fs::exists(root / "pic" / "abc_idle_s001.bmp"));
+    EXPECT_EQ(ListText(), ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n");
+}
+
+TEST_F(OutputTest, TheAxisComesFromTheScanAxisPartInTheTrimmedImage) {
+    const int arm = AddPart(2, 0, 2, 2, 1, 1, 5, -4);  // box from (4, -5) to (6, -3)
+    const int a = AddAnim("walk", 1);
+    model.Anim[static_cast<std::size_t>(a)].scanAxis = static_cast<std::uint8_t>(arm);
+    model.CurrentAnim = a;
+    WriteFrame();
+    // Bounds (0, -5)-(6, 3); the arm's pivot (5, -4) lies at (5, 1) in the trimmed image.
+    EXPECT_EQ(state.P2PicSave.width(), 6);
+    EXPECT_EQ(state.P2PicSave.height(), 8);
+    EXPECT_EQ(state.OutAxisX, 5);
+    EXPECT_EQ(state.OutAxisY, 1);
+    // Without any valid axis part the axis keeps its value.
+    model.Anim[static_cast<std::size_t>(a)].scanAxis = 0;
+    model.AxisPart = 0;
+    model.Part[static_cast<std::size_t>(arm)].posX = 6;
+    WriteFrame();
+    EXPECT_EQ(state.OutAxisX, 5);
+}
+
+TEST_F(OutputTest, AnAllGreenFrameKeepsAOnePixelBorder) {
+    Picture canvas(10, 10, kCanvasGreen);
+    Picture out;
+    std::int32_t ax = 77, ay = 77;
+    TrimOutput(out, canvas, 2, 2, 4, 4, 0, 0, -1, model, ax, ay);
+    EXPECT_EQ(out.width(), 5);
+    EXPECT_EQ(out.height(), 5);
+    EXPECT_EQ(ax, 0 - 0 - (-1));  // the axis part's pivot (0, 0), one pixel in from the border
+    // The bounds of a frame without parts are inverted (W - 1 > 0): the frame is still three wider.
+    TrimOutput(out, canvas, -7, -5, 9, 7, 7, 5, -1, model, ax, ay);
+    EXPECT_EQ(out.width(), 3);
+    EXPECT_EQ(out.height(), 3);
+}
+
+TEST_F(OutputTest, TrimmingCutsTheGreenBorderExactly) {
+    Picture canvas = testing::FromGrid({"GGGGGG", "GGGRGG", "GRGGGG", "GGGGBG", "GGGGGG"});
+    Picture out;
+    std::int32_t ax = 0, ay = 0;
+    TrimOutput(out, canvas, 6, 5, 0, 0, 0, 0, -1, model, ax, ay);
+    EXPECT_EQ(testing::ToGrid(out), (Grid{"GGRG", "RGGG", "GGGB"}));
+}
+
+TEST_F(OutputTest, AFailedWriteIsReportedAndTheStepStillEndsNormally) {
+    Listen();
+    // A regular file where the pic folder should be: nothing can be written there.
+    { std::ofstream(root / "pic") << "not a folder"; }
+    WriteFrame();
+    ASSERT_EQ(reports, (std::vector<std::int32_t>{kErrFileWrite}));
+    EXPECT_NE(report.ErrText[0].find("pic/abc_default_0.bmp"), std::string::npos);
+    EXPECT_FALSE(view.OutputRequested);
+    EXPECT_FALSE(view.EngineHalted);
+    EXPECT_EQ(state.framesWritten, 0);
+}
+
+TEST_F(OutputTest, AListThatCannotBeOpenedIsReportedAndStaysOff) {
+    Listen();
+    { std::ofstream(root / "pic") << "not a folder"; }
+    EXPECT_FALSE(SwitchListOn(state.sffList, model, root, report));
+    EXPECT_FALSE(state.sffList.IsOpen());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(report.ErrText[0].find("pic/_abc.txt"), std::string::npos);
+}
+
+TEST_F(OutputTest, NamesOutsideWindows1252AreReportedNotMangled) {
+    Listen();
+    const int a = AddAnim("\xE6\xAD\xA9\xE3\x81\x8F", 4);  // Japanese for "walk"
+    model.CurrentAnim = a;
+    ASSERT_TRUE(SwitchListOn(state.sffList, model, root, report));
+    WriteFrame();
+    EXPECT_EQ(reports, (std::vector<std::int32_t>{kErrBadFileName}));
+    EXPECT_EQ(ListText(), ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n");
+    // Latin names go through in the code page.
+    model.Anim[static_cast<std::size_t>(a)].name = "s\xC3\xA9quence";
+    WriteFrame();
+    EXPECT_NE(ListText().find("abc_s\xE9quence_s002.pcx\r\n"), std::string::npos);
+}
+
+TEST_F(OutputTest, TheListIsRewrittenOnEverySwitchOnAndTheSeparatorComesThroughTheHooks) {
+    ASSERT_TRUE(SwitchListOn(state.sffList, model, root, report));
+    SffListHooks hooks(state.sffList, report);
+    EXPECT_TRUE(hooks.ListOpen());
+    hooks.WriteListLine(";--------");
+    state.sffList.Close();
+    EXPECT_FALSE(hooks.ListOpen());
+    EXPECT_EQ(ReadFileBytes(root / "pic" / "_abc.txt", "l"),
+              ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n;--------\r\n");
+    ASSERT_TRUE(SwitchListOn(state.sffList, model, root, report));
+    state.sffList.Close();
+    EXPECT_EQ(ReadFileBytes(root / "pic" / "_abc.txt", "l"), ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n");
+}
+
+TEST_F(OutputTest, ColourModesWriteTheirFormats) {
+    view.Use256Colors = false;
+    WriteFrame();
+    const std::string truecolour = ReadFileBytes(root / "pic" / "abc_default_0.bmp", "f");
+    EXPECT_EQ(truecolour[28], 24);
+    view.Use256Colors = true;
+    view.UseSystemPalette = true;
+    WriteFrame();
+    const IndexedImage system = ReadBmpFile(root / "pic" / "abc_default_0.bmp", "f");
+    EXPECT_EQ(system.palette[250], (PaletteEntry{0, 255, 0, 0}));
+    EXPECT_EQ(system.At(1, 1), NearestSystemIndex(kCanvasGreen));
+}
+
+}  // namespace
+}  // namespace tev::render
