@@ -74,9 +74,13 @@ struct Span {
     std::int64_t x0, y0, x1, y1;  // x1 and y1 excluded
 };
 
+// The result is empty (x1 <= x0 or y1 <= y0 never reversed) when the box misses the picture.
 Span ClipBox(const Picture& p, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
-    return {std::max<std::int64_t>(x0, 0), std::max<std::int64_t>(y0, 0), std::min<std::int64_t>(x1, p.width()),
-            std::min<std::int64_t>(y1, p.height())};
+    Span s{std::max<std::int64_t>(x0, 0), std::max<std::int64_t>(y0, 0), std::min<std::int64_t>(x1, p.width()),
+           std::min<std::int64_t>(y1, p.height())};
+    if (s.x1 < s.x0) s.x1 = s.x0;
+    if (s.y1 < s.y0) s.y1 = s.y0;
+    return s;
 }
 
 }  // namespace

@@ -31,6 +31,13 @@ TEST(RasterTest, FilledBoxesLeaveOutTheRightAndBottomEdges) {
     EXPECT_EQ(ToGrid(p)[0], "RRRRR");
     FillBox(p, 0, 0, 5, 4, 0);
     EXPECT_EQ(ToGrid(p), (Grid{".....", ".....", ".....", "....."}));
+    // Boxes that miss the picture on any side draw nothing.
+    FillBox(p, 7, 1, 9, 3, 0xFFFFFFu);
+    FillBox(p, -9, 1, -7, 3, 0xFFFFFFu);
+    FillBox(p, 1, 6, 3, 9, 0xFFFFFFu);
+    DrawRectangle(p, 6, 1, 9, 2, 0xFFFFFFu);
+    DrawRectangle(p, -9, -9, -6, -6, 0xFFFFFFu);
+    EXPECT_EQ(ToGrid(p), (Grid{".....", ".....", ".....", "....."}));
 }
 
 TEST(RasterTest, LinesLeaveOutTheirEndPoint) {
