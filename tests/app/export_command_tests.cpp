@@ -1,0 +1,261 @@
+#include "app/commands.h"
+
+#include "base/files.h"
+#include "render/bmp_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <unistd.h>
+
+namespace tev::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint64_t Fnv1a(std::string_view bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// identify's "WIDTH HEIGHT DEPTH" for a file, or nothing when ImageMagick is not installed.
+std::optional<std::string> Identify(const fs::path& file) {
+    if (std::system("command -v identify > /dev/null 2>&1") != 0) return std::nullopt;
+    std::FILE* pipe = ::popen(("identify -format '%w %h %z' '" + file.string() + "' 2>&1").c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    std::string out;
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) out += buffer.data();
+    ::pclose(pipe);
+    return out;
+}
+
+struct ExportRun {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+class ExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = fs::temp_directory_path() / ("tev-export-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(home);
+        fs::create_directories(home);
+        fs::copy(fs::path(TEV_SOURCE_DIR) / "tests" / "data" / "render" / "chars", home / "chars",
+                 fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(home); }
+
+    ExportRun Export(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--home", home.string()});
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        ExportRun run;
+        run.status = RunExport(args, "tev");
+        run.out = ::testing::internal::GetCapturedStdout();
+        run.err = ::testing::internal::GetCapturedStderr();
+        return run;
+    }
+
+    // Every file of the pic folder with its size and hash.
+    std::map<std::string, std::pair<std::uintmax_t, std::uint64_t>> PicFiles() const {
+        std::map<std::string, std::pair<std::uintmax_t, std::uint64_t>> files;
+        for (const auto& e : fs::directory_iterator(home / "pic")) {
+            const std::string bytes = ReadFileBytes(e.path(), e.path().filename().string());
+            files[e.path().filename().string()] = {bytes.size(), Fnv1a(bytes)};
+        }
+        return files;
+    }
+
+    // Prints the table of files for updating the golden values after a deliberate change.
+    static void PrintGolden(const std::map<std::string, std::pair<std::uintmax_t, std::uint64_t>>& files) {
+        if (std::getenv("TEV_PRINT_GOLDEN") == nullptr) return;
+        for (const auto& [name, v] : files) {
+            std::printf("        {\"%s\", {%ju, 0x%016jxull}},\n", name.c_str(), v.first, static_cast<std::uintmax_t>(v.second));
+        }
+    }
+
+    fs::path home;
+};
+
+TEST_F(ExportTest, GoldenExportOfTheTestCharacter) {
+    const ExportRun run = Export({"tiny.ini"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "stand: 1 of 1 frames written\n"
+              "swing: 2 of 2 frames written\n"
+              "recut: 2 of 2 frames written\n"
+              "never: 1 of 2 frames written\n"
+              "6 files written to " + (home / "pic").string() + "\n"
+              "list: " + (home / "pic" / "_tiny.txt").string() + "\n");
+    // The entry that cannot fire is named; the run does not hang on it.
+    EXPECT_NE(run.err.find("in animation \"never\" these scan entries never fired: 2 (scan = 0, 4, 9)"),
+              std::string::npos);
+    EXPECT_EQ(ReadFileBytes(home / "pic" / "_tiny.txt", "list"),
+              ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n"
+              "tiny_stand_0000.pcx\r\n5\r\n000\r\n8\r\n15\r\n"
+              ";--------\r\n"
+              "tiny_swing_0000.pcx\r\n6\r\n000\r\n8\r\n27\r\n"
+              "tiny_swing_0001.pcx\r\n6\r\n001\r\n8\r\n27\r\n"
+              ";--------\r\n"
+              "tiny_recut_0000.pcx\r\n7\r\n000\r\n8\r\n15\r\n"
+              "tiny_recut_0001.pcx\r\n7\r\n001\r\n8\r\n15\r\n"
+              ";--------\r\n"
+              "tiny_never_0000.pcx\r\n8\r\n000\r\n8\r\n15\r\n");
+    const auto files = PicFiles();
+    PrintGolden(files);
+    const std::map<std::string, std::pair<std::uintmax_t, std::uint64_t>> golden = {
+        {"_tiny.txt", {300, 0x316f0efadca42786ull}},
+        {"tiny_never_0000.bmp", {1686, 0x9882dad64d0c6e29ull}},
+        {"tiny_recut_0000.bmp", {1686, 0x6efcc88365f6e877ull}},
+        {"tiny_recut_0001.bmp", {1686, 0x9882dad64d0c6e29ull}},
+        {"tiny_stand_0000.bmp", {1686, 0x9882dad64d0c6e29ull}},
+        {"tiny_swing_0000.bmp", {1858, 0x8fddcdb9cd2c4de8ull}},
+        {"tiny_swing_0001.bmp", {1702, 0xac65b9b906a1e05cull}},
+    };
+    EXPECT_EQ(files, golden);
+    // The re-cut frame shows the other rectangle (red), the next one the defined one (grey).
+    const auto recut0 = render::ReadBmpFile(home / "pic" / "tiny_recut_0000.bmp", "r0");
+    const auto recut1 = render::ReadBmpFile(home / "pic" / "tiny_recut_0001.bmp", "r1");
+    EXPECT_EQ(recut0.At(8, 30), 1);
+    EXPECT_EQ(recut1.At(8, 30), 3);
+    for (const auto& [name, v] : files) {
+        if (name.ends_with(".bmp")) {
+            if (auto seen = Identify(home / "pic" / name)) {
+                const auto image = render::ReadBmpFile(home / "pic" / name, name);
+                EXPECT_EQ(*seen, std::to_string(image.width) + " " + std::to_string(image.height) + " 8") << name;
+            }
+        }
+    }
+}
+
+TEST_F(ExportTest, OptionsChooseAnimationsColoursListAndSize) {
+    ExportRun run = Export({"tiny.ini", "--anim", "2", "--colors", "24", "--no-list", "--size", "100x80"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "recut: 2 of 2 frames written");
+    EXPECT_NE(run.out.find("list: none"), std::string::npos);
+    const auto files = PicFiles();
+    ASSERT_EQ(files.size(), 2u);
+    const std::string bmp = ReadFileBytes(home / "pic" / "tiny_recut_0000.bmp", "f");
+    EXPECT_EQ(bmp[28], 24);
+    if (auto seen = Identify(home / "pic" / "tiny_recut_0000.bmp")) {
+        EXPECT_EQ(*seen, "16 38 8");
+    }
+
+    run = Export({"tiny.ini", "--anim", "1", "--colors", "system"});
+    EXPECT_EQ(run.status, 0);
+    const auto image = render::ReadBmpFile(home / "pic" / "tiny_swing_0000.bmp", "s");
+    EXPECT_EQ(image.palette[250], (render::PaletteEntry{0, 255, 0, 0}));
+}
+
+TEST_F(ExportTest, WrongArgumentsExitWith2AndErrorsWith1) {
+    EXPECT_EQ(Export({}).status, 2);
+    EXPECT_EQ(Export({"tiny.ini", "--colors", "16"}).status, 2);
+    EXPECT_EQ(Export({"tiny.ini", "--size", "0x10"}).status, 2);
+    EXPECT_EQ(Export({"tiny.ini", "--anim", "x"}).status, 2);
+    EXPECT_EQ(Export({"tiny.ini", "--frobnicate"}).status, 2);
+    const ExportRun missing = Export({"missing.ini"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("error 53: File not found: "), std::string::npos);
+    const ExportRun badAnim = Export({"tiny.ini", "--anim", "9"});
+    EXPECT_EQ(badAnim.status, 1);
+    EXPECT_NE(badAnim.err.find("error 9:"), std::string::npos);
+}
+
+TEST_F(ExportTest, AnUnwritablePicFolderIsReportedAndExitsWith1) {
+    { std::ofstream(home / "pic") << "a file in the way"; }
+    const ExportRun run = Export({"tiny.ini", "--anim", "0"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("error 75: Cannot write pic/_tiny.txt"), std::string::npos);
+    EXPECT_NE(run.err.find("error 75: Cannot write pic/tiny_stand_0000.bmp"), std::string::npos);
+    EXPECT_NE(run.out.find("stand: 0 of 1 frames written"), std::string::npos);
+}
+
+TEST_F(ExportTest, TrueColourPartImagesAreRefusedByName) {
+    std::string bytes = ReadFileBytes(home / "chars" / "tiny.bmp", "tiny.bmp");
+    bytes[28] = 24;
+    { std::ofstream(home / "chars" / "tiny.bmp", std::ios::binary) << bytes; }
+    const ExportRun run = Export({"tiny.ini"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("error 321: part image must be a 256-colour indexed bitmap: chars/tiny.bmp"),
+              std::string::npos);
+}
+
+// The shipped sample character: every marked frame of every animation, with its list.
+TEST_F(ExportTest, SampleCharacterExportsEveryScannedFrame) {
+    const fs::path sample = fs::path(TEV_SOURCE_DIR) / "data" / "chars";
+    if (!fs::exists(sample / "20.ini")) GTEST_SKIP() << "the sample character is not there";
+    fs::remove_all(home / "chars");
+    fs::copy(sample, home / "chars", fs::copy_options::recursive);
+    const ExportRun run = Export({"20.ini"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto files = PicFiles();
+    PrintGolden(files);
+    // Each frame has five list lines and a file of the size its header promises.
+    const std::string list = ReadFileBytes(home / "pic" / "_20.txt", "list");
+    std::size_t frames = 0;
+    for (const auto& [name, v] : files) {
+        if (!name.ends_with(".bmp")) continue;
+        ++frames;
+        const std::string pcx = name.substr(0, name.size() - 4) + ".pcx\r\n";
+        EXPECT_NE(list.find(pcx), std::string::npos) << name;
+        const auto image = render::ReadBmpFile(home / "pic" / name, name);
+        const std::uintmax_t stride = (static_cast<std::uintmax_t>(image.width) + 3) / 4 * 4;
+        EXPECT_EQ(v.first, 1078 + stride * static_cast<std::uintmax_t>(image.height)) << name;
+        if (auto seen = Identify(home / "pic" / name)) {
+            EXPECT_EQ(*seen, std::to_string(image.width) + " " + std::to_string(image.height) + " 8") << name;
+        }
+    }
+    EXPECT_GT(frames, 0u);
+    EXPECT_NE(run.out.find(std::to_string(frames) + " files written"), std::string::npos);
+    std::size_t lines = 0;
+    for (const char c : list) lines += c == '\n';
+    std::size_t separators = 0;
+    for (std::size_t at = list.find(";--------"); at != std::string::npos; at = list.find(";--------", at + 1)) ++separators;
+    EXPECT_EQ(lines, 3 + separators + 5 * frames);
+    const std::map<std::string, std::pair<std::uintmax_t, std::uint64_t>> golden = {
+        {"20_hit_0000.bmp", {6886, 0xad99f3b90c53c7cfull}},
+        {"20_hit_0001.bmp", {7422, 0xe5fdc942b230f77eull}},
+        {"20_jump_0000.bmp", {7366, 0x47e181e9331f7aceull}},
+        {"20_jump_0001.bmp", {6954, 0x3af8fee846e94b7full}},
+        {"20_jump_0002.bmp", {8302, 0x627f29080395faefull}},
+        {"20_kick_0000.bmp", {8134, 0x4acf776ea33b540cull}},
+        {"20_kick_0001.bmp", {11578, 0xc82b9a99e720eae4ull}},
+        {"20_kick_0002.bmp", {12078, 0x11e03fc3c2345bfbull}},
+        {"20_kick_0003.bmp", {9078, 0xda6a807538ead726ull}},
+        {"20_punch_0000.bmp", {8078, 0x0ba2a9a8689f469full}},
+        {"20_punch_0001.bmp", {9578, 0x87aed66f51aea230ull}},
+        {"20_punch_0002.bmp", {10006, 0x894577132937ab80ull}},
+        {"20_punch_0003.bmp", {8578, 0x109049fbde42cf4full}},
+        {"20_stand_0000.bmp", {7630, 0xfaf9f00f66386a77ull}},
+        {"20_stand_0001.bmp", {8078, 0x0b9ffd63c8254930ull}},
+        {"20_walk_0000.bmp", {9510, 0xbb71f4805f448c2eull}},
+        {"20_walk_0001.bmp", {9646, 0x0bb77bb3e8a2e2deull}},
+        {"20_walk_0002.bmp", {9142, 0x1cf701e69f38227bull}},
+        {"20_walk_0003.bmp", {8078, 0xda93e92bd1f22633ull}},
+        {"20_walk_0004.bmp", {9014, 0x069f54a24ea86489ull}},
+        {"20_walk_0005.bmp", {8638, 0x8c6d842cd97d4ec4ull}},
+        {"20_walk_0006.bmp", {8638, 0x435fabb8f0383e6cull}},
+        {"20_walk_0007.bmp", {8578, 0xd79bf6632a503c35ull}},
+        {"_20.txt", {948, 0x1d43a7e666370bf4ull}},
+    };
+    if (files != golden) {
+        ADD_FAILURE() << "the sample's frames differ from the recorded ones; when the sample or the "
+                         "renderer changed on purpose, run with TEV_PRINT_GOLDEN=1 and update the table";
+    }
+}
+
+}  // namespace
+}  // namespace tev::app
