@@ -9,5 +9,6 @@ namespace tev::app {
 int RunCheck(std::vector<std::string> args, const char* argv0);
 int RunExport(std::vector<std::string> args, const char* argv0);
 int RunPose(std::vector<std::string> args, const char* argv0);
+int RunGallery(std::vector<std::string> args, const char* argv0);
 
 }  // namespace tev::app

@@ -13,6 +13,7 @@ constexpr const char* kUsage =
     "  check NAME    read a character definition and print what it holds\n"
     "  export NAME   write the frames the automatic scan marks, and the sffmaker list\n"
     "  pose NAME     run the animation engine for some ticks and print the posed parts as JSON\n"
+    "  gallery       open a window with every control of the toolkit in every look\n"
     "Run \"tev <mode> --help\" for the options of a mode.\n";
 
 }  // namespace
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     if (mode == "check") return tev::app::RunCheck(std::move(args), argv[0]);
     if (mode == "export") return tev::app::RunExport(std::move(args), argv[0]);
     if (mode == "pose") return tev::app::RunPose(std::move(args), argv[0]);
+    if (mode == "gallery") return tev::app::RunGallery(std::move(args), argv[0]);
     std::cerr << "tev: unknown mode \"" << mode << "\"\n" << kUsage;
     return 2;
 }

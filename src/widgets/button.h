@@ -21,6 +21,10 @@ public:
 
     // 0 normal, 1 hovered, 2 pressed with the pointer inside, 3 pressed with the pointer outside.
     int look() const { return look_; }
+    // Draws the button in a look without any input, for galleries and screenshots; the next pointer
+    // or key event replaces it.
+    void ShowLook(int look) { SetLook(look); }
+    void ShowFocus(bool focused) { FocusChanged(focused); }
     std::function<void()> onClick;
 
     void MouseMove(int buttons, int shift, int x, int y) override;

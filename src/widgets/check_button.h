@@ -20,6 +20,8 @@ public:
     void SetValue(std::int32_t value);
 
     int look() const { return look_; }
+    // Draws the button in a look without any input, for galleries and screenshots.
+    void ShowLook(int look) { SetLook(look); }
     std::function<void()> onClick;
     // Every pointer move: buttons, shift, x, y.
     std::function<void(int, int, int, int)> onMouseMove;

@@ -27,6 +27,14 @@ void RowList::SetEnabled(bool enabled) {
     Redraw();
 }
 
+void RowList::ShowLook(int look, int hoverRow, int barState, bool popup) {
+    m_.look = look;
+    m_.barState = barState;
+    SetHover(hoverRow);
+    popupRow_ = popup ? hoverRow : -1;
+    Redraw();
+}
+
 void RowList::UpdateImage() {
     if (enabled_) Resized();
 }

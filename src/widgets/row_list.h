@@ -22,6 +22,12 @@ public:
     const Timer& repeatTimer() const { return repeat_; }
     // The row whose pop-up is showing, or -1.
     int popupRow() const { return popupRow_; }
+    // Draws the list with a look, a hovered row, a scroll-bar state and optionally the hovered row's
+    // pop-up, without any input, for galleries and screenshots.
+    void ShowLook(int look, int hoverRow, int barState, bool popup);
+    void ShowFocus(bool focused) { FocusChanged(focused); }
+    // Selects a row from code and keeps it in view, raising no event.
+    void ShowSelected(int row) { MoveSelection(row); }
 
     void MouseMove(int buttons, int shift, int x, int y) override;
     void MouseDown(int button, int shift, int x, int y) override;

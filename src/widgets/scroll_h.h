@@ -33,6 +33,12 @@ public:
     // 0 none; 1, 2, 3 hovering the left arrow, right arrow, thumb; 10/11 left arrow pressed with the
     // pointer on/off it; 20/21 the same for the right arrow; 30 dragging the thumb.
     int zone() const { return zone_; }
+    // Draws the slider in a look and zone without any input, for galleries and screenshots.
+    void ShowLook(int look, int zone) {
+        look_ = look;
+        zone_ = zone;
+        Redraw();
+    }
     const Timer& repeatTimer() const { return repeat_; }
     bool ThumbExists() const { return 2LL * H < W; }
     int ThumbCentre() const;

@@ -33,6 +33,11 @@ public:
     std::size_t selEnd() const { return std::max(anchor_, caret_); }
     std::size_t caret() const { return caret_; }
     int look() const { return look_; }
+    // Draws the field hovered (1) or not (0) without any input, for galleries and screenshots.
+    void ShowLook(int look) {
+        look_ = look;
+        Redraw();
+    }
 
     std::function<void()> onClick;
     std::function<void()> onChange;
