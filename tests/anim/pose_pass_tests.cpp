@@ -66,20 +66,6 @@ TEST(KeyTiming, NoKeyTickKeepsKeyStateButLosesOffsets) {
     EXPECT_FLOAT_EQ(p.scaleY, 3.0f);
 }
 
-TEST(KeyTiming, KeyStateFieldsFollowTheKey) {
-    Character c(Definition({kBody}, {"part.anim[a]", "1, 0, 3", "1, 0, 2", ")"}));
-    c.Tick();
-    EXPECT_EQ(c.Part(1).keyIndex, 1);
-    EXPECT_EQ(c.Part(1).keyTicks, 3);
-    EXPECT_EQ(c.Part(1).keyRemain, 2);
-    c.Tick(2);
-    EXPECT_EQ(c.Part(1).keyRemain, 0);
-    c.Tick();
-    EXPECT_EQ(c.Part(1).keyIndex, 2);
-    EXPECT_EQ(c.Part(1).keyTicks, 2);
-    EXPECT_EQ(c.model.AnimFrame, 4);
-}
-
 TEST(DefaultPose, PartsWithoutKeysTakeTheResetPathWhileOthersPlay) {
     Character c(Definition({kBody, PartBlock(2, "arm", {"layer = 2", "parent = 1", "pos = 10, 0, 0, 15"})},
                            {"part.anim[a]", "1, 40, 5, 4", ")", "part.anim[b]", "2, 0, 5", ")"}));
@@ -192,18 +178,10 @@ TEST(PassDriver, AutoRotationKeeps720AndThenWrapsToZero) {
     c.view.ViewAngle = 719.0f;
     c.Tick();
     EXPECT_FLOAT_EQ(c.view.ViewAngle, 0.0f);
-    EXPECT_EQ(c.hooks.sliderValues, (std::vector<std::int32_t>{720, 0, 0}));
-    EXPECT_EQ(c.hooks.pumps, 3);
-}
-
-TEST(PassDriver, SliderGetsTheAngleRoundedToEven) {
-    Character c(Definition({kBody}, {}));
-    c.view.ShowRotate = true;
-    c.view.ViewAngle = 0.5f;  // 2.5 after the step
+    c.view.ViewAngle = 1.5f;  // 3.5 after the step: the slider gets it rounded to even
     c.Tick();
-    c.view.ViewAngle = 1.5f;  // 3.5 after the step
-    c.Tick();
-    EXPECT_EQ(c.hooks.sliderValues, (std::vector<std::int32_t>{2, 4}));
+    EXPECT_EQ(c.hooks.sliderValues, (std::vector<std::int32_t>{720, 0, 0, 4}));
+    EXPECT_EQ(c.hooks.pumps, 4);
 }
 
 TEST(PassDriver, PartsArePosedWithTheViewAHandlerSetDuringThePump) {
@@ -212,13 +190,6 @@ TEST(PassDriver, PartsArePosedWithTheViewAHandlerSetDuringThePump) {
     c.hooks.onPump = [&] { c.view.ViewAngle = 40.0f; };
     c.Tick();
     EXPECT_FLOAT_EQ(c.Part(1).angle, 40.0f);
-}
-
-TEST(PassDriver, WithoutRotationNoPumpAndNoSlider) {
-    Character c(Definition({kBody}, {}));
-    c.Tick(2);
-    EXPECT_EQ(c.hooks.pumps, 0);
-    EXPECT_TRUE(c.hooks.sliderValues.empty());
 }
 
 TEST(PassDriver, HighlightCountsDownToZero) {

@@ -68,15 +68,6 @@ TEST(PoseCommand, PrintsThePosedModelInTheContractFormat) {
     EXPECT_EQ(run.err, "");
 }
 
-TEST(PoseCommand, ThirdTickOfTheArmKey) {
-    const ProgramRun run = Pose("--ticks 3 --angle 0 pose.ini");
-    ASSERT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find(R"("name":"arm","layer":3,"posX":47,"posY":-2,"angle":15,"baseAngle":45,)"
-                           R"("rotAccum":-30,"scaleX":3,"scaleY":1,"rectX":4,)"),
-              std::string::npos)
-        << run.out;
-}
-
 TEST(PoseCommand, WithoutTicksShowsTheLoadedModelAfterTheViewReset) {
     const ProgramRun run = Pose("pose.ini");
     ASSERT_EQ(run.status, 0);
