@@ -533,7 +533,8 @@ part.anim[walk]              ; walking on the spot: 4 ticks to step off, then 32
   (shin_front)l, 0, 16
   (shin_front), -40, 8, 5                   ; the knee bends as the leg swings through
   (shin_front), 40, 8, 5
-  (foot_front)l, 0p, 36                     ; p: the foot keeps its own angle, flat, whatever the leg does
+  (foot_front), 0p, 4                       ; p: the foot keeps its own angle, flat, whatever the leg does
+  (foot_front)l, 0p, 32
   (thigh_back), -6, 4, 1.5
   (thigh_back)l, 40, 16, 2.5
   (thigh_back), -40, 16, 2.5
@@ -541,10 +542,12 @@ part.anim[walk]              ; walking on the spot: 4 ticks to step off, then 32
   (shin_back)l, -40, 8, 5
   (shin_back), 40, 8, 5
   (shin_back), 0, 16
-  (foot_back)l, 0p, 36
+  (foot_back), 0p, 4
+  (foot_back)l, 0p, 32
   (torso), -4, 4, 1                         ; lean into the walk and stay leaning
   (torso)l, 0, 32
-  (head)l, 0n, 36                           ; n: the head stays upright while the body leans
+  (head), 0n, 4                             ; n: the head stays upright while the body leans
+  (head)l, 0n, 32
   (arm_front), -8, 4, 2
   (arm_front)l, 16, 16, 1
   (arm_front), -16, 16, 1
