@@ -154,7 +154,7 @@ void Button::Paint() {
         if (hasIcon) drawIcon(a, ix, iy);
         PrintText(a, caption_, tx, ty, captionColor);
     }
-    CopyBits(surface(), 0, 0, W + 1, H + 1, a, 0, 0);
+    CopyBits(drawingSurface(), 0, 0, W + 1, H + 1, a, 0, 0);
 }
 
 }  // namespace tev::widgets

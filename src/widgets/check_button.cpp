@@ -70,7 +70,7 @@ void CheckButton::LeaveTick() {
 
 void CheckButton::Paint() {
     if (W < 0 || H < 0) return;
-    auto& s = surface();
+    auto& s = drawingSurface();
     const int a = (H - 14) / 2;
     ColorValue face = BlendColor(SysColor(kWindow), SysColor(kButtonFace), 75);
     ColorValue edge = BlendColor(SysColor(kButtonText), SysColor(kButtonShadow), 50);
@@ -110,7 +110,7 @@ void Frame::SetCaption(std::string caption) {
 
 void Frame::Paint() {
     if (W < 0 || H < 0) return;
-    auto& s = surface();
+    auto& s = drawingSurface();
     const render::TextSize size = render::MeasureText(s, caption_);
     int tw = size.width;
     const int th = std::min(size.height, 12);

@@ -122,7 +122,7 @@ protected:
 
     Toolkit& toolkit() { return form_.toolkit(); }
     platform::Platform& platform() { return form_.toolkit().platform(); }
-    render::Picture& surface() { return surface_; }
+    render::Picture& drawingSurface() { return surface_; }
     std::shared_ptr<const render::Font> font() const { return font_; }
 
     int W = -1;

@@ -342,7 +342,7 @@ void RowList::Paint() {
         DrawPopup(work, popupRow_, SysColor(kInfoText), SysColor(kWindowFrame), SysColor(kInfoBackground));
     }
     FinishPaint(work);
-    CopyBits(surface(), 0, 0, width(), height(), work, 0, 0);
+    CopyBits(drawingSurface(), 0, 0, width(), height(), work, 0, 0);
 }
 
 void RowList::DrawPopup(render::Picture& work, int row, ColorValue textColor, ColorValue frameColor,

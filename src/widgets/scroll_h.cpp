@@ -204,7 +204,7 @@ void ScrollH::LeaveTick() {
 void ScrollH::Paint() {
     ClampValue();
     if (W < 0 || H < 0) return;
-    auto& s = surface();
+    auto& s = drawingSurface();
     ColorValue leftArrow = BlendColor(SysColor(kButtonText), SysColor(kButtonFace), 50);
     ColorValue rightArrow = leftArrow;
     ColorValue thumbEdge = leftArrow;

@@ -243,7 +243,7 @@ void Text::Resized() {
 
 void Text::Paint() {
     if (W < 0 || H < 0) return;
-    auto& s = surface();
+    auto& s = drawingSurface();
     ColorValue border = BlendColor(SysColor(kButtonFace), SysColor(kDarkShadow3D), 50);
     if (look_ > 0) {
         border = SysColor(kDarkShadow3D);

@@ -1,0 +1,102 @@
+#include "widgets/check_button.h"
+
+#include "platform/system_colors.h"
+#include "widget_test_support.h"
+
+namespace tev::widgets {
+namespace {
+
+using namespace platform::syscolor;
+
+// A check button at (0, 0), 100 x 16 pixels: its box spans rows 0 to 14.
+class CheckButtonTest : public testing::WidgetTest {
+protected:
+    CheckButtonTest() {
+        check.Move(0, 0, 100, 16);
+        check.SetCaption("Mask");
+        check.onClick = [this] { ++clicks; };
+    }
+    ColorValue At(int x, int y) { return static_cast<ColorValue>(render::GetPixel(check.surface(), x, y)); }
+    CheckButton check{form};
+    int clicks = 0;
+};
+
+TEST_F(CheckButtonTest, ClicksToggleBetweenOffAndOn) {
+    Click(20, 8);
+    EXPECT_EQ(check.Value(), 1);
+    Click(20, 8);
+    EXPECT_EQ(check.Value(), 0);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(CheckButtonTest, LockedValuesIgnoreThePointerUntilUnlocked) {
+    for (int locked : {2, 3}) {
+        check.SetValue(locked);
+        Click(20, 8);
+        EXPECT_EQ(check.Value(), locked);
+    }
+    EXPECT_EQ(clicks, 0);
+    check.SetValue(1);
+    Click(20, 8);
+    EXPECT_EQ(check.Value(), 0);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(CheckButtonTest, ReleasingOutsideKeepsTheValue) {
+    MoveTo(20, 8);
+    Press(20, 8);
+    MoveTo(300, 8, platform::kLeftButton);
+    EXPECT_EQ(check.look(), 3);
+    Release(300, 8);
+    EXPECT_EQ(check.Value(), 0);
+    EXPECT_EQ(check.look(), 0);
+}
+
+TEST_F(CheckButtonTest, EveryMoveIsReported) {
+    std::vector<int> seen;
+    check.onMouseMove = [&](int buttons, int shift, int x, int y) { seen = {buttons, shift, x, y}; };
+    MoveTo(7, 9);
+    EXPECT_EQ(seen, (std::vector<int>{0, 0, 7, 9}));
+}
+
+TEST_F(CheckButtonTest, TheTickAndTheLockedColours) {
+    const ColorValue tickPixel = [&] { return At(3, 4); }();
+    EXPECT_EQ(tickPixel, BlendColor(SysColor(kWindow), SysColor(kButtonFace), 75));  // the empty box
+    check.SetValue(1);
+    EXPECT_EQ(At(3, 4), TranslateColor(SysColor(kButtonText)));
+    EXPECT_EQ(At(11, 4), TranslateColor(SysColor(kButtonText)));  // the long stroke of the tick
+    check.SetValue(3);
+    EXPECT_EQ(At(3, 4), TranslateColor(SysColor(kButtonShadow)));
+    EXPECT_EQ(At(12, 12), TranslateColor(SysColor(kButtonFace)));  // no box fill when locked
+    EXPECT_EQ(At(1, 0), TranslateColor(SysColor(kButtonShadow)));  // the box outline
+    check.SetValue(2);
+    EXPECT_EQ(At(3, 4), TranslateColor(SysColor(kButtonFace)));
+}
+
+TEST(FrameDrawing, TabAndBorder) {
+    platform::HeadlessPlatform platform;
+    Toolkit toolkit(platform);
+    Form form(toolkit, "frame", 200, 100);
+    Frame frame(form);
+    frame.Move(0, 0, 100, 50);
+    frame.SetCaption("Data");
+    const ColorValue tab = BlendColor(SysColor(kButtonFace), SysColor(kButtonShadow), 50);
+    const auto at = [&](int x, int y) { return static_cast<ColorValue>(render::GetPixel(frame.surface(), x, y)); };
+    EXPECT_EQ(at(2, 12), tab);  // the caption tab: 13 pixels high with the test face
+    EXPECT_EQ(at(0, 30), tab);  // the body's left edge
+    EXPECT_EQ(at(99, 30), tab);
+    EXPECT_EQ(at(50, 49), tab);
+    EXPECT_EQ(at(50, 30), TranslateColor(SysColor(kButtonFace)));
+    // Children are placed inside it.
+    CheckButton child(form, &frame);
+    child.Move(4, 16, 50, 16);
+    EXPECT_EQ(child.AbsoluteLeft(), 4);
+    frame.Move(10, 20, 100, 50);
+    EXPECT_EQ(child.AbsoluteLeft(), 14);
+    EXPECT_EQ(child.AbsoluteTop(), 36);
+    frame.SetVisible(false);
+    EXPECT_FALSE(child.Visible());
+}
+
+}  // namespace
+}  // namespace tev::widgets
