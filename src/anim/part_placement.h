@@ -1,14 +1,15 @@
 #pragma once
 
+#include "model/angles.h"
 #include "model/character_model.h"
 
 #include <cstdint>
 
 namespace tev::anim {
 
-// Degrees become radians through this single-precision constant, not through pi/180. Products with
-// it are taken in double precision, so cos((theta + 90) k) is not exactly -sin(theta k).
-inline constexpr float kDegToRad = 0.01745f;
+// Degrees become radians through the single-precision model::kDegToRad, not through pi/180.
+// Products with it are taken in double precision, so cos((theta + 90) k) is not exactly -sin(theta k).
+using model::kDegToRad;
 
 // The key offsets of one part's turn, in pixels. They live for one turn only and are zero on every
 // tick on which no key is applied.

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/numeric.h"
+#include "model/angles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,8 +11,6 @@ namespace tev::model {
 
 namespace {
 
-constexpr double kDegToRad = 0.01745;
-constexpr double kRadToDeg = 57.29578;
 
 std::string PartLabel(int i, const CharacterModel& model) {
     std::string label = "part " + std::to_string(i);
@@ -129,7 +128,7 @@ void PrepareModel(CharacterModel& model, ViewState& view, ErrorReport& report,
         }
         const PartType& q = model.Part[part.parent];
         const float a = q.angle + part.posAngle;
-        const double theta = static_cast<double>(a) * kDegToRad;
+        const double theta = static_cast<double>(a) * static_cast<double>(kDegToRad);
         const std::string where = Where(source, "placing " + PartLabel(i, model));
         part.posX = ToInt32(static_cast<float>(q.posX) + part.radius * std::cos(theta), where);
         part.posY = ToInt32(static_cast<float>(q.posY) - part.radius * std::sin(theta), where);
