@@ -1,0 +1,90 @@
+#include "widgets/toolkit.h"
+
+#include "platform/none/headless_platform.h"
+
+#include <gtest/gtest.h>
+
+namespace tev::widgets {
+namespace {
+
+class ToolkitTest : public ::testing::Test {
+protected:
+    void Wait(int ms) {
+        for (int i = 0; i < ms; ++i) {
+            platform.AdvanceClock(1);
+            toolkit.Pump();
+        }
+    }
+    platform::HeadlessPlatform platform;
+    Toolkit toolkit{platform};
+};
+
+TEST_F(ToolkitTest, ATimerFiresEachIntervalFromThePump) {
+    int ticks = 0;
+    Timer timer(toolkit, [&] { ++ticks; });
+    timer.SetInterval(10);
+    Wait(20);
+    EXPECT_EQ(ticks, 0);  // not started
+    timer.Start();
+    Wait(9);
+    EXPECT_EQ(ticks, 0);
+    Wait(1);
+    EXPECT_EQ(ticks, 1);
+    Wait(20);
+    EXPECT_EQ(ticks, 3);
+    timer.Stop();
+    Wait(50);
+    EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(ToolkitTest, ALateTimerFiresOncePerPassWithoutCatchingUp) {
+    int ticks = 0;
+    Timer timer(toolkit, [&] { ++ticks; });
+    timer.SetInterval(10);
+    timer.Start();
+    platform.AdvanceClock(100);
+    toolkit.Pump();
+    EXPECT_EQ(ticks, 1);
+    Wait(9);
+    EXPECT_EQ(ticks, 1);
+    Wait(1);
+    EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(ToolkitTest, ChangingTheIntervalRestartsTheCountdown) {
+    int ticks = 0;
+    Timer timer(toolkit, [&] { ++ticks; });
+    timer.SetInterval(300);
+    timer.Start();
+    Wait(250);
+    timer.SetInterval(50);
+    Wait(49);
+    EXPECT_EQ(ticks, 0);
+    Wait(1);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(ToolkitTest, TimersKeepRunningAcrossTheTickCounterWrap) {
+    platform.SetClock(0xFFFFFFF0u);
+    int ticks = 0;
+    Timer timer(toolkit, [&] { ++ticks; });
+    timer.SetInterval(10);
+    timer.Start();
+    Wait(40);
+    EXPECT_EQ(ticks, 4);
+}
+
+TEST_F(ToolkitTest, ATickMayDestroyAnotherTimer) {
+    std::unique_ptr<Timer> victim;
+    Timer killer(toolkit, [&] { victim.reset(); });
+    victim = std::make_unique<Timer>(toolkit, [] { FAIL() << "a destroyed timer fired"; });
+    killer.SetInterval(5);
+    victim->SetInterval(5);
+    killer.Start();
+    victim->Start();
+    Wait(10);
+    EXPECT_EQ(victim, nullptr);
+}
+
+}  // namespace
+}  // namespace tev::widgets
