@@ -139,12 +139,15 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
     auto& model = engine.model;
     auto& view = engine.view;
     auto& render = engine.render;
+    // What the definition reader repairs (a wrong parent, a parent loop) is reported as in the window
+    // but does not fail the export; anything reported once the character is loaded does.
+    bool loaded = false;
     bool failed = false;
-    engine.report.onShow = [&failed](const model::ErrorReport& r) {
-        std::cerr << "error " << r.ErrNumber << ": " << r.ErrText[0];
+    engine.report.onShow = [&loaded, &failed](const model::ErrorReport& r) {
+        std::cerr << (loaded ? "error " : "report ") << r.ErrNumber << ": " << r.ErrText[0];
         if (!r.ErrText[1].empty()) std::cerr << " / " << r.ErrText[1];
         std::cerr << "\n";
-        failed = true;
+        failed = failed || loaded;
     };
     render.notices = &std::cerr;
 
@@ -165,6 +168,7 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         view.AutoScan = false;
         view.Paused = false;
         view.EngineHalted = false;
+        loaded = true;
 
         for (const std::int32_t a : options.anims) {
             if (static_cast<std::size_t>(a) >= model.AnimSet.size()) {

@@ -183,6 +183,19 @@ TEST_F(ExportTest, AnUnwritablePicFolderIsReportedAndExitsWith1) {
     EXPECT_NE(run.out.find("stand: 0 of 1 frames written"), std::string::npos);
 }
 
+TEST_F(ExportTest, RepairsOfTheDefinitionAreReportedButDoNotFailTheExport) {
+    // Part 2 names a parent above the part count: the reader reports it and makes part 1 the parent.
+    std::string text = "tev v1.00\nbeginpart[0]\nres = tiny.bmp\nmax = 2\naxis = body\n"
+                       "beginpart[1] body\nlayer = 1\nrect = 0, 0, 16, 16\ncenter = 8, 15\nendpart\n"
+                       "beginpart[2] arm\nlayer = 2\nparent = 7\nrect = 16, 0, 8, 12\nendpart\nendpart\n"
+                       "part.anim[stand]\nscannum = 5\nscan = 0, 4, 1\n)\n";
+    { std::ofstream(home / "chars" / "repair.ini", std::ios::binary) << text; }
+    const ExportRun run = Export({"repair.ini"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("report 1030: Parent Index out of range"), std::string::npos);
+    EXPECT_TRUE(fs::exists(home / "pic" / "tiny_stand_0000.bmp"));  // named after the part image
+}
+
 TEST_F(ExportTest, TrueColourPartImagesAreRefusedByName) {
     std::string bytes = ReadFileBytes(home / "chars" / "tiny.bmp", "tiny.bmp");
     bytes[28] = 24;
