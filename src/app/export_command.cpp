@@ -134,7 +134,7 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
     }
 
     Engine engine;
-    anim::EngineState animState;
+    anim::EngineState& animState = engine.anim;
     render::SffListHooks hooks(engine.render.sffList, engine.report);
     auto& model = engine.model;
     auto& view = engine.view;
@@ -162,8 +162,6 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         // The load command.
         view.EngineHalted = true;
         const auto info = LoadCharacter(engine, options.home, options.name);
-        anim::SelectAnim(model, animState, model.CurrentAnim);
-        anim::ResetView(view);
         view.OutputRequested = false;
         view.AutoScan = false;
         view.Paused = false;
