@@ -166,9 +166,10 @@ public:
                     const int orr = static_cast<int>(old & 0xFF);
                     const int og = static_cast<int>((old >> 8) & 0xFF);
                     const int ob = static_cast<int>((old >> 16) & 0xFF);
-                    const int nr = orr + ((cr - orr) * a + 127) / 255;
-                    const int ng = og + ((cg - og) * a + 127) / 255;
-                    const int nb = ob + ((cb - ob) * a + 127) / 255;
+                    // Coverage mixes the text colour over the old pixel, rounded to nearest.
+                    const int nr = (cr * a + orr * (255 - a) + 127) / 255;
+                    const int ng = (cg * a + og * (255 - a) + 127) / 255;
+                    const int nb = (cb * a + ob * (255 - a) + 127) / 255;
                     row[px] = render::Rgb(nr, ng, nb);
                 }
             }

@@ -1,0 +1,125 @@
+#include "platform/none/headless_platform.h"
+
+#include "render/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tev::platform {
+namespace {
+
+struct Recorder : EventSink {
+    void OnEvent(const Event& e) override { seen.push_back(e); }
+    std::vector<Event> seen;
+};
+
+Event Make(EventType type, std::uint32_t window, int x = 0, int y = 0) {
+    Event e;
+    e.type = type;
+    e.windowId = window;
+    e.x = x;
+    e.y = y;
+    return e;
+}
+
+TEST(HeadlessPlatform, OnePumpDeliversEveryPendingEventInOrder) {
+    HeadlessPlatform platform;
+    auto window = platform.CreateWindow("w", 100, 80, false);
+    platform.Post(Make(EventType::MouseMove, window->Id(), 1, 2));
+    platform.Post(Make(EventType::MouseDown, window->Id(), 3, 4));
+    platform.Post(Make(EventType::KeyDown, window->Id()));
+    Recorder sink;
+    platform.PumpEvents(sink);
+    ASSERT_EQ(sink.seen.size(), 3u);
+    EXPECT_EQ(sink.seen[0].type, EventType::MouseMove);
+    EXPECT_EQ(sink.seen[1].x, 3);
+    EXPECT_EQ(platform.pendingEvents(), 0u);
+}
+
+TEST(HeadlessPlatform, EventsPostedDuringAPumpWaitForTheNextOne) {
+    HeadlessPlatform platform;
+    auto window = platform.CreateWindow("w", 100, 80, false);
+    struct Reposter : EventSink {
+        HeadlessPlatform& p;
+        std::uint32_t id;
+        int count = 0;
+        Reposter(HeadlessPlatform& platform, std::uint32_t window) : p(platform), id(window) {}
+        void OnEvent(const Event&) override {
+            ++count;
+            p.Post(Make(EventType::Exposed, id));
+        }
+    } sink(platform, window->Id());
+    platform.Post(Make(EventType::Exposed, window->Id()));
+    platform.PumpEvents(sink);
+    EXPECT_EQ(sink.count, 1);
+    platform.PumpEvents(sink);
+    EXPECT_EQ(sink.count, 2);
+}
+
+TEST(HeadlessPlatform, ADisabledWindowGetsNoInputButItsOtherEvents) {
+    HeadlessPlatform platform;
+    auto window = platform.CreateWindow("w", 100, 80, false);
+    window->SetEnabled(false);
+    for (auto type : {EventType::MouseMove, EventType::MouseDown, EventType::MouseUp, EventType::MouseWheel,
+                      EventType::KeyDown, EventType::KeyUp, EventType::TextInput, EventType::CloseRequested}) {
+        platform.Post(Make(type, window->Id()));
+    }
+    Recorder sink;
+    platform.PumpEvents(sink);
+    ASSERT_EQ(sink.seen.size(), 1u);
+    EXPECT_EQ(sink.seen[0].type, EventType::CloseRequested);
+}
+
+TEST(HeadlessPlatform, PointerEventsMoveThePointerAndSleepMovesTheClock) {
+    HeadlessPlatform platform;
+    auto window = platform.CreateWindow("w", 100, 80, false);
+    const ScreenPoint origin = window->ClientOrigin();
+    platform.Post(Make(EventType::MouseMove, window->Id(), 7, 9));
+    EXPECT_EQ(platform.CursorPos().x, origin.x + 7);
+    EXPECT_EQ(platform.CursorPos().y, origin.y + 9);
+    EXPECT_EQ(platform.TickCount(), 0u);
+    platform.Sleep(1);
+    platform.AdvanceClock(14);
+    EXPECT_EQ(platform.TickCount(), 15u);
+}
+
+TEST(HeadlessPlatform, WindowsKeepWhatIsPresented) {
+    HeadlessPlatform platform;
+    auto window = platform.CreateWindow("w", 3, 2, false);
+    render::Picture frame(3, 2, 0x123456u);
+    window->Present(frame);
+    auto* headless = platform.FindWindow(window->Id());
+    EXPECT_EQ(headless->presented().pixels(), frame.pixels());
+    window->Resize(10, 5);
+    Recorder sink;
+    platform.PumpEvents(sink);
+    ASSERT_EQ(sink.seen.size(), 1u);
+    EXPECT_EQ(sink.seen[0].type, EventType::Resized);
+    EXPECT_EQ(sink.seen[0].x, 10);
+    window.reset();
+    EXPECT_EQ(platform.FindWindow(1), nullptr);
+}
+
+TEST(FixedFont, MeasuresCharactersNotBytesAndDrawsBlocks) {
+    FixedFont font(6, 13);
+    EXPECT_EQ(font.Measure("ab").width, 12);
+    EXPECT_EQ(font.Measure("日本").width, 12);
+    EXPECT_EQ(font.Measure("").height, 13);
+    render::Picture p(20, 15);
+    font.DrawText(p, -3, 0, "a b", 0xFFu);
+    EXPECT_EQ(render::GetPixel(p, 0, 1), 0xFFu);
+    EXPECT_EQ(render::GetPixel(p, 0, 0), 0u);
+    EXPECT_EQ(render::GetPixel(p, 5, 1), 0u);   // the space
+    EXPECT_EQ(render::GetPixel(p, 9, 11), 0xFFu);
+    EXPECT_EQ(render::GetPixel(p, 9, 12), 0u);
+}
+
+TEST(HeadlessPlatform, NoSoundIsNeverAnError) {
+    HeadlessPlatform platform;
+    EXPECT_FALSE(platform.PlayWave("/no/such/file.wav"));
+    EXPECT_EQ(platform.playedSounds().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tev::platform
