@@ -122,6 +122,8 @@ void FrameOutputStep(RenderState& state, model::CharacterModel& model, model::Vi
     OverlayText(state, state.P0, 5, H - 40, view.Use256Colors ? "8bit" : "24bit.bmp");
     if (view.UseSystemPalette) OverlayText(state, state.P0, 5, H - 30, "SystemPallet");
 
+    if (state.presentMarkedFrame) state.presentMarkedFrame();
+
     TrimOutput(state.P2PicSave, state.P2Pic, frameW, frameH, AddInt32(originX, bounds.minX, "frame position"),
                AddInt32(originY, bounds.minY, "frame position"), bounds.minX, bounds.minY, anim, model,
                state.OutAxisX, state.OutAxisY);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -76,6 +77,10 @@ struct RenderState {
     // Files the output step has written, for the callers that count them, and the last one.
     std::int32_t framesWritten = 0;
     std::filesystem::path lastWrittenPath;
+
+    // Called by the output step after it marked the frame on P0 and before it writes the file, so that
+    // the window can show the marked frame (copy P0 onto P1) first; empty when headless.
+    std::function<void()> presentMarkedFrame;
 
     // Where a missing font is mentioned, once; null for silence.
     std::ostream* notices = nullptr;

@@ -65,7 +65,10 @@ protected:
 
 TEST_F(OutputTest, DefaultPoseFrameIsWrittenTrimmedIntoACreatedPicFolder) {
     ASSERT_FALSE(fs::exists(root / "pic"));
+    bool presentedBeforeWriting = false;
+    state.presentMarkedFrame = [&] { presentedBeforeWriting = !fs::exists(root / "pic" / "abc_default_0.bmp"); };
     WriteFrame();
+    EXPECT_TRUE(presentedBeforeWriting);
     const fs::path file = root / "pic" / "abc_default_0.bmp";
     ASSERT_TRUE(fs::exists(file));
     const IndexedImage image = ReadBmpFile(file, "f");
