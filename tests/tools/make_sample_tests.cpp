@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -165,9 +164,12 @@ TEST(SampleFighter, UsesEveryKeyColumnAndForm) {
     bool namedLoop = false, numberedLoop = false, joinedGroup = false;
     for (const std::string& line : DefinitionLines("20.ini")) {
         const std::string content = model::StripComment(line);
-        namedLoop |= std::regex_search(content, std::regex(R"(^\([a-z_]+\)l\s*,)"));
-        numberedLoop |= std::regex_search(content, std::regex(R"(^[0-9]+l\s*,)"));
-        joinedGroup |= std::regex_search(content, std::regex(R"(^scannum\s*=\s*[0-9]+&$)"));
+        const std::string column0 = model::Trim(content.substr(0, content.find(',')));
+        const bool loopMark = content.find(',') != std::string::npos && column0.size() > 1 && column0.back() == 'l';
+        const std::string part = loopMark ? column0.substr(0, column0.size() - 1) : "";
+        namedLoop |= loopMark && part.front() == '(' && part.back() == ')';
+        numberedLoop |= loopMark && std::all_of(part.begin(), part.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+        joinedGroup |= model::KeyBefore(content, "=") == "scannum" && content.back() == '&';
     }
     EXPECT_TRUE(namedLoop && numberedLoop && joinedGroup);
     EXPECT_TRUE(std::any_of(c->model.Anim.begin(), c->model.Anim.end(),
