@@ -10,6 +10,7 @@
 #include "widgets/scroll_h.h"
 #include "widgets/text_box.h"
 
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -58,6 +59,16 @@ struct Gallery {
         BuildFiles(appFolder);
     }
 
+    // Shows a look now and again once the window is up: the window system may report a pointer
+    // move when the window appears, and the hover it starts ends with the look it replaced.
+    void Look(std::function<void()> show) {
+        show();
+        looks.push_back(std::move(show));
+    }
+    void ShowLooks() {
+        for (auto& show : looks) show();
+    }
+
     template <typename T>
     T& Make(widgets::Control* parent, int x, int y, int w, int h) {
         auto control = std::make_unique<T>(form, parent);
@@ -75,9 +86,9 @@ struct Gallery {
             auto& b = Make<widgets::Button>(&buttonsFrame, 6 + (i % 2) * 115, 18 + (i / 2) * 26, 110, 22);
             b.SetCaption(captions[i]);
             if (i % 3 == 0) b.SetPicture(i == 0 ? PlayIcon() : FolderIcon());
-            if (i >= 1 && i <= 3) b.ShowLook(i);
+            if (i >= 1 && i <= 3) Look([&b, i] { b.ShowLook(i); });
             if (i == 4) b.SetEnabled(false);
-            if (i == 5) b.ShowFocus(true);
+            if (i == 5) Look([&b] { b.ShowFocus(true); });
         }
         auto& live = Make<widgets::Button>(&buttonsFrame, 6, 100, 225, 24);
         live.SetCaption("Live button: 0 clicks");
@@ -99,8 +110,8 @@ struct Gallery {
             auto& c = Make<widgets::CheckButton>(&checksFrame, 6 + (i % 2) * 115, 18 + (i / 2) * 20, 112, 16);
             c.SetCaption(captions[i]);
             c.SetValue(i < 4 ? i : 1);
-            if (i == 4) c.ShowLook(1);
-            if (i == 5) c.ShowLook(2);
+            if (i == 4) Look([&c] { c.ShowLook(1); });
+            if (i == 5) Look([&c] { c.ShowLook(2); });
         }
         auto& japanese = Make<widgets::CheckButton>(&checksFrame, 6, 80, 225, 16);
         japanese.SetCaption("日本語の表示");
@@ -113,17 +124,18 @@ struct Gallery {
     void BuildSliders() {
         slidersFrame.Move(4, 312, 240, 154);
         slidersFrame.SetCaption("Sliders");
-        struct Look {
+        struct SliderLook {
             int value;
             int look;
             int zone;
         };
-        const Look looks[] = {{0, 0, 0}, {100, 0, 0}, {50, 1, 3}, {30, 2, 10}, {70, 2, 21}, {60, 2, 30}};
+        const SliderLook sliderLooks[] = {{0, 0, 0}, {100, 0, 0}, {50, 1, 3}, {30, 2, 10}, {70, 2, 21}, {60, 2, 30}};
         for (int i = 0; i < 6; ++i) {
             auto& s = Make<widgets::ScrollH>(&slidersFrame, 6 + (i % 2) * 115, 18 + (i / 2) * 20, 110, 14);
             s.SetMax(100);
-            s.SetValue(looks[i].value);
-            if (looks[i].look != 0) s.ShowLook(looks[i].look, looks[i].zone);
+            s.SetValue(sliderLooks[i].value);
+            const SliderLook look = sliderLooks[i];
+            if (look.look != 0) this->Look([&s, look] { s.ShowLook(look.look, look.zone); });
         }
         auto& narrow = Make<widgets::ScrollH>(&slidersFrame, 6, 80, 26, 14);
         narrow.SetMax(10);
@@ -149,11 +161,11 @@ struct Gallery {
         shown.AddItem("a row whose text is far too long to fit in the list, so it pops up in full");
         for (int i = 1; i <= 25; ++i) shown.AddItem("action " + std::to_string(i));
         shown.ShowSelected(1);
-        shown.ShowLook(1, 4, 0, true);
+        Look([&shown] { shown.ShowLook(1, 4, 0, true); });
         auto& live = Make<widgets::List>(&listsFrame, 6, 238, 238, 218);
         for (int i = 0; i < 40; ++i) live.AddItem("live row " + std::to_string(i) + (i % 7 == 3 ? " with a long tail of words to wrap" : ""));
         live.onSelect = [&live] { std::cout << "gallery: live list row " << live.ListIndex() << std::endl; };
-        live.ShowLook(1, -1, 3, false);
+        Look([&live] { live.ShowLook(1, -1, 3, false); });
     }
 
     void BuildText() {
@@ -165,7 +177,7 @@ struct Gallery {
         live.SelectFileName();
         auto& hovered = Make<widgets::Text>(&textFrame, 6, 42, 117, 20);
         hovered.SetText("hovered");
-        hovered.ShowLook(1);
+        Look([&hovered] { hovered.ShowLook(1); });
         auto& secret = Make<widgets::Text>(&textFrame, 129, 42, 117, 20);
         secret.SetPassWordChar("*");
         secret.SetText("secret");
@@ -194,6 +206,7 @@ struct Gallery {
     widgets::Frame textFrame;
     widgets::Frame filesFrame;
     std::vector<std::unique_ptr<widgets::Control>> owned;
+    std::vector<std::function<void()>> looks;
     widgets::CheckButton* liveCheck = nullptr;
     widgets::ScrollH* liveSlider = nullptr;
     int clicks = 0;
@@ -224,12 +237,23 @@ int RunGallery(std::vector<std::string> args, const char* argv0) {
         widgets::Toolkit toolkit(*platform);
         bool quit = false;
         {
-            Gallery gallery(toolkit, home.string());
+            // The file browser walks from the drives down, so it needs the folder's absolute path.
+            Gallery gallery(toolkit, std::filesystem::absolute(home).lexically_normal().string());
             gallery.form.onClose = [&quit] { quit = true; };
             gallery.form.window().Show();
+            // Once the window is up, the looks are shown again (one time only).
+            bool settled = false;
+            widgets::Timer settle(toolkit, [&] {
+                if (settled) return;
+                settled = true;
+                gallery.ShowLooks();
+            });
+            settle.SetInterval(500);
+            settle.Start();
             const std::uint32_t start = platform->TickCount();
             while (!quit) {
                 toolkit.Pump();
+                if (settled) settle.Stop();
                 platform->Sleep(2);
                 if (exitAfter >= 0 && static_cast<long long>(platform->TickCount() - start) >= exitAfter) quit = true;
             }
