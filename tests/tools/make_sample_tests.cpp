@@ -105,7 +105,8 @@ std::vector<PartPose> Snapshot(const model::CharacterModel& m) {
     std::vector<PartPose> pose;
     for (int p = 1; p <= m.PartCount; ++p) {
         const auto& part = m.Part[p];
-        pose.push_back({part.angle, part.posX, part.posY, part.layer, part.rectX, part.rectY, part.scaleX, part.scaleY});
+        pose.push_back(
+            {part.angle, part.posX, part.posY, part.layer, part.rectX, part.rectY, part.scaleX, part.scaleY});
     }
     return pose;
 }
@@ -168,7 +169,8 @@ TEST(SampleFighter, UsesEveryKeyColumnAndForm) {
         const bool loopMark = content.find(',') != std::string::npos && column0.size() > 1 && column0.back() == 'l';
         const std::string part = loopMark ? column0.substr(0, column0.size() - 1) : "";
         namedLoop |= loopMark && part.front() == '(' && part.back() == ')';
-        numberedLoop |= loopMark && std::all_of(part.begin(), part.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+        const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+        numberedLoop |= loopMark && std::all_of(part.begin(), part.end(), digit);
         joinedGroup |= model::KeyBefore(content, "=") == "scannum" && content.back() == '&';
     }
     EXPECT_TRUE(namedLoop && numberedLoop && joinedGroup);

@@ -153,7 +153,9 @@ TEST(Painter, NeverTouchesPixelsOutsideItsCell) {
 
 TEST(PackShelves, KeepsPaddingBetweenCellsAndWrapsRows) {
     std::vector<Cell> cells;
-    for (int i = 0; i < 7; ++i) cells.push_back(Cell{std::string(1, static_cast<char>('a' + i)), 0, 0, 5 + i, 3 + 2 * i, 0, 0});
+    for (int i = 0; i < 7; ++i) {
+        cells.push_back(Cell{std::string(1, static_cast<char>('a' + i)), 0, 0, 5 + i, 3 + 2 * i, 0, 0});
+    }
     int height = 0;
     const std::vector<Cell> placed = PackShelves(cells, 40, 4, height);
     ASSERT_EQ(placed.size(), cells.size());

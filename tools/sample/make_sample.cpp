@@ -267,7 +267,8 @@ std::string Expand(const std::string& text, const std::map<std::string, Cell>& c
         const std::size_t close = text.find('}', open);
         const std::size_t colon = text.find(':', open);
         if (close == std::string::npos || colon == std::string::npos || colon > close) {
-            throw Error(kErrBadFileName, "Bad placeholder in a sample definition near \"" + text.substr(open, 20) + "\"");
+            throw Error(kErrBadFileName,
+                        "Bad placeholder in a sample definition near \"" + text.substr(open, 20) + "\"");
         }
         const std::string kind = text.substr(open + 1, colon - open - 1);
         const std::string name = text.substr(colon + 1, close - colon - 1);
