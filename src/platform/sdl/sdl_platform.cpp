@@ -158,7 +158,11 @@ public:
         fonts_ = FontLibrary::Create();
     }
     ~SdlPlatform() override {
-        if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
+        if (audioDevice_ != 0) {
+            SDL_PauseAudioDevice(audioDevice_, 1);
+            SDL_ClearQueuedAudio(audioDevice_);
+            SDL_CloseAudioDevice(audioDevice_);
+        }
         SDL_Quit();
     }
 
@@ -199,22 +203,31 @@ public:
     bool PlayWave(const std::filesystem::path& file) override {
         if (!audioReady_) {
             audioReady_ = true;
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-            audioOk_ = true;
+            audioOk_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         }
         if (!audioOk_) return false;
         SDL_AudioSpec spec;
         Uint8* buffer = nullptr;
         Uint32 length = 0;
         if (SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length) == nullptr) return false;
-        // A new sound replaces the one playing, as the system's sound call does.
-        if (audioDevice_ != 0) {
+        // Short device buffers keep the audio thread's period, and so the time a close may wait, small.
+        spec.samples = 512;
+        const bool sameFormat = audioDevice_ != 0 && spec.freq == audioSpec_.freq &&
+                                spec.format == audioSpec_.format && spec.channels == audioSpec_.channels;
+        if (!sameFormat && audioDevice_ != 0) {
             SDL_CloseAudioDevice(audioDevice_);
             audioDevice_ = 0;
         }
-        audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+        if (audioDevice_ == 0) {
+            audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &spec, &audioSpec_, 0);
+            // Without a device there is no sound for the rest of the run; asking again would only
+            // repeat the audio library's complaints.
+            if (audioDevice_ == 0) audioOk_ = false;
+        }
         bool played = false;
         if (audioDevice_ != 0) {
+            // A new sound replaces the one playing, as the system's sound call does.
+            SDL_ClearQueuedAudio(audioDevice_);
             played = SDL_QueueAudio(audioDevice_, buffer, length) == 0;
             SDL_PauseAudioDevice(audioDevice_, 0);
         }
@@ -331,6 +344,7 @@ private:
     std::map<std::uint32_t, ScreenPoint> lastPointer_;
     std::shared_ptr<FontLibrary> fonts_;
     SDL_AudioDeviceID audioDevice_ = 0;
+    SDL_AudioSpec audioSpec_{};
     bool audioReady_ = false;
     bool audioOk_ = false;
 };
