@@ -254,6 +254,7 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
         info.showAxisGroup = false;
     }
 
+    for (int i = 1; i < kPartSlots; ++i) info.definedOffset[i] = {model.Part[i].posX, model.Part[i].posY};
     PrepareModel(model, view, report, source);
     return info;
 }

@@ -3,6 +3,8 @@
 #include "model/character_model.h"
 #include "model/error_report.h"
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +19,9 @@ struct DefinitionInfo {
     // The "MUGEN SFF" group is shown only when the definition names an existing axis part; when it is
     // hidden, the list switch is turned off.
     bool showAxisGroup = false;
+    // Each part's offset from its parent's pivot as written; preparation replaces posX and posY with
+    // the placed position.
+    std::array<std::array<std::int32_t, 2>, kPartSlots> definedOffset{};
 };
 
 // Limits that keep a hostile or broken definition from taking unbounded time or memory. Real

@@ -25,6 +25,10 @@ private:
     [[noreturn]] void Fail(const std::string& problem) const {
         throw Error(kErrBadImage, shown_ + " is not a valid BMP file: " + problem);
     }
+    // A file that ends before the data its headers promise.
+    [[noreturn]] void Truncated(const std::string& problem) const {
+        throw Error(kErrReadPastEnd, shown_ + " is not a valid BMP file: " + problem);
+    }
     [[noreturn]] void NotIndexed() const {
         throw Error(kErrBadImage, "part image must be a 256-colour indexed bitmap: " + shown_);
     }
@@ -48,11 +52,11 @@ private:
 
 IndexedImage BmpDecoder::Decode() {
     const std::size_t size = bytes_.size();
-    if (size < 18) Fail("the file is truncated inside its header (" + std::to_string(size) + " bytes)");
+    if (size < 18) Truncated("the file is truncated inside its header (" + std::to_string(size) + " bytes)");
     if (bytes_[0] != 'B' || bytes_[1] != 'M') Fail("it does not start with the signature \"BM\"");
     const std::uint32_t fileSize = U32(2);
     if (fileSize > size) {
-        Fail("the header gives a file size of " + std::to_string(fileSize) + " bytes but the file has " +
+        Truncated("the header gives a file size of " + std::to_string(fileSize) + " bytes but the file has " +
              std::to_string(size) + " (truncated or damaged)");
     }
     const std::uint32_t dataOffset = U32(10);
@@ -62,7 +66,7 @@ IndexedImage BmpDecoder::Decode() {
                            headerSize == 56 || headerSize == 64 || headerSize == 108 || headerSize == 124;
     if (!knownSize) Fail("the bitmap header size " + std::to_string(headerSize) + " is not a known BMP header");
     const std::size_t headerEnd = 14 + static_cast<std::size_t>(headerSize);
-    if (headerEnd > size) Fail("the file is truncated inside its bitmap header");
+    if (headerEnd > size) Truncated("the file is truncated inside its bitmap header");
 
     std::int64_t width = 0;
     std::int64_t height = 0;
@@ -149,7 +153,7 @@ IndexedImage BmpDecoder::Decode() {
     const std::size_t available = size - dataOffset;
     if (rle8 || rle4) {
         if (imageSize > available) {
-            Fail("the compressed data of " + std::to_string(imageSize) + " bytes runs past the end of the file");
+            Truncated("the compressed data of " + std::to_string(imageSize) + " bytes runs past the end of the file");
         }
         DecodeRle(image, dataOffset, imageSize == 0 ? available : imageSize, static_cast<int>(bits));
     } else {
@@ -177,7 +181,7 @@ void BmpDecoder::DecodeUncompressed(IndexedImage& image, std::size_t offset, boo
     const std::size_t stride = ((static_cast<std::size_t>(image.width) * bits + 31) / 32) * 4;
     const std::size_t needed = stride * static_cast<std::size_t>(image.height);
     if (needed > bytes_.size() - offset) {
-        Fail("the pixel data is truncated: " + std::to_string(needed) + " bytes are needed, " +
+        Truncated("the pixel data is truncated: " + std::to_string(needed) + " bytes are needed, " +
              std::to_string(bytes_.size() - offset) + " are there");
     }
     const int perByte = 8 / bits;

@@ -28,7 +28,8 @@ std::string DecodeError(std::string_view bytes, const std::string& shown = "char
     try {
         DecodeBmp(bytes, shown);
     } catch (const Error& e) {
-        EXPECT_EQ(e.number(), kErrBadImage);
+        // Damaged files are bad images; files that end early are reads past the end.
+        EXPECT_TRUE(e.number() == kErrBadImage || e.number() == kErrReadPastEnd) << e.number();
         return e.description();
     }
     return {};
@@ -73,6 +74,12 @@ TEST(BmpReaderTest, DamagedHeadersAreRefusedWithTheProblemNamed) {
     Put32(bytes, 2, 0);  // zero size fields are common and accepted; the pixel data is then short
     Put32(bytes, 34, 0);
     EXPECT_NE(DecodeError(bytes.substr(0, bytes.size() - 2)).find("pixel data is truncated"), std::string::npos);
+    try {
+        DecodeBmp(bytes.substr(0, bytes.size() - 2), "x.bmp");
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), kErrReadPastEnd);
+    }
     bytes = good;
     Put32(bytes, 18, 0xFFFFFFFFu);  // width -1
     EXPECT_NE(DecodeError(bytes).find("width -1"), std::string::npos);
