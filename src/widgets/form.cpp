@@ -125,6 +125,19 @@ void Form::HandleEvent(const platform::Event& e) {
     }
 }
 
+void Form::SetEnabled(bool enabled) {
+    window_->SetEnabled(enabled);
+    if (enabled) return;
+    Control* held = capture_;
+    const int buttons = buttonsHeld_;
+    capture_ = nullptr;
+    buttonsHeld_ = 0;
+    if (held == nullptr) return;
+    for (int bit : {platform::kLeftButton, platform::kRightButton, platform::kMiddleButton}) {
+        if ((buttons & bit) != 0) held->MouseUp(bit, 0, -1000000, -1000000);
+    }
+}
+
 void Form::MoveFocus(int direction) {
     std::vector<Control*> ring;
     for (Control* c : controls_)

@@ -35,6 +35,10 @@ public:
     void Present();
     void Invalidate() { dirty_ = true; }
 
+    // Enables or disables the window. Disabling cancels a press in progress: the control holding the
+    // pointer gets a release outside itself, so that no repeat or drag outlives the window's input.
+    void SetEnabled(bool enabled);
+
     Control* focus() const { return focus_; }
     void SetFocus(Control* control);
     Control* capture() const { return capture_; }

@@ -4,6 +4,7 @@
 #include "widgets/button.h"
 #include "widgets/check_button.h"
 #include "widgets/list.h"
+#include "widgets/scroll_h.h"
 
 namespace tev::widgets {
 namespace {
@@ -71,6 +72,27 @@ TEST_F(FormTest, ADisabledWindowReceivesNoInput) {
     Click(10, 10);
     EXPECT_EQ(clicks, 0);
     form.window().SetEnabled(true);
+    Click(10, 10);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(FormTest, DisablingTheWindowCancelsAPressInProgress) {
+    ScrollH slider(form);
+    slider.Move(0, 200, 110, 14);
+    slider.SetMax(100);
+    slider.SetValue(50);
+    MoveTo(2, 206);
+    Press(2, 206);
+    EXPECT_EQ(slider.Value(), 49);
+    form.SetEnabled(false);  // as when a message box opens from the change handler
+    EXPECT_EQ(form.capture(), nullptr);
+    EXPECT_EQ(slider.zone(), 0);
+    Release(2, 206);  // dropped by the disabled window
+    Wait(1000);
+    EXPECT_EQ(slider.Value(), 49);
+    form.SetEnabled(true);
+    int clicks = 0;
+    left.onClick = [&] { ++clicks; };
     Click(10, 10);
     EXPECT_EQ(clicks, 1);
 }
