@@ -1,0 +1,33 @@
+#pragma once
+
+#include "widgets/form.h"
+
+#include <functional>
+
+namespace tev::widgets {
+
+// A plain picture on a window (the preview and the part image of the main window): it shows what
+// is copied into it and reports the pointer in its own coordinates.
+class PictureBox : public Control {
+public:
+    explicit PictureBox(Form& form, Control* parent = nullptr) : Control(form, parent) {}
+
+    // Copies the picture in at (0, 0), unscaled, clipped to the box, and shows it at the next
+    // presentation. The part outside the copied picture keeps its former pixels.
+    void Show(const render::Picture& picture);
+
+    // Pointer events in box coordinates: buttons (or the button), shift, x, y.
+    std::function<void(int, int, int, int)> onMouseDown;
+    std::function<void(int, int, int, int)> onMouseMove;
+    std::function<void(int, int, int, int)> onMouseUp;
+
+    void MouseMove(int buttons, int shift, int x, int y) override;
+    void MouseDown(int button, int shift, int x, int y) override;
+    void MouseUp(int button, int shift, int x, int y) override;
+
+protected:
+    void Resized() override {}
+    void Paint() override {}
+};
+
+}  // namespace tev::widgets

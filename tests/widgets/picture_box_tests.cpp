@@ -1,0 +1,43 @@
+#include "widgets/picture_box.h"
+
+#include "widget_test_support.h"
+
+namespace tev::widgets {
+namespace {
+
+class PictureBoxTest : public testing::WidgetTest {
+protected:
+    PictureBoxTest() { box.Move(20, 30, 8, 6); }
+    PictureBox box{form};
+};
+
+TEST_F(PictureBoxTest, ShowsACopyClippedToTheBox) {
+    render::Picture frame(10, 4, 0x00FF00u);
+    box.Show(frame);
+    render::FillBox(frame, 0, 0, 10, 4, 0u);  // the box keeps its own copy
+    Pump();
+    const auto& shown = platform.FindWindow(windowId())->presented();
+    EXPECT_EQ(render::GetPixel(shown, 20, 30), 0x00FF00u);
+    EXPECT_EQ(render::GetPixel(shown, 27, 33), 0x00FF00u);
+    EXPECT_NE(render::GetPixel(shown, 28, 33), 0x00FF00u);  // beyond the box
+    EXPECT_NE(render::GetPixel(shown, 20, 34), 0x00FF00u);  // below the copied picture
+}
+
+TEST_F(PictureBoxTest, ReportsThePointerInBoxCoordinatesWhileDragging) {
+    std::vector<int> moves;
+    int downs = 0;
+    int ups = 0;
+    box.onMouseDown = [&](int button, int, int x, int y) { downs += button == platform::kLeftButton && x == 1 && y == 2; };
+    box.onMouseMove = [&](int buttons, int, int x, int) { if (buttons != 0) moves.push_back(x); };
+    box.onMouseUp = [&](int, int, int x, int) { ups += x == 80; };
+    MoveTo(21, 32);
+    Press(21, 32);
+    MoveTo(60, 32, platform::kLeftButton);
+    Release(100, 32);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(moves, (std::vector<int>{40}));
+    EXPECT_EQ(ups, 1);
+}
+
+}  // namespace
+}  // namespace tev::widgets
