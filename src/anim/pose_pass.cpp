@@ -3,6 +3,7 @@
 #include "anim/part_placement.h"
 #include "base/error.h"
 #include "base/numeric.h"
+#include "model/preparation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,12 +43,7 @@ void ShowDefinedPose(CharacterModel& model, const ViewState& view, PartType& par
     // Selecting an animation restores the defined layers with a draw-order rebuild, so a part arrives
     // here with its defined layer already and no rebuild is needed.
     part.layer = part.layerDef;
-    part.rectX = part.rectXDef;
-    part.rectY = part.rectYDef;
-    part.rectW = part.rectWDef;
-    part.rectH = part.rectHDef;
-    part.centerX = part.centerXDef;
-    part.centerY = part.centerYDef;
+    model::RestoreDefinedRect(part);
     part.scaleX = part.scaleXDef;
     part.scaleY = part.scaleYDef;
     part.keyScaleX = 0.0f;

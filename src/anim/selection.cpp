@@ -24,12 +24,7 @@ void SelectAnim(model::CharacterModel& model, EngineState& state, std::int32_t i
             part.layer = part.layerDef;
             model::SortDrawOrder(model);
         }
-        part.rectX = part.rectXDef;
-        part.rectY = part.rectYDef;
-        part.rectW = part.rectWDef;
-        part.rectH = part.rectHDef;
-        part.centerX = part.centerXDef;
-        part.centerY = part.centerYDef;
+        model::RestoreDefinedRect(part);
         part.scaleX = part.scaleXDef;
         part.scaleY = part.scaleYDef;
     }

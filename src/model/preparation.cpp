@@ -48,6 +48,15 @@ std::string ParentReportLine(std::int32_t part, const std::string& name) {
     return std::string("check properties of No.") + number + name + " :\"=Parent\"";
 }
 
+void RestoreDefinedRect(PartType& part) {
+    part.rectX = part.rectXDef;
+    part.rectY = part.rectYDef;
+    part.rectW = part.rectWDef;
+    part.rectH = part.rectHDef;
+    part.centerX = part.centerXDef;
+    part.centerY = part.centerYDef;
+}
+
 void ResetParts(CharacterModel& model) {
     for (int i = 1; i < kPartSlots; ++i) model.Part[i] = PartType{};
 }
@@ -104,12 +113,7 @@ void PrepareModel(CharacterModel& model, ViewState& view, ErrorReport& report,
     for (int i = 1; i <= model.PartCount; ++i) {
         PartType& part = model.Part[i];
         part.layer = part.layerDef;
-        part.rectX = part.rectXDef;
-        part.rectY = part.rectYDef;
-        part.rectW = part.rectWDef;
-        part.rectH = part.rectHDef;
-        part.centerX = part.centerXDef;
-        part.centerY = part.centerYDef;
+        RestoreDefinedRect(part);
         part.keyRemain = 0;
         part.keyTicks = 0;
         part.rotAccum = 0.0f;

@@ -7,6 +7,9 @@
 
 namespace tev::model {
 
+// The part's current source rectangle and pivot become the defined ones.
+void RestoreDefinedRect(PartType& part);
+
 // Parts 1 to 49 get their reset values; slot 0, PartCount and ResName are left alone.
 void ResetParts(CharacterModel& model);
 
