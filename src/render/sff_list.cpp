@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace tev::render {
 
@@ -19,6 +20,9 @@ void SffList::Open(const fs::path& path, const std::string& shown) {
     if (file == nullptr) {
         throw Error(kErrFileWrite, "Cannot write " + shown + ": " + std::strerror(errno));
     }
+    // Unbuffered, so that a failed write leaves nothing behind in a buffer that closing the file
+    // would flush later, after the list has been cut back.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     file_ = file;
     path_ = path;
     shown_ = shown;
@@ -43,8 +47,12 @@ void SffList::WriteLines(std::span<const std::string> lines) {
         bytes += *encoded;
         bytes += "\r\n";
     }
+    // The lines of one call are written whole or not at all: a write that fails part way (a full
+    // disk) is cut back to where it started, so that sffmaker never meets half a frame entry.
+    const long start = std::ftell(file_);
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
         const int code = errno;
+        if (start >= 0) static_cast<void>(::ftruncate(::fileno(file_), static_cast<off_t>(start)));
         Close();
         throw Error(kErrFileWrite, "Cannot write " + shown_ + ": " + std::strerror(code));
     }

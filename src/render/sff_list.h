@@ -35,7 +35,8 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     // Appends the lines (UTF-8). A line with a character Windows-1252 lacks raises error 52 and nothing
-    // of the call is written; a failed write raises error 75 and closes the list.
+    // of the call is written; a failed write raises error 75, leaves nothing of the call in the file
+    // and closes the list.
     void WriteLines(std::span<const std::string> lines);
 
 private:

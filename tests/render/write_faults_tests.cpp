@@ -1,0 +1,275 @@
+// Fault injection on everything the output writes: the three frame writers, the sffmaker list and
+// the output step that drives them. Each fault (a read-only pic folder, a target name taken by a
+// folder, a full disk) must give error 75 with a text naming the file, leave no partial or temporary
+// file, leave an earlier file of that name as it was, keep the list free of half entries, and let
+// the next write succeed once the fault is gone.
+#include "base/error.h"
+#include "base/files.h"
+#include "render/bmp_writer.h"
+#include "render/compositor.h"
+#include "render/frame_output.h"
+#include "render/sff_list.h"
+#include "render_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sys/mount.h>
+
+namespace tev::render {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Writer {
+    const char* name;
+    std::function<void(const Picture&, const fs::path&, const std::string&)> write;
+};
+
+std::vector<Writer> FrameWriters(const Palette& palette) {
+    return {
+        {"256 colours, own palette",
+         [palette](const Picture& p, const fs::path& f, const std::string& s) { WriteBmpMatched(p, palette, f, s); }},
+        {"256 colours, system palette", WriteBmpSystem},
+        {"true colour", WriteBmpTrueColor},
+    };
+}
+
+std::string FileText(const fs::path& path) { return ReadFileBytes(path, path.filename().string()); }
+
+// A complete BMP file: the signature, and as many bytes as its header says.
+void ExpectWholeBmp(const fs::path& path) {
+    const std::string bytes = FileText(path);
+    ASSERT_GE(bytes.size(), 6u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    std::uint32_t size = 0;
+    for (int i = 5; i >= 2; --i) size = size << 8 | static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(size, bytes.size());
+}
+
+class WriteFaultTest : public testing::RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        AddPart(0, 0, 4, 4, 0, 0, 0, 0);
+        model.AxisPart = 1;
+        view.Use256Colors = true;
+        pic = root / "pic";
+        fs::create_directories(pic);
+        frame.Reset(40, 30, 0x336699u);
+    }
+    void TearDown() override {
+        state.sffList.Close();
+        list.Close();
+        if (mounted) ::umount2(pic.c_str(), MNT_DETACH);
+        RenderFixture::TearDown();
+    }
+
+    // Mounts a tmpfs of `bytes` on the pic folder. Only root can; the caller skips otherwise.
+    bool MountDisk(std::size_t bytes) {
+        if (::geteuid() != 0) return false;
+        options = "size=" + std::to_string(bytes) + ",mode=0755";
+        if (::mount("tmpfs", pic.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            mountError = std::strerror(errno);
+            return false;
+        }
+        mounted = true;
+        return true;
+    }
+    // The pic folder becomes read-only: a read-only remount for root, whom permissions do not stop,
+    // else the folder's write permission is taken away.
+    bool MakeReadOnly() {
+        if (::geteuid() != 0) {
+            fs::permissions(pic, fs::perms::owner_read | fs::perms::owner_exec);
+            return true;
+        }
+        return mounted && ::mount("tmpfs", pic.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, options.c_str()) == 0;
+    }
+    void MakeWritable() {
+        if (::geteuid() != 0) {
+            fs::permissions(pic, fs::perms::owner_all);
+        } else {
+            ASSERT_EQ(::mount("tmpfs", pic.c_str(), "tmpfs", MS_REMOUNT, options.c_str()), 0) << std::strerror(errno);
+        }
+    }
+    // Fills the disk with one file until nothing more fits.
+    void FillDisk() {
+        const std::string block(4096, 'x');
+        std::FILE* f = std::fopen((pic / "filler").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        for (int i = 0; i < 100000 && std::fwrite(block.data(), 1, block.size(), f) == block.size(); ++i) {
+        }
+        std::fclose(f);
+    }
+
+    std::set<std::string> Entries() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(pic)) names.insert(e.path().filename().string());
+        return names;
+    }
+    void ExpectWriteError(const std::function<void()>& write, const std::string& shown) {
+        try {
+            write();
+            ADD_FAILURE() << "the write succeeded";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), kErrFileWrite);
+            EXPECT_NE(e.description().find("Cannot write " + shown + ": "), std::string::npos) << e.description();
+            EXPECT_GT(e.description().size(), ("Cannot write " + shown + ": ").size()) << "no reason given";
+        }
+    }
+    void WriteFrame() {
+        view.OutputRequested = true;
+        ComposeFrame(state, model, view, report);
+    }
+
+    fs::path pic;
+    Picture frame;
+    SffList list;
+    bool mounted = false;
+    std::string options;
+    std::string mountError = "not running as root";
+};
+
+TEST_F(WriteFaultTest, AReadOnlyFolderRefusesEveryWriterAndTheListAndKeepsTheOldFiles) {
+    if (::geteuid() == 0 && !MountDisk(1 << 20)) GTEST_SKIP() << "cannot mount a tmpfs: " << mountError;
+    WriteFileAtomically(pic / "frame.bmp", "old frame", "frame.bmp");
+    WriteFileAtomically(pic / "_abc.txt", "old list", "_abc.txt");
+    ASSERT_TRUE(MakeReadOnly());
+
+    for (const Writer& w : FrameWriters(state.OutputPalette)) {
+        SCOPED_TRACE(w.name);
+        ExpectWriteError([&] { w.write(frame, pic / "frame.bmp", "pic/frame.bmp"); }, "pic/frame.bmp");
+        EXPECT_EQ(FileText(pic / "frame.bmp"), "old frame");
+        EXPECT_EQ(Entries(), (std::set<std::string>{"frame.bmp", "_abc.txt"}));
+    }
+    ExpectWriteError([&] { list.Open(pic / "_abc.txt", "pic/_abc.txt"); }, "pic/_abc.txt");
+    EXPECT_FALSE(list.IsOpen());
+    EXPECT_EQ(FileText(pic / "_abc.txt"), "old list");
+
+    // The output step reports the failure and ends normally; once the folder is writable again the
+    // same state writes the frame and the list.
+    std::vector<std::int32_t> numbers;
+    report.onShow = [&numbers](const model::ErrorReport& r) { numbers.push_back(r.ErrNumber); };
+    WriteFrame();
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{kErrFileWrite}));
+    EXPECT_NE(report.ErrText[0].find("pic/abc_default_0.bmp"), std::string::npos);
+    EXPECT_FALSE(view.OutputRequested);
+    EXPECT_FALSE(view.EngineHalted);
+
+    MakeWritable();
+    for (const Writer& w : FrameWriters(state.OutputPalette)) {
+        SCOPED_TRACE(w.name);
+        w.write(frame, pic / "frame.bmp", "pic/frame.bmp");
+        ExpectWholeBmp(pic / "frame.bmp");
+    }
+    WriteFrame();
+    EXPECT_EQ(numbers.size(), 1u);
+    EXPECT_EQ(state.framesWritten, 1);
+    EXPECT_TRUE(SwitchListOn(state.sffList, model, root, report));
+}
+
+TEST_F(WriteFaultTest, ATargetNameTakenByAFolderIsLeftAlone) {
+    fs::create_directories(pic / "frame.bmp");
+    WriteFileAtomically(pic / "frame.bmp" / "inside", "kept", "inside");
+    for (const Writer& w : FrameWriters(state.OutputPalette)) {
+        SCOPED_TRACE(w.name);
+        ExpectWriteError([&] { w.write(frame, pic / "frame.bmp", "pic/frame.bmp"); }, "pic/frame.bmp");
+        EXPECT_EQ(Entries(), (std::set<std::string>{"frame.bmp"}));
+        EXPECT_EQ(FileText(pic / "frame.bmp" / "inside"), "kept");
+    }
+
+    // The list's name taken by a folder: the switch-on is reported and the list stays off.
+    fs::create_directories(pic / "_abc.txt");
+    std::vector<std::int32_t> numbers;
+    report.onShow = [&numbers](const model::ErrorReport& r) { numbers.push_back(r.ErrNumber); };
+    EXPECT_FALSE(SwitchListOn(state.sffList, model, root, report));
+    EXPECT_FALSE(state.sffList.IsOpen());
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{kErrFileWrite}));
+    EXPECT_NE(report.ErrText[0].find("pic/_abc.txt"), std::string::npos);
+
+    // The same through the output step, then the folder goes and the next frame is written.
+    fs::create_directories(pic / "abc_default_0.bmp");
+    WriteFrame();
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{kErrFileWrite, kErrFileWrite}));
+    EXPECT_NE(report.ErrText[0].find("pic/abc_default_0.bmp"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(pic / "abc_default_0.bmp"));
+    EXPECT_EQ(state.framesWritten, 0);
+    fs::remove(pic / "abc_default_0.bmp");
+    WriteFrame();
+    EXPECT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(state.framesWritten, 1);
+    EXPECT_EQ(ReadBmpFile(pic / "abc_default_0.bmp", "f").width, 4);
+}
+
+TEST_F(WriteFaultTest, AFullDiskLeavesNoPartialFileAndKeepsTheOldOne) {
+    if (!MountDisk(64 * 1024)) GTEST_SKIP() << "no full-disk test: cannot mount a tmpfs (" << mountError << ")";
+    WriteFileAtomically(pic / "frame.bmp", "old frame", "frame.bmp");
+    FillDisk();
+    const auto before = Entries();
+    ASSERT_EQ(before, (std::set<std::string>{"filler", "frame.bmp"}));
+    for (const Writer& w : FrameWriters(state.OutputPalette)) {
+        SCOPED_TRACE(w.name);
+        ExpectWriteError([&] { w.write(frame, pic / "frame.bmp", "pic/frame.bmp"); }, "pic/frame.bmp");
+        EXPECT_EQ(FileText(pic / "frame.bmp"), "old frame");
+        EXPECT_EQ(Entries(), before);
+    }
+    std::vector<std::int32_t> numbers;
+    report.onShow = [&numbers](const model::ErrorReport& r) { numbers.push_back(r.ErrNumber); };
+    WriteFrame();
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{kErrFileWrite}));
+    EXPECT_NE(report.ErrText[0].find("No space left"), std::string::npos) << report.ErrText[0];
+    EXPECT_EQ(Entries(), before);
+    EXPECT_FALSE(view.EngineHalted);
+
+    fs::remove(pic / "filler");
+    for (const Writer& w : FrameWriters(state.OutputPalette)) {
+        SCOPED_TRACE(w.name);
+        w.write(frame, pic / "frame.bmp", "pic/frame.bmp");
+        ExpectWholeBmp(pic / "frame.bmp");
+    }
+    WriteFrame();
+    EXPECT_EQ(state.framesWritten, 1);
+}
+
+TEST_F(WriteFaultTest, TheListHoldsOnlyWholeEntriesWhenTheDiskFills) {
+    if (!MountDisk(8 * 1024)) GTEST_SKIP() << "no full-disk test: cannot mount a tmpfs (" << mountError << ")";
+    list.Open(pic / "_abc.txt", "pic/_abc.txt");
+    const std::string header = ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n";
+    // Entries of 41 bytes do not divide the disk's pages, so the one that meets the end of the disk
+    // is cut inside.
+    const std::string entry[] = {"abc_walk_0001.pcx", "5", "001", "-123", "4567"};
+    int written = 0;
+    bool failed = false;
+    for (int i = 0; i < 1000 && !failed; ++i) {
+        try {
+            list.WriteLines(entry);
+            ++written;
+        } catch (const Error& e) {
+            failed = true;
+            EXPECT_EQ(e.number(), kErrFileWrite);
+            EXPECT_NE(e.description().find("pic/_abc.txt"), std::string::npos);
+        }
+    }
+    ASSERT_TRUE(failed) << "the disk never filled";
+    EXPECT_FALSE(list.IsOpen());
+    std::string expected = header;
+    for (int i = 0; i < written; ++i) expected += "abc_walk_0001.pcx\r\n5\r\n001\r\n-123\r\n4567\r\n";
+    const std::string text = FileText(pic / "_abc.txt");
+    EXPECT_EQ(text.size(), expected.size()) << "the list ends in: " << text.substr(text.size() - std::min<std::size_t>(text.size(), 60));
+    EXPECT_TRUE(text == expected);
+
+    // Switched on again once there is room, the list starts afresh and takes entries.
+    list.Open(pic / "_abc.txt", "pic/_abc.txt");
+    list.WriteLines(entry);
+    list.Close();
+    EXPECT_EQ(FileText(pic / "_abc.txt"), header + "abc_walk_0001.pcx\r\n5\r\n001\r\n-123\r\n4567\r\n");
+}
+
+}  // namespace
+}  // namespace tev::render
