@@ -41,6 +41,12 @@ struct IndexedImage {
 // files raise error 321 "part image must be a 256-colour indexed bitmap: <shown>"; malformed or
 // truncated files raise error 321 naming the file and what is wrong. Every header field is checked
 // before it sizes anything.
+//
+// Limits, which bound what a hostile file can make the reader allocate (at most 64 MiB of indices;
+// a compressed file reaches that with a few bytes): width and height at most 32767 pixels, at most
+// 2^26 pixels in all, at most 256 colour-table entries (a larger count is cut to the 256 an index can
+// reach, a count that runs into the pixel data is refused), and a file size field no larger than the
+// file (0 is accepted, as writers often leave it so); the pixel data must lie wholly inside the file.
 IndexedImage DecodeBmp(std::string_view bytes, const std::string& shown);
 
 // Reads and decodes a part image file; `shown` names it in error texts (for example "chars/x.bmp").

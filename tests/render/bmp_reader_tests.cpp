@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
+#include <png.h>
 
 namespace tev::render {
 namespace {
@@ -174,6 +177,192 @@ TEST(BmpSuiteTest, EveryBadFileIsRefusedWithoutACrash) {
         const std::string name = "q/" + entry.path().filename().string();
         DecodeError(SuiteFile(name), name);
     }
+}
+
+// A reference rendering of the suite as colours (blue, green, red), top row first; width 0 when the
+// file cannot be read.
+struct Rendering {
+    int width = 0;
+    int height = 0;
+    std::vector<PaletteEntry> pixels;
+};
+
+Rendering ReadPng(const fs::path& path) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return {};
+    png.format = PNG_FORMAT_BGR;
+    std::vector<png_byte> buffer(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, buffer.data(), 0, nullptr) == 0) {
+        png_image_free(&png);
+        return {};
+    }
+    Rendering r;
+    r.width = static_cast<int>(png.width);
+    r.height = static_cast<int>(png.height);
+    for (std::size_t i = 0; i + 2 < buffer.size(); i += 3) r.pixels.push_back({buffer[i], buffer[i + 1], buffer[i + 2], 0});
+    return r;
+}
+
+// The decoded colours of an indexed image: palette[index] for every pixel, top row first.
+std::vector<PaletteEntry> DecodedColours(const IndexedImage& image) {
+    std::vector<PaletteEntry> out;
+    out.reserve(image.indices.size());
+    for (const std::uint8_t i : image.indices) {
+        PaletteEntry e = image.palette[i];
+        e.reserved = 0;
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::vector<std::string> SuiteNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kSuite / folder)) {
+        if (entry.path().extension() == ".bmp") names.push_back(folder + "/" + entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool IsIndexedName(const std::string& name) {
+    const std::string file = fs::path(name).filename().string();
+    return file.rfind("pal", 0) == 0;
+}
+
+TEST(BmpSuiteTest, IndexedGoodImagesMatchTheirReferenceRenderings) {
+    if (!HaveSuite()) GTEST_SKIP() << "the BMP suite is not at " << kSuite.string();
+    const IndexedImage pal8 = DecodeBmp(SuiteFile("g/pal8.bmp"), "g/pal8.bmp");
+    int compared = 0;
+    for (const std::string& name : SuiteNames("g")) {
+        if (!IsIndexedName(name)) continue;
+        SCOPED_TRACE(name);
+        IndexedImage image;
+        ASSERT_NO_THROW(image = DecodeBmp(SuiteFile(name), name));
+        const std::string stem = fs::path(name).stem().string();
+        const Rendering reference = ReadPng(kSuite / "ref" / (stem + ".png"));
+        if (reference.width > 0) {
+            ASSERT_EQ(image.width, reference.width);
+            ASSERT_EQ(image.height, reference.height);
+            EXPECT_TRUE(DecodedColours(image) == reference.pixels) << "colours differ from ref/" << stem << ".png";
+            ++compared;
+        }
+        // Every 8-bit variant of the standard picture in colour is that picture.
+        if (stem.rfind("pal8", 0) == 0 && image.width == pal8.width && image.height == pal8.height &&
+            stem != "pal8gs") {
+            EXPECT_TRUE(DecodedColours(image) == DecodedColours(pal8)) << "not the same picture as g/pal8.bmp";
+        }
+    }
+    // Questionable indexed files that are read must show their reference too; pixels that a cut
+    // compressed image leaves undefined are index 0, as in the "-0" renderings.
+    for (const std::string& name : SuiteNames("q")) {
+        if (!IsIndexedName(name)) continue;
+        SCOPED_TRACE(name);
+        IndexedImage image;
+        try {
+            image = DecodeBmp(SuiteFile(name), name);
+        } catch (const Error&) {
+            continue;
+        }
+        const std::string stem = fs::path(name).stem().string();
+        Rendering reference = ReadPng(kSuite / "ref" / (stem + "-0.png"));
+        if (reference.width == 0) reference = ReadPng(kSuite / "ref" / (stem + ".png"));
+        if (reference.width == 0) continue;
+        ASSERT_EQ(image.width, reference.width);
+        ASSERT_EQ(image.height, reference.height);
+        EXPECT_TRUE(DecodedColours(image) == reference.pixels) << "colours differ from the reference";
+        ++compared;
+    }
+    std::cout << "bmpsuite: " << compared << " indexed images agree with their reference renderings\n";
+
+    const Rendering reference = ReadPng(kSuite / "ref" / "pal8.png");
+    ASSERT_GT(reference.width, 0) << "ref/pal8.png cannot be read";
+    EXPECT_TRUE(DecodedColours(pal8) == reference.pixels);
+    EXPECT_GE(compared, 8);
+}
+
+TEST(BmpSuiteTest, TrueColourGoodImagesAreRefusedAsNotIndexed) {
+    if (!HaveSuite()) GTEST_SKIP() << "the BMP suite is not at " << kSuite.string();
+    int refused = 0;
+    for (const std::string& name : SuiteNames("g")) {
+        if (IsIndexedName(name)) continue;
+        SCOPED_TRACE(name);
+        try {
+            DecodeBmp(SuiteFile(name), name);
+            ADD_FAILURE() << "read as an indexed image";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), kErrBadImage);
+            EXPECT_EQ(e.description(), "part image must be a 256-colour indexed bitmap: " + name);
+            ++refused;
+        }
+    }
+    EXPECT_GE(refused, 9);
+}
+
+// Reads every file of the suite and counts per folder what was read and what refused; a crash or a
+// sanitizer report ends the test program. Bad files are all refused with the file and the problem
+// named; questionable files may go either way.
+TEST(BmpSuiteTest, EveryFileIsReadOrRefusedAndBadFilesAreRefused) {
+    if (!HaveSuite()) GTEST_SKIP() << "the BMP suite is not at " << kSuite.string();
+    for (const std::string folder : {"g", "q", "b"}) {
+        int read = 0;
+        int refused = 0;
+        for (const std::string& name : SuiteNames(folder)) {
+            SCOPED_TRACE(name);
+            try {
+                const IndexedImage image = DecodeBmp(SuiteFile(name), name);
+                EXPECT_EQ(image.indices.size(), static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+                EXPECT_LE(image.paletteLength, 256);
+                ++read;
+            } catch (const Error& e) {
+                EXPECT_TRUE(e.number() == kErrBadImage || e.number() == kErrReadPastEnd) << e.number();
+                const std::string prefix = name + " is not a valid BMP file: ";
+                if (e.description().rfind(prefix, 0) == 0) {
+                    EXPECT_GT(e.description().size(), prefix.size() + 5) << "the problem is not named";
+                } else {
+                    EXPECT_EQ(e.description(), "part image must be a 256-colour indexed bitmap: " + name);
+                }
+                ++refused;
+            }
+        }
+        std::cout << "bmpsuite " << folder << "/: " << read << " read, " << refused << " refused, 0 crashed\n";
+        if (folder == "b") {
+            EXPECT_EQ(read, 0);
+        }
+        EXPECT_GT(read + refused, 0);
+    }
+}
+
+// The reader's limits: sides up to 32767 pixels, at most 2^26 pixels, at most 256 colour-table
+// entries, and a file size field no larger than the file. A compressed image reaches the limits with
+// a few bytes, so they are what bounds the memory a hostile file can claim.
+TEST(BmpReaderTest, TheSizeLimitsHoldExactlyAtTheirEdges) {
+    using namespace std::string_literals;
+    const auto sized = [](std::uint32_t width, std::int32_t height) {
+        std::string bytes = Rle8("\x00\x01"s);
+        Put32(bytes, 18, width);
+        Put32(bytes, 22, static_cast<std::uint32_t>(height));
+        return bytes;
+    };
+    const IndexedImage largest = DecodeBmp(sized(32767, 2048), "x.bmp");  // 2^26 - 2048 pixels
+    EXPECT_EQ(largest.indices.size(), std::size_t{32767} * 2048);
+    EXPECT_EQ(DecodeBmp(sized(8192, 8192), "x.bmp").indices.size(), std::size_t{1} << 26);
+    EXPECT_NE(DecodeError(sized(32768, 1)).find("too large"), std::string::npos);
+    EXPECT_NE(DecodeError(sized(1, 32768)).find("too large"), std::string::npos);
+    EXPECT_NE(DecodeError(sized(8192, 8193)).find("too large"), std::string::npos);
+    EXPECT_NE(DecodeError(sized(0x80000000u, 1)).find("not positive"), std::string::npos);
+
+    // A colour count beyond 256 is cut to the 256 entries an 8-bit index can reach.
+    std::string bytes = SmallBmp();
+    Put32(bytes, 46, 257);
+    bytes.insert(54 + 1024, 4, '\0');
+    Put32(bytes, 10, 54 + 1028);
+    Put32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
+    EXPECT_EQ(DecodeBmp(bytes, "x.bmp").paletteLength, 256);
+    // The size field may not claim more than the file holds.
+    bytes = SmallBmp();
+    Put32(bytes, 2, static_cast<std::uint32_t>(bytes.size() + 1));
+    EXPECT_NE(DecodeError(bytes).find("file size"), std::string::npos);
 }
 
 }  // namespace
