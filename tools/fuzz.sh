@@ -69,6 +69,8 @@ dictionary() {
 }
 
 status=0
+passed=0
+failed=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
@@ -82,8 +84,12 @@ for target in "${targets[@]}"; do
     echo "fuzz.sh: $target found a problem; the input is in $build/findings/ and the report follows"
     grep -A40 -m1 -E '^==[0-9]+==|ERROR: libFuzzer|runtime error|deadly signal' "$log" || tail -40 "$log"
     status=1
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
   fi
   grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" | sed "s/^/  /" || true
   echo "  corpus: $(find "$corpus" -type f | wc -l) files"
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status
