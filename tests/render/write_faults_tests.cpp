@@ -81,10 +81,11 @@ protected:
         mounted = true;
         return true;
     }
-    // The pic folder becomes read-only: a read-only remount for root, whom permissions do not stop,
-    // else the folder's write permission is taken away.
+    // The pic folder and what it holds become read-only, as on a read-only medium: a read-only
+    // remount for root, whom permissions do not stop, else the write permissions are taken away.
     bool MakeReadOnly() {
         if (::geteuid() != 0) {
+            for (const auto& e : fs::directory_iterator(pic)) fs::permissions(e.path(), fs::perms::owner_read);
             fs::permissions(pic, fs::perms::owner_read | fs::perms::owner_exec);
             return true;
         }
@@ -93,6 +94,9 @@ protected:
     void MakeWritable() {
         if (::geteuid() != 0) {
             fs::permissions(pic, fs::perms::owner_all);
+            for (const auto& e : fs::directory_iterator(pic)) {
+                fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write);
+            }
         } else {
             ASSERT_EQ(::mount("tmpfs", pic.c_str(), "tmpfs", MS_REMOUNT, options.c_str()), 0) << std::strerror(errno);
         }
