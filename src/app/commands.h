@@ -10,5 +10,7 @@ int RunCheck(std::vector<std::string> args, const char* argv0);
 int RunExport(std::vector<std::string> args, const char* argv0);
 int RunPose(std::vector<std::string> args, const char* argv0);
 int RunGallery(std::vector<std::string> args, const char* argv0);
+// The window program, run when no mode is named (3: no window can be opened).
+int RunWindow(std::vector<std::string> args, const char* argv0);
 
 }  // namespace tev::app

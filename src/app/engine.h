@@ -23,7 +23,8 @@ struct Engine {
 
 // The load command's work on the model: reads the definition `name` from the chars folder of `home`,
 // then loads the part image it names and derives the texture, mask and palette (every part cache is
-// dropped, also when the image fails to load).
+// dropped, also when the image fails to load). The animation selected before is selected again, or none
+// when the new character has no animation of that index.
 model::DefinitionInfo LoadCharacter(Engine& engine, const std::filesystem::path& home, const std::string& name);
 
 }  // namespace tev::app

@@ -8,7 +8,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tev <mode> [options]\n"
+    "usage: tev [--home DIR]      open the main window\n"
+    "       tev <mode> [options]\n"
     "modes:\n"
     "  check NAME    read a character definition and print what it holds\n"
     "  export NAME   write the frames the automatic scan marks, and the sffmaker list\n"
@@ -19,9 +20,13 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::cout << kUsage;
-        return argc < 2 ? 2 : 0;
+        return 0;
+    }
+    // Without a mode (options only) the program opens its window.
+    if (argc < 2 || argv[1][0] == '-') {
+        return tev::app::RunWindow(std::vector<std::string>(argv + 1, argv + argc), argv[0]);
     }
     const std::string mode = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);

@@ -1,0 +1,490 @@
+#include "app/main_window.h"
+
+#include "anim/auto_scan.h"
+#include "anim/pose_pass.h"
+#include "anim/selection.h"
+#include "app/definition_picker.h"
+#include "app/icons.h"
+#include "app/message_box.h"
+#include "base/error.h"
+#include "platform/system_colors.h"
+#include "render/compositor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+namespace tev::app {
+
+namespace {
+
+// The number shown for a failure that is neither a tev::Error nor a lack of memory: a fault of the
+// program itself, which the user should still see instead of losing the program.
+constexpr std::int32_t kErrInternal = 51;
+
+// The largest size the window grows to for a part image.
+constexpr int kMaxGrownSide = 4096;
+
+// Rows scrolled per wheel notch over the part list.
+constexpr int kRowsPerNotch = 3;
+
+// The caption-table entries of the controls, in the order the captions are applied.
+constexpr std::array<int, 4> kCommandCaption = {3, 14, 20, 9};
+constexpr std::array<int, 10> kFrameCaption = {2, 5, 6, 7, 10, 16, 21, 23, 25, 26};
+constexpr std::array<int, 9> kSwitchCaption = {18, 8, 19, 15, 17, 11, 12, 13, 27};
+constexpr int kPartListCaption = 22;
+constexpr int kNameFieldText = 4;
+
+int WheelNotches(std::int32_t wheelParam) {
+    const auto delta = static_cast<std::int16_t>(static_cast<std::uint32_t>(wheelParam) >> 16);
+    if (delta == 0) return 0;
+    const int notches = delta / platform::kWheelNotch;
+    return notches != 0 ? notches : (delta > 0 ? 1 : -1);
+}
+
+std::string TwoDigits(int n) {
+    std::string text = std::to_string(n);
+    if (text.size() < 2) text.insert(text.begin(), '0');
+    return text;
+}
+
+}  // namespace
+
+void PartCheckButton::Wheel(std::int32_t wheelParam) {
+    if (onWheel) onWheel(WheelNotches(wheelParam));
+}
+
+void WheelButton::Wheel(std::int32_t wheelParam) {
+    if (onWheel) onWheel(WheelNotches(wheelParam));
+}
+
+WindowHooks::WindowHooks(MainWindow& window)
+    : SffListHooks(window.engine.render.sffList, window.engine.report), window_(window) {}
+
+void WindowHooks::SetRotationSlider(std::int32_t value) { window_.PicScr1[0]->SetValue(value); }
+
+void WindowHooks::PumpEvents() { window_.Pump(); }
+
+MainWindow::MainWindow(platform::Platform& platformRef, std::filesystem::path folder, CaptionTable table)
+    : platform(platformRef),
+      appFolder(std::move(folder)),
+      captions(std::move(table)),
+      form(toolkit, kWindowTitle, kMainWidth, kMainHeight, true) {
+    engine.report.onShow = [this](const model::ErrorReport&) { ShowReport(); };
+    engine.render.appFolder = appFolder;
+    engine.render.listCaption = captions.UiText[27];
+    // The output step shows the frame it marked before the file is written, so the user sees which
+    // frame goes out even when the write takes a while.
+    engine.render.presentMarkedFrame = [this] {
+        P1->Show(engine.render.P0);
+        toolkit.PresentForms();
+    };
+    Img = {LoadIcon(), WriteIcon(), BrowseIcon()};
+    BuildControls();
+    form.onClose = [this] { Guarded([this] { Unload(); }); };
+    form.onResize = [this] { Guarded([this] { Resize(); }); };
+}
+
+MainWindow::~MainWindow() {
+    engine.report.onShow = nullptr;
+    engine.render.presentMarkedFrame = nullptr;
+    // The other windows go first: their handlers refer to this window.
+    picker_.reset();
+    messageBox_.reset();
+    CollectRetired();
+}
+
+void MainWindow::BuildControls() {
+    const auto frame = [this](int index, int x, int y, int w, int h, const char* caption) {
+        auto f = std::make_unique<widgets::Frame>(form);
+        f->Move(x, y, w, h);
+        f->SetCaption(caption);
+        AXFrame[static_cast<std::size_t>(index)] = std::move(f);
+    };
+    const auto button = [this](int index, widgets::Control* parent, int x, int y, int w, int h, bool enabled) {
+        auto b = std::make_unique<widgets::Button>(form, parent);
+        b->Move(x, y, w, h);
+        b->SetEnabled(enabled);
+        b->onClick = [this, index] {
+            Guarded([this, index] {
+                switch (index) {
+                    case 0: LoadDefinition(); break;
+                    case 1: WriteFrames(); break;
+                    case 2: SingleStep(); break;
+                    case 3: ResetView(); break;
+                    default: OpenPicker(); break;
+                }
+            });
+        };
+        Command1[static_cast<std::size_t>(index)] = std::move(b);
+    };
+    const auto checkButton = [this](int index, widgets::Control* parent, int x, int y, int w, int h,
+                                    const char* caption, std::int32_t value) {
+        auto c = std::make_unique<widgets::CheckButton>(form, parent);
+        c->Move(x, y, w, h);
+        c->SetCaption(caption);
+        c->SetValue(value);
+        c->onClick = [this, index] { Guarded([this, index] { OptionSwitch(index); }); };
+        C2[static_cast<std::size_t>(index)] = std::move(c);
+    };
+    const auto slider = [this](int index, widgets::Control* parent, int x, int y, int w, int h, std::int32_t max,
+                               std::int32_t value, std::int32_t maxC) {
+        auto s = std::make_unique<widgets::ScrollH>(form, parent);
+        s->Move(x, y, w, h);
+        s->SetMin(0);
+        s->SetMax(max);
+        s->SetValue(value);
+        s->SetMinC(1);
+        s->SetMaxC(maxC);
+        s->onChange = [this, index] { Guarded([this, index] { SliderChange(index); }); };
+        PicScr1[static_cast<std::size_t>(index)] = std::move(s);
+    };
+
+    frame(0, 2, 2, 226, 41, "Data");
+    Text1 = std::make_unique<widgets::Text>(form, AXFrame[0].get());
+    Text1->Move(4, 16, 93, 20);
+    Text1->SetText("20.ini");
+    Text1->onClick = [this] { Guarded([this] { NameFieldClick(); }); };
+    button(0, AXFrame[0].get(), 100, 16, 97, 20, true);
+    button(4, AXFrame[0].get(), 200, 16, 22, 20, true);
+
+    frame(1, 2, 45, 226, 184, "Viewer");
+    P1 = std::make_unique<widgets::PictureBox>(form, AXFrame[1].get());
+    P1->Move(1, 13, 224, 170);
+    P1->onMouseMove = [this](int buttons, int shift, int x, int y) {
+        Guarded([&] { PreviewMouseMove(buttons, shift, x, y); });
+    };
+
+    frame(2, 2, 232, 93, 60, "BG Color");
+    slider(2, AXFrame[2].get(), 4, 16, 85, 12, 255, 180, 5);
+    slider(3, AXFrame[2].get(), 4, 29, 85, 12, 255, 180, 5);
+    slider(4, AXFrame[2].get(), 4, 43, 85, 12, 255, 180, 5);
+
+    frame(3, 99, 232, 129, 90, "Screen");
+    slider(7, AXFrame[3].get(), 4, 16, 120, 12, 255, 0, 1);
+    slider(6, AXFrame[3].get(), 4, 29, 120, 12, 255, 0, 1);
+    slider(5, AXFrame[3].get(), 4, 42, 120, 12, 255, 0, 1);
+    slider(0, AXFrame[3].get(), 4, 55, 120, 12, 720, 360, 10);
+    checkButton(1, AXFrame[3].get(), 4, 68, 54, 16, "Rotate", 0);
+    button(3, AXFrame[3].get(), 59, 68, 65, 16, true);
+
+    frame(4, 2, 296, 93, 112, "Output");
+    checkButton(5, AXFrame[4].get(), 4, 16, 85, 16, "256 Color", 1);
+    checkButton(6, AXFrame[4].get(), 4, 33, 85, 16, "System Pal", 0);
+    checkButton(7, AXFrame[4].get(), 4, 50, 85, 16, "True Color", 0);
+    button(1, AXFrame[4].get(), 4, 68, 85, 23, false);
+    checkButton(3, AXFrame[4].get(), 4, 93, 85, 16, "Auto Scan", 2);
+
+    frame(5, 99, 326, 129, 82, "Play");
+    checkButton(4, AXFrame[5].get(), 4, 16, 64, 16, "SpeedUp", 0);
+    slider(1, AXFrame[5].get(), 69, 16, 54, 16, 60, 0, 3);
+    checkButton(0, AXFrame[5].get(), 4, 34, 120, 16, "Mask", 0);
+    checkButton(2, AXFrame[5].get(), 4, 52, 54, 16, "Pause", 0);
+    button(2, AXFrame[5].get(), 59, 52, 65, 16, false);
+
+    frame(9, 2, 415, 227, 38, "MUGEN SFF");
+    checkButton(8, AXFrame[9].get(), 4, 16, 218, 16, "MUGEN SFF bat output...", 0);
+    AXFrame[9]->SetVisible(false);
+
+    frame(6, kPartLeft, 1, kPartWidth, 13, "Parts");
+    MakePartButton(0).SetCaption("default");
+
+    frame(7, 344, 1, 116, 13, "Actions");
+    List1 = std::make_unique<widgets::List>(form);
+    List1->Move(344, 16, 116, 297);
+    List1->onSelect = [this] { Guarded([this] { ActionSelect(); }); };
+
+    frame(8, 464, 1, 97, 13, "Res");
+    Pic_Ori = std::make_unique<widgets::PictureBox>(form);
+    Pic_Ori->Move(464, 16, 0, 0);
+    Pic_Ori->onMouseMove = [this](int buttons, int shift, int x, int y) {
+        Guarded([&] { PartImageMouseMove(buttons, shift, x, y); });
+    };
+
+    const auto scrollButton = [this](render::Picture icon, int step) {
+        auto b = std::make_unique<WheelButton>(form);
+        b->Move(kPartLeft, kPartTop, kPartWidth / 2 - 1, kPartHeight);
+        b->SetPicture(icon);
+        b->SetVisible(false);
+        b->onClick = [this, step] { ScrollParts(step * std::max(partRowsShown_ - 1, 1)); };
+        b->onWheel = [this](int notches) { ScrollParts(-kRowsPerNotch * notches); };
+        return b;
+    };
+    PartUp = scrollButton(ArrowUpIcon(), -1);
+    PartDown = scrollButton(ArrowDownIcon(), 1);
+}
+
+PartCheckButton& MainWindow::MakePartButton(int i) {
+    auto b = std::make_unique<PartCheckButton>(form);
+    b->Move(kPartLeft, kPartTop + kPartPitch * i, kPartWidth, kPartHeight);
+    // A new element starts with the design settings of Check1(0): on.
+    b->SetValue(1);
+    b->onClick = [this, i] { Guarded([this, i] { PartClick(i); }); };
+    b->onMouseMove = [this, i](int, int, int, int) { Guarded([this, i] { PartHover(i); }); };
+    b->onWheel = [this](int notches) { ScrollParts(-kRowsPerNotch * notches); };
+    Check1.push_back(std::move(b));
+    partListed_.push_back(i == 0);
+    return *Check1.back();
+}
+
+void MainWindow::ApplyCaptions() {
+    const auto& text = captions.UiText;
+    for (std::size_t i = 0; i < kCommandCaption.size(); ++i) {
+        Command1[i]->SetCaption(text[static_cast<std::size_t>(kCommandCaption[i])]);
+    }
+    for (std::size_t i = 0; i < kFrameCaption.size(); ++i) {
+        AXFrame[i]->SetCaption(text[static_cast<std::size_t>(kFrameCaption[i])]);
+    }
+    Check1[0]->SetCaption(text[kPartListCaption]);
+    for (std::size_t i = 0; i < kSwitchCaption.size(); ++i) {
+        C2[i]->SetCaption(text[static_cast<std::size_t>(kSwitchCaption[i])]);
+    }
+    Text1->SetText(text[kNameFieldText]);
+}
+
+void MainWindow::Load() {
+    ApplyCaptions();
+    auto& view = engine.view;
+    auto& render = engine.render;
+    view.Use256Colors = C2[5]->Value() != 0;
+
+    anim::SetPreviewSize(view, P1->width(), P1->height());
+    const int bits = platform.DisplayBitsPerPixel();
+    view.ScreenInfo.bitsPerPixel = bits;
+    render.displayBitsPerPixel = bits;
+    C2[7]->SetValue(bits > 16 ? 3 : 2);
+
+    view.ScreenInfo.bgColor =
+        static_cast<std::int32_t>(render::Rgb(PicScr1[2]->Value(), PicScr1[3]->Value(), PicScr1[4]->Value()));
+    render::SetupPictures(render, view);
+    render.P0.font = platform.OpenFont(kWindowFontName, kWindowFontPoints, kJapaneseCharset);
+    render.P0.textColor = static_cast<render::Color>(0xFFFFFF - view.ScreenInfo.bgColor);
+    P1->Show(render.P0);
+
+    PicScr1[7]->SetMin(0);
+    PicScr1[7]->SetMax(view.ScreenInfo.width);
+    PicScr1[7]->SetValue(PicScr1[7]->Max() / 2);
+    view.ViewOffsetX = PicScr1[7]->Value();
+    PicScr1[6]->SetMin(0);
+    PicScr1[6]->SetMax(view.ScreenInfo.height);
+    PicScr1[6]->SetValue(PicScr1[6]->Max() / 2);
+    view.ViewOffsetY = PicScr1[6]->Value();
+    PicScr1[5]->SetMin(0);
+    PicScr1[5]->SetMax(200);
+    PicScr1[5]->SetValue(100);
+    view.ViewZoom = PicScr1[5]->Value();
+
+    Command1[0]->SetPicture(Img[0]);
+    Command1[1]->SetPicture(Img[1]);
+    Command1[4]->SetPicture(Img[2]);
+
+    Resize();
+    form.window().Show();
+    form.SetFocus(Text1.get());
+    Text1->SelectFileName();
+}
+
+void MainWindow::Resize() {
+    const int clientHeight = form.window().ClientHeight();
+    List1->Move(344, 16, 116, std::abs(clientHeight - 1 - 16));
+    LayoutParts();
+}
+
+void MainWindow::Unload() {
+    engine.render.sffList.Close();
+    render::DropCaches(engine.render);
+    for (std::size_t i = 1; i < Check1.size(); ++i) retiredControls_.push_back(std::move(Check1[i]));
+    Check1.resize(1);
+    partListed_.resize(1);
+    List1->Clear();
+    for (auto& f : AXFrame) f->SetVisible(false);
+    Check1[0]->SetVisible(false);
+    List1->SetVisible(false);
+    Pic_Ori->SetVisible(false);
+    PartUp->SetVisible(false);
+    PartDown->SetVisible(false);
+    form.window().Hide();
+    unloaded_ = true;
+    engine.view.QuitRequested = true;
+}
+
+void MainWindow::RebuildLists() {
+    auto& model = engine.model;
+    for (std::size_t i = 1; i < partListed_.size(); ++i) partListed_[i] = false;
+    const int count = std::min<int>(model.PartCount, model::kMaxParts);
+    for (int i = 0; i < count; ++i) {
+        if (static_cast<std::size_t>(i) >= Check1.size()) MakePartButton(i);
+        model::PartType& part = model.Part[static_cast<std::size_t>(i) + 1];
+        if (part.name.empty()) continue;
+        PartCheckButton& check = *Check1[static_cast<std::size_t>(i)];
+        check.SetCaption(TwoDigits(i + 1) + " " + part.name);
+        partListed_[static_cast<std::size_t>(i)] = true;
+        part.visible = check.Value() != 0;
+    }
+    LayoutParts();
+
+    List1->Clear();
+    List1->AddItem("(" + captions.UiText[kPartListCaption] + ")");
+    for (std::size_t j = 0; j < model.Anim.size(); ++j) {
+        const std::string& name = model.Anim[j].name;
+        const model::AnimSetType* set = j < model.AnimSet.size() ? &model.AnimSet[j] : nullptr;
+        if (set == nullptr || set->scanCount < 1) {
+            List1->AddItem(name);
+        } else if (set->scanNum < 1) {
+            List1->AddItem(name, widgets::SysColor(platform::syscolor::kHighlight));
+        } else {
+            List1->AddItem("(" + std::to_string(model.Anim[j].scanNum) + ") " + name, widgets::RgbValue(200, 0, 0),
+                           widgets::RgbValue(255, 200, 0));
+        }
+    }
+    List1->UpdateImage();
+    // The row of the animation that plays is shown chosen, so the list tells what the preview shows.
+    List1->ShowSelected(model.HasCurrentAnim() ? model.CurrentAnim + 1 : 0);
+}
+
+void MainWindow::SelectAnim(std::int32_t index) {
+    // An index outside the animation table (one kept from an earlier character with more
+    // animations, or the list's empty last row) selects no animation, so that nothing indexes the
+    // tables with it.
+    const auto size = static_cast<std::int64_t>(engine.model.AnimSet.size());
+    if (index < -1 || index >= size) index = -1;
+    anim::SelectAnim(engine.model, engine.anim, index);
+}
+
+void MainWindow::ScrollParts(int rows) {
+    partScroll_ = static_cast<int>(std::clamp<long long>(static_cast<long long>(partScroll_) + rows, 0, 1000));
+    LayoutParts();
+}
+
+void MainWindow::LayoutParts() {
+    const int clientHeight = form.window().ClientHeight();
+    int rowsNeeded = 1;
+    for (std::size_t i = 0; i < partListed_.size(); ++i) {
+        if (partListed_[i]) rowsNeeded = static_cast<int>(i) + 1;
+    }
+    // Row r covers kPartTop + r * kPartPitch and the kPartHeight pixels below; every row shown lies
+    // wholly inside the window, above the scroll buttons when the list scrolls.
+    const int plainFit = std::max((clientHeight - kPartTop) / kPartPitch, 1);
+    const bool scrolling = rowsNeeded > plainFit;
+    const int buttonsTop = clientHeight - kPartHeight - 1;
+    const int fit = scrolling ? std::max((buttonsTop - kPartTop) / kPartPitch, 1) : rowsNeeded;
+    partScroll_ = scrolling ? std::clamp(partScroll_, 0, rowsNeeded - fit) : 0;
+    partRowsShown_ = fit;
+
+    for (std::size_t i = 0; i < Check1.size(); ++i) {
+        const int row = static_cast<int>(i) - partScroll_;
+        const bool shown = partListed_[i] && row >= 0 && row < fit;
+        PartCheckButton& check = *Check1[i];
+        if (shown && check.top() != kPartTop + kPartPitch * row) {
+            check.Move(kPartLeft, kPartTop + kPartPitch * row, kPartWidth, kPartHeight);
+        }
+        check.SetVisible(shown);
+    }
+
+    PartUp->SetVisible(scrolling);
+    PartDown->SetVisible(scrolling);
+    if (scrolling) {
+        const int half = kPartWidth / 2;
+        if (PartUp->top() != buttonsTop) {
+            PartUp->Move(kPartLeft, buttonsTop, half - 1, kPartHeight);
+            PartDown->Move(kPartLeft + half, buttonsTop, kPartWidth - half, kPartHeight);
+        }
+        PartUp->SetEnabled(partScroll_ > 0);
+        PartDown->SetEnabled(partScroll_ < rowsNeeded - fit);
+    }
+}
+
+void MainWindow::GrowForPartImage() {
+    const int needWidth = Pic_Ori->left() + Pic_Ori->width() + 4;
+    const int needHeight = Pic_Ori->top() + Pic_Ori->height() + 4;
+    const int width = form.window().ClientWidth();
+    const int height = form.window().ClientHeight();
+    if (needWidth <= width && needHeight <= height) return;
+    form.window().Resize(std::min(std::max(width, needWidth), kMaxGrownSide),
+                         std::min(std::max(height, needHeight), kMaxGrownSide));
+}
+
+void MainWindow::ShowReport() {
+    if (messageBox_) {
+        messageBox_->Raise();
+        return;
+    }
+    messageBox_ = std::make_unique<MessageBox>(*this);
+}
+
+void MainWindow::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const Error& e) {
+        engine.report.Show(e.number(), e.description(), "");
+    } catch (const std::bad_alloc&) {
+        engine.report.Show(kErrOutOfMemory, "Out of memory", "");
+    } catch (const std::exception& e) {
+        engine.report.Show(kErrInternal, std::string("Internal error: ") + e.what(), "");
+    }
+}
+
+void MainWindow::UnloadMessageBox() {
+    if (!messageBox_) return;
+    messageBox_->Unload();
+    retiredBoxes_.push_back(std::move(messageBox_));
+}
+
+void MainWindow::UnloadPicker() {
+    if (!picker_) return;
+    picker_->Unload();
+    retiredPickers_.push_back(std::move(picker_));
+}
+
+void MainWindow::Pump() {
+    ++pumpDepth_;
+    try {
+        toolkit.Pump();
+    } catch (...) {
+        --pumpDepth_;
+        throw;
+    }
+    --pumpDepth_;
+    if (pumpDepth_ == 0) CollectRetired();
+}
+
+void MainWindow::CollectRetired() {
+    retiredControls_.clear();
+    retiredBoxes_.clear();
+    retiredPickers_.clear();
+}
+
+void MainWindow::ComposeFrame() {
+    const bool requested = engine.view.OutputRequested;
+    render::ComposeFrame(engine.render, engine.model, engine.view, engine.report);
+    if (requested && !engine.view.OutputRequested) {
+        // The output step has run: the write-frames button comes back unless Auto Scan is on or a
+        // report locked it, and the True Color indicator shows the depth the frame was written at.
+        Command1[1]->SetEnabled(engine.render.writeFramesEnabled && !reportLock);
+        C2[7]->SetValue(engine.render.trueColorIndicator);
+    }
+}
+
+anim::TickLoopCalls MainWindow::LoopCalls() {
+    anim::TickLoopCalls calls;
+    calls.tickCount = [this] { return platform.TickCount(); };
+    calls.sleep1ms = [this] { platform.Sleep(1); };
+    calls.pumpEvents = [this] { Pump(); };
+    calls.autoScanStep = [this] {
+        anim::AutoScanStep(engine.model, engine.view, engine.anim.scanState, hooks);
+    };
+    calls.posePass = [this] { anim::PosePass(engine.model, engine.view, engine.report, engine.anim, hooks); };
+    calls.composeFrame = [this] { ComposeFrame(); };
+    calls.presentFrame = [this] { P1->Show(engine.render.P0); };
+    return calls;
+}
+
+void MainWindow::Shutdown() {
+    Pump();
+    UnloadPicker();
+    UnloadMessageBox();
+    if (!unloaded_) Unload();
+    CollectRetired();
+}
+
+}  // namespace tev::app

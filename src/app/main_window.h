@@ -1,0 +1,217 @@
+#pragma once
+
+#include "anim/tick_loop.h"
+#include "app/caption_file.h"
+#include "app/engine.h"
+#include "platform/platform.h"
+#include "render/sff_list.h"
+#include "widgets/button.h"
+#include "widgets/check_button.h"
+#include "widgets/form.h"
+#include "widgets/list.h"
+#include "widgets/picture_box.h"
+#include "widgets/scroll_h.h"
+#include "widgets/text_box.h"
+#include "widgets/toolkit.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tev::app {
+
+class MainWindow;
+class MessageBox;
+class DefinitionPicker;
+
+// The face the main window's pictures draw text in; also the interface font when the caption file
+// names none.
+inline constexpr const char* kWindowFontName = "MS UI Gothic";
+inline constexpr double kWindowFontPoints = 9.75;
+inline constexpr int kJapaneseCharset = 128;
+
+// The window's title, which the message box and the picker copy.
+inline constexpr const char* kWindowTitle = "tev";
+
+// The main window's client size at start; a part image wider or taller than the space beside the
+// lists makes the window grow when it is loaded.
+inline constexpr int kMainWidth = 566;
+inline constexpr int kMainHeight = 458;
+
+// The part list: the first check button's place and the pitch of its rows.
+inline constexpr int kPartLeft = 232;
+inline constexpr int kPartTop = 16;
+inline constexpr int kPartWidth = 108;
+inline constexpr int kPartHeight = 16;
+inline constexpr int kPartPitch = kPartHeight + 1;
+
+// A check button of the part list. The wheel over it scrolls the list when the parts do not fit the
+// window's height.
+class PartCheckButton : public widgets::CheckButton {
+public:
+    using CheckButton::CheckButton;
+    // Notches turned, positive when the wheel turns away from the user.
+    std::function<void(int)> onWheel;
+    void Wheel(std::int32_t wheelParam) override;
+};
+
+// A push button that also passes the wheel on (the part list's scroll buttons).
+class WheelButton : public widgets::Button {
+public:
+    using Button::Button;
+    std::function<void(int)> onWheel;
+    void Wheel(std::int32_t wheelParam) override;
+};
+
+// What the animation engine reaches in the window: the rotation slider, the event pump and the
+// sffmaker list.
+class WindowHooks : public render::SffListHooks {
+public:
+    explicit WindowHooks(MainWindow& window);
+    void SetRotationSlider(std::int32_t value) override;
+    void PumpEvents() override;
+
+private:
+    MainWindow& window_;
+};
+
+// frm_Main: the preview, the control panel, the part and action lists and the part image, with
+// their handlers, and the route by which every error reaches the message box. It owns the engine
+// and the two other windows while they are loaded.
+//
+// The controls carry the names and indices of the window's design (Command1(0..4), C2(0..8),
+// PicScr1(0..7), AXFrame(0..9), Check1(0..)); their positions are those of the design, in client
+// pixels, relative to the frame that holds them.
+class MainWindow {
+public:
+    // Builds the window, hidden, with its controls and the placeholders of their captions.
+    MainWindow(platform::Platform& platform, std::filesystem::path appFolder, CaptionTable captions);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // The load handler, after the instance rule and the reading of the caption file, which the
+    // program checks before it builds the window: applies the captions, sets up the view state and
+    // the hidden pictures, and shows the window.
+    void Load();
+    // The resize handler: the action list and the part list follow the window's height.
+    void Resize();
+    // The unload handler: closes the list, drops the dynamic controls, hides the window and asks the
+    // loop to end.
+    void Unload();
+
+    // Rebuilds the part list and the action list from the model after a load.
+    void RebuildLists();
+    // Makes `index` the current animation (-1, or any index outside the animation table: none).
+    void SelectAnim(std::int32_t index);
+
+    // The commands (main_commands.cpp).
+    void LoadDefinition();               // Command1(0)
+    void WriteFrames();                  // Command1(1)
+    void SingleStep();                   // Command1(2)
+    void ResetView();                    // Command1(3)
+    void OpenPicker();                   // Command1(4)
+    void OptionSwitch(int k);            // C2(k) click
+    void PartHover(int i);               // Check1(i) mouse move
+    void PartClick(int i);               // Check1(i) click
+    void ActionSelect();                 // List1 click
+    void SliderChange(int k);            // PicScr1(k) value change
+    void NameFieldClick();               // Text1 click
+
+    // The pointer over the preview and over the part image (preview_interaction.cpp). The part
+    // image handler takes button -9 as the refresh call that outlines every part.
+    void PreviewMouseMove(int button, int shift, int x, int y);
+    void PartImageMouseMove(int button, int shift, int x, int y);
+    static constexpr int kRefreshMarks = -9;
+
+    // Shows the message box for the report just stored in engine.report, or brings it to the front
+    // when it is already loaded.
+    void ShowReport();
+    // Runs a handler; an error it raises is reported with its number and text and ends only the
+    // handler.
+    void Guarded(const std::function<void()>& handler);
+
+    // One pass of event dispatch for every window. Windows and controls unloaded by the handlers
+    // are destroyed once no handler is running any more.
+    void Pump();
+    // The engine calls, the clock and the pump the tick loop runs on.
+    anim::TickLoopCalls LoopCalls();
+    // The end of the program once the loop has stopped: one more pump, then frm_Dia, frm_Msg and
+    // frm_Main are unloaded in that order.
+    void Shutdown();
+
+    // The two other windows while they are loaded, else null.
+    MessageBox* messageBox() const { return messageBox_.get(); }
+    DefinitionPicker* picker() const { return picker_.get(); }
+    void UnloadMessageBox();
+    void UnloadPicker();
+    // Set by the message box: the write-frames and step buttons stay disabled until a load succeeds.
+    bool reportLock = false;
+
+    // The part list's scrolling: the first row shown and how many rows fit.
+    int partScroll() const { return partScroll_; }
+    int partRowsShown() const { return partRowsShown_; }
+    void ScrollParts(int rows);
+
+    platform::Platform& platform;
+    const std::filesystem::path appFolder;
+    const CaptionTable captions;
+    Engine engine;
+    WindowHooks hooks{*this};
+    widgets::Toolkit toolkit{platform};
+    widgets::Form form;
+
+    // The icons of Command1(0), Command1(1) and Command1(4).
+    std::array<render::Picture, 3> Img;
+
+    std::array<std::unique_ptr<widgets::Frame>, 10> AXFrame;
+    std::array<std::unique_ptr<widgets::Button>, 5> Command1;
+    std::array<std::unique_ptr<widgets::CheckButton>, 9> C2;
+    std::array<std::unique_ptr<widgets::ScrollH>, 8> PicScr1;
+    std::unique_ptr<widgets::Text> Text1;
+    std::unique_ptr<widgets::PictureBox> P1;
+    std::unique_ptr<widgets::List> List1;
+    std::unique_ptr<widgets::PictureBox> Pic_Ori;
+    // Check1(0) is built with the window; the others are made on demand and hidden between loads.
+    std::vector<std::unique_ptr<PartCheckButton>> Check1;
+    // Shown under the part list when it has more rows than fit.
+    std::unique_ptr<WheelButton> PartUp;
+    std::unique_ptr<WheelButton> PartDown;
+
+    // The preview's drag anchors and the part image's hover state.
+    std::int32_t DragAnchorX = 0;
+    std::int32_t DragAnchorY = 0;
+    std::int32_t DragAnchorZoom = 0;
+    std::int32_t DragAnchorAngle = 0;
+    std::int32_t HoverPart = 0;
+    std::int32_t LastHoverPart = 0;
+
+private:
+    void BuildControls();
+    void ApplyCaptions();
+    PartCheckButton& MakePartButton(int i);
+    void LayoutParts();
+    void GrowForPartImage();
+    void DrawPartMark(int q, render::Color color);
+    void ComposeFrame();
+    void CollectRetired();
+
+    std::unique_ptr<MessageBox> messageBox_;
+    std::unique_ptr<DefinitionPicker> picker_;
+    // Windows and controls unloaded while a handler ran; destroyed at the end of the outermost pump.
+    std::vector<std::unique_ptr<MessageBox>> retiredBoxes_;
+    std::vector<std::unique_ptr<DefinitionPicker>> retiredPickers_;
+    std::vector<std::unique_ptr<widgets::Control>> retiredControls_;
+    int pumpDepth_ = 0;
+    // Which part rows RebuildLists shows (a named part within the part count).
+    std::vector<bool> partListed_;
+    int partScroll_ = 0;
+    int partRowsShown_ = 0;
+    bool unloaded_ = false;
+};
+
+}  // namespace tev::app

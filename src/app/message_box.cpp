@@ -1,0 +1,165 @@
+#include "app/message_box.h"
+
+#include "app/icons.h"
+#include "app/main_window.h"
+#include "base/error.h"
+#include "platform/system_colors.h"
+#include "render/raster.h"
+#include "widgets/drawing.h"
+
+#include <algorithm>
+
+namespace tev::app {
+
+namespace {
+
+using platform::syscolor::kButtonFace;
+using platform::syscolor::kButtonText;
+using platform::syscolor::kHighlight;
+using platform::syscolor::kWindow;
+
+constexpr std::int32_t kTitleRed = 0x0000FF;
+// The widest the box grows so that a long line of the report can be read whole.
+constexpr int kMaxWidth = 1000;
+
+}  // namespace
+
+MessageBox::MessageBox(MainWindow& main)
+    : form(main.toolkit, kWindowTitle, kWidth, kHeight, false), main_(main) {
+    main.form.SetEnabled(false);
+    main.UnloadPicker();
+    form.window().SetTitle(kWindowTitle);
+
+    // Stop fast play and output in the main window and lock the switches that would start them
+    // again; the next successful load unlocks them.
+    auto& view = main.engine.view;
+    view.FrameDelay = static_cast<float>(main.PicScr1[1]->Value());
+    main.PicScr1[1]->SetVisible(true);
+    main.C2[4]->SetValue(2);
+    if (main.C2[2]->Value() == 0) main.C2[2]->SetValue(2);
+    if (main.C2[2]->Value() == 1) main.C2[2]->SetValue(3);
+    main.Command1[2]->SetEnabled(false);
+    view.Paused = false;
+    main.C2[3]->SetValue(2);
+    view.OutputRequested = false;
+    view.AutoScan = false;
+    main.Command1[1]->SetEnabled(false);
+    main.reportLock = true;
+    main.C2[8]->SetValue(0);
+    main.engine.render.sffList.Close();
+    main.AXFrame[9]->SetVisible(false);
+
+    // What the box shows is taken now: a later report does not change it.
+    model::ErrorReport& report = main.engine.report;
+    if (report.ErrNumber == kErrBadFileName || report.ErrNumber == kErrFileNotFound) report.ErrText[1] = kCharsFolderHint;
+    number_ = report.ErrNumber;
+    lines_ = report.ErrText;
+
+    const CaptionTable& captions = main.captions;
+    font_ = main.platform.OpenFont(captions.UiFontName, 9, captions.UiCharset);
+    const render::Picture icons[] = {ContinueIcon(), QuitIcon()};
+    const int lefts[] = {200, 88};
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto b = std::make_unique<widgets::Button>(form);
+        b->Move(lefts[i], 80, 105, 25);
+        b->SetFont(captions.UiFontName, 9, captions.UiCharset);
+        b->SetCaption(captions.UiText[29 - i]);
+        b->SetPicture(icons[i]);
+        Command1[i] = std::move(b);
+    }
+    Command1[0]->onClick = [this] { main_.Guarded([this] { Continue(); }); };
+    Command1[1]->onClick = [this] { main_.Guarded([this] { Quit(); }); };
+    form.onClose = [this] { main_.Guarded([this] { Continue(); }); };
+
+    // The panel ends as far above the buttons as the buttons end above the window's bottom edge.
+    const int top = Command1[0]->top();
+    const int buttonHeight = Command1[0]->height();
+    panelHeight_ = top - (kHeight - top - buttonHeight);
+    exclamation_ = ExclamationIcon();
+
+    // The box is as wide as its design unless a line of the report would be cut off.
+    render::Picture measure;
+    measure.font = font_;
+    int widest = 0;
+    for (const std::string& line : lines_) widest = std::max(widest, render::MeasureText(measure, line).width);
+    const int needed = panelHeight_ + 5 + widest + 8;
+    if (needed > kWidth) form.window().Resize(std::min(needed, kMaxWidth), kHeight);
+
+    form.onPaintBackground = [this](render::Picture& canvas) { Paint(canvas); };
+    form.window().Show();
+    PlayWarning();
+}
+
+MessageBox::~MessageBox() = default;
+
+void MessageBox::Continue() {
+    MainWindow& main = main_;
+    main.UnloadMessageBox();
+    main.form.SetEnabled(true);
+}
+
+void MessageBox::Quit() {
+    MainWindow& main = main_;
+    main.Unload();
+    main.UnloadMessageBox();
+}
+
+void MessageBox::Raise() { form.window().Show(); }
+
+void MessageBox::Unload() { form.window().Hide(); }
+
+void MessageBox::Paint(render::Picture& canvas) {
+    using widgets::SysColor;
+    const int width = canvas.width();
+    const int p = panelHeight_;
+    const widgets::ColorValue face = SysColor(kButtonFace);
+    const widgets::ColorValue light = SysColor(kHighlight);
+    const widgets::ColorValue text = SysColor(kButtonText);
+    const widgets::ColorValue paper = SysColor(kWindow);
+
+    widgets::FillBox(canvas, 0, 0, width, p, paper);
+    widgets::DrawLineRel(canvas, 0, p, width, 0, widgets::BlendColor(face, 0, 92));
+
+    const int x = p + 5;
+    const int y0 = (p - 30) / 2;
+    canvas.font = font_;
+    PrintAt(canvas, "Error (" + std::to_string(number_) + ")", x, y0, kTitleRed, 0);
+    const widgets::ColorValue lineColour = widgets::TranslateColor(widgets::BlendColor(text, light, 50));
+    PrintAt(canvas, lines_[0], x, y0 + 15, lineColour, 0);
+    PrintAt(canvas, lines_[1], x, y0 + 30, lineColour, 0);
+    DrawKeyedIcon(canvas, (p - 32) / 2, (p - 32) / 2, exclamation_);
+}
+
+void MessageBox::PrintAt(render::Picture& canvas, std::string_view text, int x, int y, std::int32_t colour,
+                         int align) {
+    const render::TextSize size = render::MeasureText(canvas, text);
+    int dx = 0;
+    int dy = 0;
+    switch (align) {
+        case 0: dy = size.height / 2; break;
+        case 1:
+            dx = size.width / 2;
+            dy = size.height / 2;
+            break;
+        case 2:
+            dx = size.width;
+            dy = size.height / 2;
+            break;
+        default: break;
+    }
+    widgets::PrintText(canvas, text, x - dx, y - dy, colour >= 0 ? colour : -1);
+}
+
+void MessageBox::PlayWarning() {
+    const auto windir = main_.platform.Environment("WINDIR");
+    if (!windir || windir->empty()) return;
+    const std::filesystem::path media = std::filesystem::path(*windir) / "media";
+    for (const char* name : {"Windows Exclamation.wav", "chord.wav"}) {
+        if (main_.platform.FileExists(media / name)) {
+            main_.platform.PlayWave(media / name);
+            return;
+        }
+    }
+}
+
+}  // namespace tev::app

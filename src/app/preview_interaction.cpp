@@ -1,0 +1,99 @@
+#include "app/main_window.h"
+
+#include "base/numeric.h"
+#include "render/raster.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tev::app {
+
+namespace {
+
+constexpr render::Color kMarkRed = 0x0000FFu;
+constexpr render::Color kMarkYellow = 0x00FFFFu;
+
+// A coordinate for the raster layer: far-away values stay far away, but inside the int range.
+int Coordinate(std::int64_t value) {
+    constexpr std::int64_t kFar = std::int64_t{1} << 30;
+    return static_cast<int>(std::clamp(value, -kFar, kFar));
+}
+
+std::int32_t Difference(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(a - b, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+void MainWindow::PreviewMouseMove(int button, int, int x, int y) {
+    auto& view = engine.view;
+    if (button == 0) {
+        // The anchors are taken while no button is held, so a drag starts from the view as it was
+        // just before the press.
+        DragAnchorX = Difference(x, view.ViewOffsetX);
+        DragAnchorY = Difference(y, view.ViewOffsetY);
+        DragAnchorZoom = Difference(y, view.ViewZoom);
+        DragAnchorAngle = ToInt32(static_cast<double>(x) - static_cast<double>(view.ViewAngle), "drag anchor");
+    } else if (button == platform::kLeftButton) {
+        PicScr1[7]->SetValue(Difference(x, DragAnchorX));
+        view.ViewOffsetX = PicScr1[7]->Value();
+        PicScr1[6]->SetValue(Difference(y, DragAnchorY));
+        view.ViewOffsetY = PicScr1[6]->Value();
+    } else if (button == platform::kRightButton) {
+        PicScr1[5]->SetValue(Difference(y, DragAnchorZoom));
+        view.ViewZoom = PicScr1[5]->Value();
+        PicScr1[0]->SetValue(Difference(x, DragAnchorAngle));
+        view.ViewAngle = static_cast<float>(PicScr1[0]->Value());
+    }
+    Pump();
+}
+
+void MainWindow::PartImageMouseMove(int button, int, int x, int y) {
+    auto& model = engine.model;
+    const int count = std::min<int>(model.PartCount, model::kMaxParts);
+    bool drawn = false;
+    for (int p = 1; p <= count; ++p) {
+        model::PartType& part = model.Part[static_cast<std::size_t>(p)];
+        // Inclusive on all four sides, so a pointer on the right or bottom edge still counts.
+        const double px = x;
+        const double py = y;
+        const bool inside = px >= part.rectX && px <= static_cast<double>(part.rectX) + part.rectW &&
+                            py >= part.rectY && py <= static_cast<double>(part.rectY) + part.rectH;
+        if (inside) {
+            part.highlight = 9;
+            HoverPart = p;
+        } else {
+            part.highlight = 0;
+        }
+        const bool moved = LastHoverPart != HoverPart;
+        if (moved) DrawPartMark(LastHoverPart, kMarkYellow);
+        if (button == kRefreshMarks || moved) {
+            DrawPartMark(p, button == kRefreshMarks ? kMarkYellow : kMarkRed);
+            LastHoverPart = HoverPart;
+        }
+        drawn = drawn || moved || button == kRefreshMarks;
+    }
+    if (drawn) Pic_Ori->Show(engine.render.Pic_Ori);
+    Pump();
+}
+
+void MainWindow::DrawPartMark(int q, render::Color color) {
+    // Only parts of the loaded character have a mark; the hover state survives loads, and slot 0 is
+    // the root, which has no rectangle on the image.
+    if (q < 1 || q > std::min<int>(engine.model.PartCount, model::kMaxParts)) return;
+    const model::PartType& part = engine.model.Part[static_cast<std::size_t>(q)];
+    render::Picture& image = engine.render.Pic_Ori;
+    const std::int64_t left = part.rectX;
+    const std::int64_t top = part.rectY;
+    const std::int64_t pivotX = left + part.centerX;
+    const std::int64_t pivotY = top + part.centerY;
+    render::DrawRectangle(image, Coordinate(left), Coordinate(top), Coordinate(left + part.rectW - 1),
+                          Coordinate(top + part.rectH - 1), color);
+    render::DrawLine(image, Coordinate(pivotX - 3), Coordinate(pivotY), Coordinate(pivotX + 4), Coordinate(pivotY),
+                     color);
+    render::DrawLine(image, Coordinate(pivotX), Coordinate(pivotY - 3), Coordinate(pivotX), Coordinate(pivotY + 4),
+                     color);
+}
+
+}  // namespace tev::app

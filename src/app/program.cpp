@@ -1,0 +1,128 @@
+#include "app/program.h"
+
+#include "anim/tick_loop.h"
+#include "app/caption_file.h"
+#include "app/command_line.h"
+#include "app/commands.h"
+#include "app/main_window.h"
+#include "base/error.h"
+#include "platform/instance_lock.h"
+#include "platform/sdl/sdl_platform.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace tev::app {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tev [--home DIR]\n"
+    "Opens the main window: load a character from the chars folder, play and inspect it, and write\n"
+    "its frames and the sffmaker list into the pic folder. Only one copy runs per application folder.\n"
+    "Exit status 0 when the window is closed, 1 when the program cannot start (another copy is\n"
+    "running, the caption file tev.ini is missing) or fails, 2 for wrong arguments, 3 when no window\n"
+    "can be opened (no display).\n";
+
+// The number SDL start-up failures carry (the platform raises it when no display can be opened).
+constexpr std::int32_t kErrWindowSystem = 5;
+
+std::string HashText(const std::string& text) {
+    // FNV-1a over the path: a short, stable name for the lock file.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char c : text) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    static const char* const kDigits = "0123456789abcdef";
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i) {
+        out[static_cast<std::size_t>(i)] = kDigits[hash & 0xFu];
+        hash >>= 4;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::filesystem::path InstanceLockFile(const std::filesystem::path& appFolder) {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::absolute(appFolder, ec), ec);
+    if (ec) folder = appFolder.lexically_normal();
+    std::filesystem::path dir;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0' &&
+                                                              std::filesystem::is_directory(runtime, ec)) {
+        dir = runtime;
+    } else {
+        dir = std::filesystem::temp_directory_path(ec);
+        if (ec) dir = "/tmp";
+    }
+    return dir / ("tev-" + std::to_string(::getuid()) + "-" + HashText(folder.string()) + ".lock");
+}
+
+int RunWindow(std::vector<std::string> args, const char* argv0) {
+    std::filesystem::path home;
+    try {
+        CommandLine line(std::move(args));
+        if (line.TakeFlag("--help") || line.TakeFlag("-h")) {
+            std::cout << kUsage;
+            return 0;
+        }
+        home = AppFolderFrom(line, argv0);
+        if (auto unknown = line.UnknownOption()) throw UsageError{"unknown option " + *unknown};
+        if (!line.Rest().empty()) throw UsageError{"the window takes no names; type the name into the window"};
+    } catch (const UsageError& e) {
+        std::cerr << "tev: " << e.message << "\n" << kUsage;
+        return 2;
+    }
+
+    // The single-instance rule comes first: a second copy ends before it reads or shows anything.
+    platform::InstanceLock lock(InstanceLockFile(home));
+    if (lock.state() == platform::InstanceLock::State::HeldElsewhere) {
+        std::cerr << "tev: another copy of tev is already running with the application folder " << home.string()
+                  << "; this one ends\n";
+        return 1;
+    }
+
+    CaptionTable captions;
+    try {
+        captions = ReadCaptionFile(home, kWindowFontName);
+    } catch (const Error& e) {
+        std::cerr << "tev: cannot start without the caption file " << (home / kCaptionFileName).string() << " ("
+                  << e.description() << ")\n";
+        return 1;
+    }
+
+    std::unique_ptr<platform::Platform> platform;
+    std::unique_ptr<MainWindow> window;
+    try {
+        platform = platform::CreateSdlPlatform();
+        window = std::make_unique<MainWindow>(*platform, home, std::move(captions));
+    } catch (const Error& e) {
+        if (e.number() != kErrWindowSystem) {
+            std::cerr << "tev: error " << e.number() << ": " << e.description() << "\n";
+            return 1;
+        }
+        std::cerr << "tev: no window can be opened: " << e.description() << "\n";
+        return kExitNoDisplay;
+    }
+
+    try {
+        window->Load();
+        anim::TickLoop loop(window->engine.view, window->engine.report, window->LoopCalls());
+        loop.Run();
+        window->Shutdown();
+    } catch (const Error& e) {
+        std::cerr << "tev: error " << e.number() << ": " << e.description() << "\n";
+        return 1;
+    }
+    window.reset();
+    platform.reset();
+    return 0;
+}
+
+}  // namespace tev::app
