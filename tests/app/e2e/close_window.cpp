@@ -1,0 +1,42 @@
+// Asks a top-level window to close the way a window manager's close button does: it sends the
+// window a WM_DELETE_WINDOW client message. The end-to-end tests run without a window manager, and
+// xdotool can only destroy a window outright, which no user can do.
+// Usage: tev_e2e_close_window WINDOW_ID (decimal or 0x hexadecimal, as xdotool prints it).
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s WINDOW_ID\n", argv[0]);
+        return 2;
+    }
+    char* end = nullptr;
+    const unsigned long window = std::strtoul(argv[1], &end, 0);
+    if (end == argv[1] || *end != '\0' || window == 0) {
+        std::fprintf(stderr, "%s: \"%s\" is not a window id\n", argv[0], argv[1]);
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "%s: cannot open the display\n", argv[0]);
+        return 1;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+    if (sent == 0) {
+        std::fprintf(stderr, "%s: the message could not be sent\n", argv[0]);
+        return 1;
+    }
+    return 0;
+}
