@@ -1,0 +1,218 @@
+#include "window_fixture.h"
+
+#include "app/definition_picker.h"
+#include "render/raster.h"
+
+namespace tev::app {
+namespace {
+
+using testing::ChainDefinition;
+using testing::WindowTest;
+
+TEST_F(WindowTest, ALoadUnlocksTheControlsAndPlays) {
+    Load("20.ini");
+    EXPECT_FALSE(view().EngineHalted);
+    EXPECT_TRUE(window.Command1[0]->Enabled());
+    EXPECT_TRUE(window.Command1[1]->Enabled());
+    EXPECT_FALSE(window.Command1[2]->Enabled());
+    EXPECT_EQ(window.C2[3]->Value(), 0);
+    EXPECT_TRUE(window.AXFrame[9]->Visible());  // the sample names an axis part
+    EXPECT_EQ(model().CurrentAnim, 0);
+    EXPECT_EQ(window.List1->ListIndex(), 1);
+    Frames(5);
+    EXPECT_EQ(model().AnimFrame, 5);
+}
+
+TEST_F(WindowTest, TheSwitchesSetTheirFlags) {
+    Load("20.ini");
+    Click(*window.C2[0]);
+    EXPECT_TRUE(view().ShowMask);
+    Click(*window.C2[1]);
+    EXPECT_TRUE(view().ShowRotate);
+    Click(*window.C2[5]);
+    EXPECT_FALSE(view().Use256Colors);
+    Click(*window.C2[6]);
+    EXPECT_TRUE(view().UseSystemPalette);
+    Click(*window.C2[7]);  // the depth indicator is locked
+    EXPECT_EQ(window.C2[7]->Value(), 3);
+    Click(*window.C2[1]);
+    EXPECT_FALSE(view().ShowRotate);
+}
+
+TEST_F(WindowTest, PauseAndSingleStepRunExactlyOneFrame) {
+    Load("20.ini");
+    Frames(2);
+    Click(*window.C2[2]);
+    EXPECT_TRUE(view().Paused);
+    ASSERT_TRUE(window.Command1[2]->Enabled());
+    Frames(3);
+    const std::int32_t frame = model().AnimFrame;
+    Click(*window.Command1[2]);
+    Frames(3);
+    EXPECT_EQ(model().AnimFrame, frame + 1);
+    EXPECT_TRUE(view().Paused);
+    Click(*window.C2[2]);
+    EXPECT_FALSE(view().Paused);
+    EXPECT_FALSE(window.Command1[2]->Enabled());
+}
+
+TEST_F(WindowTest, AutoScanAndSpeedUpSteerTheirControls) {
+    Load("20.ini");
+    Click(*window.C2[3]);
+    EXPECT_TRUE(view().AutoScan);
+    EXPECT_FALSE(window.Command1[1]->Enabled());
+    Click(*window.C2[3]);
+    EXPECT_TRUE(window.Command1[1]->Enabled());
+
+    Click(*window.C2[4]);
+    EXPECT_EQ(view().FrameDelay, -15.0f);
+    EXPECT_FALSE(window.PicScr1[1]->Visible());
+    window.PicScr1[1]->SetValue(40);
+    Click(*window.C2[4]);
+    EXPECT_EQ(view().FrameDelay, 40.0f);  // from the slider, not from before SpeedUp
+    EXPECT_TRUE(window.PicScr1[1]->Visible());
+}
+
+TEST_F(WindowTest, WriteFramesWritesOneFrameAndComesBack) {
+    Load("20.ini");
+    Frames(1);
+    Click(*window.Command1[1]);
+    EXPECT_FALSE(window.Command1[1]->Enabled());
+    EXPECT_TRUE(view().OutputRequested);
+    Frames(1);
+    EXPECT_FALSE(view().OutputRequested);
+    EXPECT_TRUE(window.Command1[1]->Enabled());
+    EXPECT_EQ(window.engine.render.framesWritten, 1);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "pic" / "20_stand_s001.bmp"));
+}
+
+TEST_F(WindowTest, AListThatCannotBeCreatedIsReportedAndStaysOff) {
+    Load("20.ini");
+    std::filesystem::remove_all(folder.path() / "pic");
+    std::ofstream(folder.path() / "pic") << "a file where the folder should be";
+    Click(*window.C2[8]);
+    ASSERT_NE(window.messageBox(), nullptr);
+    EXPECT_EQ(window.messageBox()->number(), kErrFileWrite);
+    EXPECT_NE(window.messageBox()->lines()[0].find("pic/_20.txt"), std::string::npos);
+    EXPECT_EQ(window.C2[8]->Value(), 0);
+    EXPECT_FALSE(window.engine.render.sffList.IsOpen());
+}
+
+TEST_F(WindowTest, TheListSwitchWritesTheHeaderAndALoadClosesIt) {
+    Load("20.ini");
+    Click(*window.C2[8]);
+    ASSERT_TRUE(window.engine.render.sffList.IsOpen());
+    Load("20.ini");
+    EXPECT_FALSE(window.engine.render.sffList.IsOpen());
+    EXPECT_EQ(window.C2[8]->Value(), 0);
+    std::ifstream list(folder.path() / "pic" / "_20.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n");
+}
+
+TEST_F(WindowTest, AMissingDefinitionIsReportedAndThePreviewStandsStill) {
+    Load("20.ini");
+    Frames(2);
+    Load("nothere.ini");
+    ASSERT_NE(window.messageBox(), nullptr);
+    EXPECT_EQ(window.messageBox()->number(), kErrFileNotFound);
+    EXPECT_EQ(window.messageBox()->lines()[1], kCharsFolderHint);
+    EXPECT_TRUE(view().EngineHalted);
+    EXPECT_TRUE(window.Command1[0]->Enabled());
+    EXPECT_FALSE(window.Command1[1]->Enabled());
+
+    const render::Picture before = window.engine.render.P0;
+    const std::int32_t frame = model().AnimFrame;
+    Frames(3);
+    EXPECT_EQ(model().AnimFrame, frame);
+    EXPECT_EQ(window.engine.render.P0.pixels(), before.pixels());
+}
+
+TEST_F(WindowTest, RepairedDefinitionsAreReportedAndStillLoad) {
+    // Part 1 hangs from part 2 and part 2 from part 1: a loop (1020).
+    std::string looped = ChainDefinition(2);
+    looped.replace(looped.find("parent = 0"), 10, "parent = 2");
+    WriteDefinition("loop.ini", looped);
+    Load("loop.ini");
+    ASSERT_NE(window.messageBox(), nullptr);
+    EXPECT_EQ(window.messageBox()->number(), 1020);
+    EXPECT_FALSE(view().EngineHalted);
+    EXPECT_EQ(window.Check1[1]->Caption(), "02 p2");
+    EXPECT_FALSE(window.form.window().Enabled());
+    Click(*window.messageBox()->Command1[0]);
+    EXPECT_TRUE(window.form.window().Enabled());
+
+    // A parent beyond the part count (1030).
+    std::string outside = ChainDefinition(2);
+    outside.replace(outside.find("parent = 1"), 10, "parent = 9");
+    WriteDefinition("outside.ini", outside);
+    Load("outside.ini");
+    ASSERT_NE(window.messageBox(), nullptr);
+    EXPECT_EQ(window.messageBox()->number(), 1030);
+    EXPECT_FALSE(view().EngineHalted);
+}
+
+TEST_F(WindowTest, TheActionListSelectsTheAnimation) {
+    Load("20.ini");
+    ClickRow(3);
+    EXPECT_EQ(model().CurrentAnim, 2);
+    EXPECT_EQ(model().AnimFrame, 0);
+    ClickRow(0);
+    EXPECT_EQ(model().CurrentAnim, -1);
+}
+
+TEST_F(WindowTest, ResetViewPutsTheSlidersAndTheViewBack) {
+    Load("20.ini");
+    window.PicScr1[0]->SetValue(100);
+    window.SliderChange(0);
+    window.PicScr1[7]->SetValue(10);
+    window.SliderChange(7);
+    EXPECT_EQ(view().ViewOffsetX, 10);
+    Click(*window.Command1[3]);
+    EXPECT_EQ(view().ViewAngle, 360.0f);
+    EXPECT_EQ(window.PicScr1[0]->Value(), 360);
+    EXPECT_EQ(view().ViewOffsetX, 112);
+    EXPECT_EQ(view().ViewOffsetY, 85);
+    EXPECT_EQ(view().ViewZoom, 100);
+}
+
+TEST_F(WindowTest, TheBackgroundSlidersColourThePreview) {
+    window.PicScr1[2]->SetValue(255);
+    window.PicScr1[3]->SetValue(0);
+    window.PicScr1[4]->SetValue(16);
+    window.SliderChange(4);
+    EXPECT_EQ(view().ScreenInfo.bgColor, 0x1000FF);
+    EXPECT_EQ(window.engine.render.P0.textColor, 0xEFFF00u);
+}
+
+TEST_F(WindowTest, ThePickerFillsInTheNameOnly) {
+    Load("20.ini");
+    const int parts = model().PartCount;
+    Click(*window.Command1[4]);
+    DefinitionPicker* picker = window.picker();
+    ASSERT_NE(picker, nullptr);
+    Click(*window.Command1[4]);
+    EXPECT_EQ(window.picker(), picker);  // a second press does nothing
+
+    const auto& entries = picker->Path1->entries();
+    int row = -1;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].name == "chars") row = static_cast<int>(i);
+    }
+    ASSERT_GE(row, 0);
+    picker->Path1->ActivateRow(row);  // into the chars folder
+    row = -1;
+    for (std::size_t i = 0; i < picker->Path1->entries().size(); ++i) {
+        if (picker->Path1->entries()[i].name == "old.ini") row = static_cast<int>(i);
+    }
+    ASSERT_GE(row, 0);
+    picker->Path1->ActivateRow(row);
+    EXPECT_EQ(window.Text1->GetText(), "old.ini");
+    EXPECT_EQ(model().PartCount, parts);
+
+    Post(picker->form, platform::EventType::CloseRequested, 0, 0);
+    EXPECT_EQ(window.picker(), nullptr);
+}
+
+}  // namespace
+}  // namespace tev::app

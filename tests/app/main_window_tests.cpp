@@ -1,0 +1,182 @@
+#include "window_fixture.h"
+
+#include "platform/system_colors.h"
+
+namespace tev::app {
+namespace {
+
+using testing::ChainDefinition;
+using testing::WindowTest;
+
+TEST_F(WindowTest, StartsWithTheCaptionsAndTheViewOfThePreview) {
+    EXPECT_TRUE(window.form.window().Visible());
+    EXPECT_EQ(window.Command1[0]->Caption(), "Load");
+    EXPECT_EQ(window.AXFrame[9]->Caption(), "MUGEN SFF");
+    EXPECT_EQ(window.C2[8]->Caption(), "MUGEN SFF bat output...");
+    EXPECT_EQ(window.Text1->GetText(), "20.ini");
+    EXPECT_EQ(window.Text1->selEnd(), 2u);  // "20" is selected, ready to be typed over
+    EXPECT_EQ(window.form.focus(), window.Text1.get());
+
+    const auto& s = view().ScreenInfo;
+    EXPECT_EQ(s.width, 224);
+    EXPECT_EQ(s.height, 170);
+    EXPECT_EQ(s.centerX, 112);
+    EXPECT_EQ(s.centerY, 85);
+    EXPECT_EQ(s.bgColor, 0xB4B4B4);
+    EXPECT_EQ(window.engine.render.P2Pic.width(), 448);
+    EXPECT_EQ(window.engine.render.P2Pic.height(), 340);
+    EXPECT_EQ(view().ViewOffsetX, 112);
+    EXPECT_EQ(view().ViewOffsetY, 85);
+    EXPECT_TRUE(view().Use256Colors);
+    EXPECT_EQ(window.C2[7]->Value(), 3);  // the headless display has 32 bits per pixel
+    EXPECT_EQ(window.C2[3]->Value(), 2);  // Auto Scan waits for a load
+    EXPECT_FALSE(window.Command1[1]->Enabled());
+    EXPECT_FALSE(window.AXFrame[9]->Visible());
+}
+
+TEST(MainWindowDepth, AShallowDisplayShowsTrueColorOffAndLocked) {
+    platform::HeadlessPlatform platform;
+    platform.SetBitsPerPixel(16);
+    testing::ScratchFolder folder;
+    MainWindow window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName));
+    window.Load();
+    EXPECT_EQ(window.C2[7]->Value(), 2);
+    EXPECT_EQ(window.engine.view.ScreenInfo.bitsPerPixel, 16);
+}
+
+TEST_F(WindowTest, RebuildListsNamesThePartsAndColoursTheActions) {
+    WriteDefinition("lists.ini", ChainDefinition(3,
+                                                 "part.anim[idle]\n1, 0, 4\n)\n"
+                                                 "part.anim[wave]\n1, 0, 4\nscan = 0, 4, 0\n)\n"
+                                                 "part.anim[jump]\n1, 0, 4\nscannum = 7\nscan = 0, 4, 0\n)\n"));
+    Load("lists.ini");
+    ASSERT_FALSE(view().EngineHalted);
+    EXPECT_EQ(window.Check1[0]->Caption(), "01 p1");
+    EXPECT_EQ(window.Check1[2]->Caption(), "03 p3");
+    ASSERT_EQ(window.List1->ListMax(), 3);
+    const auto& items = window.List1->items();
+    EXPECT_EQ(items[0].text, "(default)");
+    EXPECT_EQ(items[1].text, "idle");
+    EXPECT_EQ(items[1].foreColor, -1);
+    EXPECT_EQ(items[2].text, "wave");
+    EXPECT_EQ(items[2].foreColor, widgets::SysColor(platform::syscolor::kHighlight));
+    EXPECT_EQ(items[3].text, "(7) jump");
+    EXPECT_EQ(items[3].foreColor, widgets::RgbValue(200, 0, 0));
+    EXPECT_EQ(items[3].backColor1, widgets::RgbValue(255, 200, 0));
+}
+
+TEST_F(WindowTest, AShorterCharacterHidesTheSpareButtonsAndKeepsTheirValues) {
+    WriteDefinition("five.ini", ChainDefinition(5));
+    WriteDefinition("three.ini", ChainDefinition(3));
+    Load("five.ini");
+    ASSERT_EQ(window.Check1.size(), 5u);
+    Click(*window.Check1[3]);
+    EXPECT_FALSE(model().Part[4].visible);
+
+    Load("three.ini");
+    EXPECT_TRUE(window.Check1[2]->Visible());
+    EXPECT_FALSE(window.Check1[3]->Visible());
+    EXPECT_FALSE(window.Check1[4]->Visible());
+
+    Load("five.ini");
+    EXPECT_EQ(window.Check1[3]->Value(), 0);
+    EXPECT_FALSE(model().Part[4].visible);
+    EXPECT_TRUE(model().Part[5].visible);
+}
+
+TEST_F(WindowTest, AnAnimationTheNewCharacterLacksSelectsNone) {
+    WriteDefinition("one.ini", ChainDefinition(2, "part.anim[only]\n1, 10, 4, 1\n)\n"));
+    Load("20.ini");
+    ClickRow(6);
+    ASSERT_EQ(model().CurrentAnim, 5);
+
+    Load("one.ini");
+    EXPECT_FALSE(view().EngineHalted);
+    EXPECT_EQ(model().CurrentAnim, -1);
+    EXPECT_EQ(window.List1->ListIndex(), 0);
+    Frames(3);
+    EXPECT_EQ(model().Part[1].rotAccum, 0.0f);  // the defined pose, not the animation's turn
+
+    // A load that has the animation keeps it.
+    ClickRow(1);
+    Load("one.ini");
+    EXPECT_EQ(model().CurrentAnim, 0);
+    EXPECT_EQ(window.List1->ListIndex(), 1);
+}
+
+TEST_F(WindowTest, FortyNinePartsScrollAndEveryButtonCanBeReached) {
+    WriteDefinition("many.ini", ChainDefinition(49));
+    Load("many.ini");
+    ASSERT_EQ(window.Check1.size(), 49u);
+    EXPECT_TRUE(window.PartDown->Visible());
+    EXPECT_FALSE(window.PartUp->Enabled());
+    const int clientHeight = window.form.window().ClientHeight();
+    const auto checkShownButtons = [&] {
+        for (const auto& check : window.Check1) {
+            if (check->Visible()) {
+                EXPECT_LE(check->AbsoluteTop() + check->height(), window.PartDown->AbsoluteTop());
+            }
+        }
+    };
+    checkShownButtons();
+    EXPECT_FALSE(window.Check1[48]->Visible());
+
+    for (int i = 0; i < 10 && !window.Check1[48]->Visible(); ++i) Click(*window.PartDown);
+    ASSERT_TRUE(window.Check1[48]->Visible());
+    checkShownButtons();
+    EXPECT_FALSE(window.PartDown->Enabled());
+    Click(*window.Check1[48]);
+    EXPECT_FALSE(model().Part[49].visible);
+
+    // The wheel scrolls back up.
+    platform::Event wheel;
+    wheel.type = platform::EventType::MouseWheel;
+    wheel.windowId = window.form.window().Id();
+    wheel.x = window.Check1[48]->AbsoluteLeft() + 5;
+    wheel.y = window.Check1[48]->AbsoluteTop() + 5;
+    wheel.wheelDelta = 20 * platform::kWheelNotch;
+    platform.Post(wheel);
+    window.Pump();
+    EXPECT_EQ(window.partScroll(), 0);
+    EXPECT_TRUE(window.Check1[0]->Visible());
+
+    // A window tall enough for every row needs no scrolling.
+    window.form.window().Resize(window.form.window().ClientWidth(), clientHeight + 49 * kPartPitch);
+    window.Pump();
+    EXPECT_FALSE(window.PartDown->Visible());
+    EXPECT_TRUE(window.Check1[48]->Visible());
+}
+
+TEST_F(WindowTest, TheActionListFollowsTheWindowHeight) {
+    window.form.window().Resize(700, 600);
+    window.Pump();
+    EXPECT_EQ(window.List1->height(), 600 - 1 - 16);
+    EXPECT_EQ(window.List1->top(), 16);
+}
+
+TEST_F(WindowTest, TheWindowGrowsToShowTheWholePartImage) {
+    Load("20.ini");
+    window.Pump();
+    EXPECT_EQ(window.Pic_Ori->width(), 256);
+    EXPECT_GE(window.form.window().ClientWidth(), 464 + 256);
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheLoopAndShutdownUnloadsEveryWindow) {
+    Click(*window.Command1[4]);
+    window.engine.report.Show(1020, "Infinity loop detected", "");
+    ASSERT_NE(window.messageBox(), nullptr);
+    EXPECT_EQ(window.picker(), nullptr);  // the report closed the picker
+    Click(*window.Command1[4]);
+    EXPECT_EQ(window.picker(), nullptr);  // the main window is locked while the box shows
+
+    Post(window.form, platform::EventType::CloseRequested, 0, 0);
+    EXPECT_TRUE(view().QuitRequested);
+    EXPECT_FALSE(window.form.window().Visible());
+    loop.Run();  // returns at once
+    window.Shutdown();
+    EXPECT_EQ(window.messageBox(), nullptr);
+    EXPECT_EQ(window.picker(), nullptr);
+}
+
+}  // namespace
+}  // namespace tev::app

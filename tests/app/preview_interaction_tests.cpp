@@ -1,0 +1,89 @@
+#include "window_fixture.h"
+
+#include "render/raster.h"
+
+namespace tev::app {
+namespace {
+
+using testing::WindowTest;
+
+constexpr render::Color kRed = 0x0000FFu;
+constexpr render::Color kYellow = 0x00FFFFu;
+
+TEST_F(WindowTest, ALeftDragMovesTheCharacterWithinTheSliders) {
+    Load("20.ini");
+    widgets::PictureBox& p1 = *window.P1;
+    MoveOver(p1, 50, 50);
+    Press(p1, 50, 50);
+    Post(window.form, platform::EventType::MouseMove, p1.AbsoluteLeft() + 80, p1.AbsoluteTop() + 60);
+    EXPECT_EQ(view().ViewOffsetX, 112 + 30);
+    EXPECT_EQ(view().ViewOffsetY, 85 + 10);
+    EXPECT_EQ(window.PicScr1[7]->Value(), 142);
+
+    // Far beyond the preview the offset stops at the slider's maximum, the preview's width.
+    Post(window.form, platform::EventType::MouseMove, p1.AbsoluteLeft() + 900, p1.AbsoluteTop() + 60);
+    EXPECT_EQ(view().ViewOffsetX, 224);
+    // Back at the press position the view is as it was.
+    Post(window.form, platform::EventType::MouseMove, p1.AbsoluteLeft() + 50, p1.AbsoluteTop() + 50);
+    EXPECT_EQ(view().ViewOffsetX, 112);
+    EXPECT_EQ(view().ViewOffsetY, 85);
+    Release(p1, 50, 50);
+}
+
+TEST_F(WindowTest, ARightDragZoomsAndTurns) {
+    Load("20.ini");
+    widgets::PictureBox& p1 = *window.P1;
+    MoveOver(p1, 100, 150);
+    Press(p1, 100, 150, platform::kRightButton);
+    Post(window.form, platform::EventType::MouseMove, p1.AbsoluteLeft() + 120, p1.AbsoluteTop() + 120);
+    EXPECT_EQ(view().ViewZoom, 70);
+    EXPECT_EQ(view().ViewAngle, 380.0f);
+    // Upward past the top the zoom stops at 0.
+    Post(window.form, platform::EventType::MouseMove, p1.AbsoluteLeft() + 120, p1.AbsoluteTop() - 200);
+    EXPECT_EQ(view().ViewZoom, 0);
+    EXPECT_EQ(window.PicScr1[5]->Value(), 0);
+    Release(p1, 120, -200, platform::kRightButton);
+}
+
+TEST_F(WindowTest, HoveringThePartImageHighlightsAndMarksParts) {
+    Load("20.ini");
+    render::Picture& image = window.engine.render.Pic_Ori;
+    // After the load every part is outlined in yellow: hips is the rectangle 38, 4, 26 x 18.
+    EXPECT_EQ(render::GetPixel(image, 38, 4), kYellow);
+
+    MoveOver(*window.Pic_Ori, 38 + 26, 10);  // the right edge still counts as inside
+    EXPECT_EQ(model().Part[1].highlight, 9);
+    EXPECT_EQ(window.HoverPart, 1);
+    EXPECT_EQ(render::GetPixel(image, 38, 4), kRed);
+    EXPECT_EQ(model().Part[2].highlight, 0);
+
+    // On to the torso (4, 4, 30 x 40): the hips turn yellow, the torso is marked red.
+    MoveOver(*window.Pic_Ori, 10, 30);
+    EXPECT_EQ(window.HoverPart, 2);
+    EXPECT_EQ(model().Part[1].highlight, 0);
+    EXPECT_EQ(render::GetPixel(image, 38, 4), kYellow);
+    EXPECT_EQ(render::GetPixel(image, 4, 4), kRed);
+    const render::Picture& shown = window.Pic_Ori->surface();
+    EXPECT_EQ(render::GetPixel(shown, 4, 4), kRed);
+
+    // The preview marks the part for the frames after the pointer stops.
+    Frames(1);
+    EXPECT_GT(model().Part[2].highlight, 0);
+    Frames(9);
+    EXPECT_EQ(model().Part[2].highlight, 0);
+
+    // Leaving every rectangle clears the highlights but keeps the last part.
+    MoveOver(*window.Pic_Ori, 250, 70);
+    EXPECT_EQ(window.HoverPart, 2);
+    EXPECT_EQ(render::GetPixel(image, 4, 4), kRed);
+}
+
+TEST_F(WindowTest, ThePartImageWithoutACharacterDoesNothing) {
+    window.PartImageMouseMove(0, 0, 5, 5);
+    window.PartImageMouseMove(MainWindow::kRefreshMarks, 0, -1, -1);
+    EXPECT_EQ(window.HoverPart, 0);
+    EXPECT_TRUE(window.engine.render.Pic_Ori.empty());
+}
+
+}  // namespace
+}  // namespace tev::app

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "anim/tick_loop.h"
+#include "app/caption_file.h"
+#include "app/main_window.h"
+#include "app/message_box.h"
+#include "base/error.h"
+#include "platform/none/headless_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace tev::app::testing {
+
+// A scratch copy of the shipped application folder, removed again at the end.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        static std::atomic<int> counter{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("tev-window-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::copy(std::filesystem::path(TEV_SOURCE_DIR) / "data", path_,
+                              std::filesystem::copy_options::recursive);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The main window on the headless platform, loaded as at start-up, with the tick loop on the fake
+// clock and helpers that act as a user does: pointer moves, presses and releases at a control's
+// place in its window.
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest()
+        : window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName)),
+          loop(window.engine.view, window.engine.report, window.LoopCalls()) {
+        window.Load();
+        window.Pump();
+    }
+
+    model::CharacterModel& model() { return window.engine.model; }
+    model::ViewState& view() { return window.engine.view; }
+
+    // Writes a definition into the chars folder (UTF-8 is read like the format's own UTF-16).
+    void WriteDefinition(const std::string& name, const std::string& text) {
+        std::ofstream(folder.path() / "chars" / name, std::ios::binary) << text;
+    }
+
+    void Post(widgets::Form& form, platform::EventType type, int x, int y, int button = 0) {
+        platform::Event e;
+        e.type = type;
+        e.windowId = form.window().Id();
+        e.x = x;
+        e.y = y;
+        e.button = button;
+        platform.Post(e);
+        window.Pump();
+    }
+    // Pointer actions at a point of a control, in the control's own coordinates.
+    void MoveOver(widgets::Control& c, int x, int y) {
+        Post(c.form(), platform::EventType::MouseMove, c.AbsoluteLeft() + x, c.AbsoluteTop() + y);
+    }
+    void Press(widgets::Control& c, int x, int y, int button = platform::kLeftButton) {
+        Post(c.form(), platform::EventType::MouseDown, c.AbsoluteLeft() + x, c.AbsoluteTop() + y, button);
+    }
+    void Release(widgets::Control& c, int x, int y, int button = platform::kLeftButton) {
+        Post(c.form(), platform::EventType::MouseUp, c.AbsoluteLeft() + x, c.AbsoluteTop() + y, button);
+    }
+    void ClickAt(widgets::Control& c, int x, int y) {
+        MoveOver(c, x, y);
+        Press(c, x, y);
+        Release(c, x, y);
+    }
+    void Click(widgets::Control& c) { ClickAt(c, c.width() / 2, c.height() / 2); }
+    // Clicks row `row` of the action list.
+    void ClickRow(int row) {
+        const int rowHeight = window.List1->model().rowHeight;
+        ClickAt(*window.List1, 10, 2 + row * rowHeight + rowHeight / 2);
+    }
+
+    // Types a name into the name field and presses the load button.
+    void Load(const std::string& name) {
+        window.Text1->SetText(name);
+        Click(*window.Command1[0]);
+    }
+    // Runs `n` due frames of the tick loop.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            platform.AdvanceClock(15);
+            loop.RunPass();
+        }
+    }
+
+    platform::HeadlessPlatform platform;
+    ScratchFolder folder;
+    MainWindow window;
+    anim::TickLoop loop;
+};
+
+// A small character on the sample's part image: `parts` parts in a chain, each named, and the
+// given animation blocks.
+inline std::string ChainDefinition(int parts, const std::string& animations = "") {
+    std::string text = "tev v1.00\nbeginpart[0]\n  res = 20.bmp\n  max = " + std::to_string(parts) + "\n";
+    for (int p = 1; p <= parts; ++p) {
+        text += "  beginpart[" + std::to_string(p) + "] p" + std::to_string(p) + "\n";
+        text += "    layer = 1\n    parent = " + std::to_string(p - 1) + "\n";
+        text += "    rect = 4, 4, 30, 40\n    center = 15, 37\n    pos = 0, -2, 0, 0\n  endpart\n";
+    }
+    return text + "endpart\n" + animations;
+}
+
+}  // namespace tev::app::testing
