@@ -97,11 +97,14 @@ int RunWindow(std::vector<std::string> args, const char* argv0) {
         return 1;
     }
 
+    // Only a real display will do: without one, SDL would fall back to an off-screen driver whose
+    // windows nobody can see, and the program would run unseen instead of saying there is no display.
     // SDL's window surface would go through an OpenGL renderer, which on a software OpenGL (a virtual
     // or remote display) costs several times the processor time and memory of the plain X11
     // framebuffer this window needs. Interrupt and terminate signals keep their usual effect instead
     // of becoming quit events that the window program does not read. The environment may still
     // choose otherwise.
+    ::setenv("SDL_VIDEODRIVER", "x11,wayland", 0);
     ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
 
