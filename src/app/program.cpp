@@ -130,6 +130,10 @@ int RunWindow(std::vector<std::string> args, const char* argv0) {
     } catch (const Error& e) {
         std::cerr << "tev: error " << e.number() << ": " << e.description() << "\n";
         return 1;
+    } catch (const std::exception& e) {
+        // Only a failure outside every handler gets here (the handlers report theirs in the window).
+        std::cerr << "tev: " << e.what() << "\n";
+        return 1;
     }
     window.reset();
     platform.reset();
