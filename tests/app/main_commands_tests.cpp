@@ -176,13 +176,12 @@ TEST_F(WindowTest, ResetViewPutsTheSlidersAndTheViewBack) {
     EXPECT_EQ(view().ViewZoom, 100);
 }
 
-TEST_F(WindowTest, TheBackgroundSlidersColourThePreview) {
-    window.PicScr1[2]->SetValue(255);
-    window.PicScr1[3]->SetValue(0);
-    window.PicScr1[4]->SetValue(16);
-    window.SliderChange(4);
-    EXPECT_EQ(view().ScreenInfo.bgColor, 0x1000FF);
-    EXPECT_EQ(window.engine.render.P0.textColor, 0xEFFF00u);
+TEST_F(WindowTest, RotateTurnsTheViewAndTheAngleSliderFollows) {
+    Load("20.ini");
+    Click(*window.C2[1]);
+    Frames(3);
+    EXPECT_EQ(view().ViewAngle, 366.0f);
+    EXPECT_EQ(window.PicScr1[0]->Value(), 366);
 }
 
 TEST_F(WindowTest, ThePickerFillsInTheNameOnly) {
