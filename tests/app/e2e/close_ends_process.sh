@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Closes the main window while the sample plays: the process must end with status 0 within a second.
+# While the sample plays, a second copy started on the same application folder ends by itself; then
+# closing the main window must end the process with status 0 within a second.
 # Usage: close_ends_process.sh TEV DATA_DIR CLOSE_WINDOW
 set -euo pipefail
 tev=$1
@@ -19,6 +20,17 @@ character_shown() {
   [ "$(e2e_count_coloured "$E2E_WORK/main.png" P1)" -ge 300 ]
 }
 e2e_poll 10 character_shown || e2e_fail "the sample did not load"
+
+# A second copy on the same application folder ends by itself, says why and opens no window.
+second=0
+XDG_RUNTIME_DIR="$E2E_WORK/runtime" timeout 10 "$tev" --home "$home" >"$E2E_WORK/second.out" 2>"$E2E_WORK/second.err" ||
+  second=$?
+echo "a second copy ended with status $second: $(head -1 "$E2E_WORK/second.err")"
+[ "$second" -ne 124 ] || e2e_fail "a second copy on the same folder kept running"
+[ "$second" -ne 0 ] || e2e_fail "a second copy on the same folder ended with status 0"
+[ -s "$E2E_WORK/second.err" ] || e2e_fail "a second copy ended without saying why"
+[ -z "$(e2e_other_windows)" ] || e2e_fail "a second copy opened a window"
+e2e_alive "$E2E_TEV_PID" || e2e_fail "the first copy ended when a second one started"
 
 start=$(date +%s%N)
 "$close_window" "$E2E_MAIN"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end tests of the window program and by the tools that drive it (sourced, not
 # run). It gives each run a private X server, a scratch application folder copied from data/, the
 # program under test, clicks at the positions of the main window's controls, and pixel checks on
@@ -89,17 +90,33 @@ e2e_poll() {
   "$@"
 }
 
-# Starts a private X server on a display number it picks itself (so that parallel runs never race for
-# one) and exports DISPLAY.
+# Starts a private X server and exports DISPLAY. The display number is drawn at random from a high
+# range, away from the low numbers that desktops and other tools take for granted; a number whose lock
+# another server holds makes Xvfb end at once, and the next number is tried.
 e2e_start_display() {
-  local size=${1:-1024x768x24}
-  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
-  E2E_XVFB_PID=$!
-  e2e_poll 10 test -s "$E2E_WORK/display" || { cat "$E2E_WORK/xvfb.log"; e2e_fail "Xvfb did not start"; }
-  DISPLAY=":$(head -1 "$E2E_WORK/display")"
-  export DISPLAY
-  # Keyboard input goes to the window under the pointer when no window manager sets the focus.
-  xdotool mousemove 1023 767
+  local size=${1:-1024x768x24} tries number
+  for ((tries = 0; tries < 8; tries++)); do
+    number=$(( 200 + RANDOM % 700 ))
+    rm -f "$E2E_WORK/display"
+    Xvfb ":$number" -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
+    E2E_XVFB_PID=$!
+    if e2e_poll 10 e2e_display_ready && [ -s "$E2E_WORK/display" ]; then
+      DISPLAY=":$(head -1 "$E2E_WORK/display")"
+      export DISPLAY
+      # Keyboard input goes to the window under the pointer when no window manager sets the focus.
+      xdotool mousemove 1023 767
+      return 0
+    fi
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+    E2E_XVFB_PID=
+  done
+  cat "$E2E_WORK/xvfb.log"
+  e2e_fail "Xvfb did not start"
+}
+
+# True once the server has written its display number, or (false) once it has ended.
+e2e_display_ready() {
+  [ -s "$E2E_WORK/display" ] || ! e2e_alive "$E2E_XVFB_PID"
 }
 
 # e2e_make_home NAME DATA_DIR: a scratch application folder copied from the shipped data; echoes it.
@@ -115,16 +132,36 @@ e2e_make_home() {
 e2e_start_tev() {
   local tev=$1
   E2E_HOME=$2
-  # Leak reports of the system's X and font libraries are not ours to judge here.
-  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} "$tev" --home "$E2E_HOME" >"$E2E_WORK/tev.out" 2>"$E2E_WORK/tev.err" &
+  # The program keeps its single-instance lock file in XDG_RUNTIME_DIR: a private one goes away with
+  # the work folder. Leak reports of the system's X and font libraries are not ours to judge here.
+  mkdir -p "$E2E_WORK/runtime"
+  chmod 700 "$E2E_WORK/runtime"
+  XDG_RUNTIME_DIR="$E2E_WORK/runtime" ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} \
+    "$tev" --home "$E2E_HOME" >"$E2E_WORK/tev.out" 2>"$E2E_WORK/tev.err" &
   E2E_TEV_PID=$!
   if ! e2e_poll 20 e2e_find_main; then
-    xwininfo -root -children 2>&1 | head -20
+    e2e_explain_missing_window
     e2e_fail "the main window did not appear on $DISPLAY"
   fi
   # The window is mapped before its first frame is drawn: wait until the frames are drawn (the panel
   # is no longer one flat colour).
   e2e_poll 10 e2e_window_drawn "$E2E_MAIN" || e2e_fail "the main window was never drawn"
+}
+
+# What the X server holds and, with E2E_DEBUG set, where the program stands and which server its
+# sockets reach: the clues when a started program shows no window.
+e2e_explain_missing_window() {
+  xwininfo -root -children 2>&1 | head -20
+  [ -n "${E2E_DEBUG:-}" ] || return 0
+  gdb -p "$E2E_TEV_PID" -batch -ex "thread apply all bt" 2>&1 | grep -E "^#|^Thread" | head -12
+  tr '\0' '\n' <"/proc/$E2E_TEV_PID/environ" | grep -E "DISPLAY|SDL|XDG"
+  local ino
+  for ino in $(ls -l "/proc/$E2E_TEV_PID/fd" | sed -n 's/.*socket:\[\([0-9]*\)\].*/\1/p'); do
+    grep -w "$ino" /proc/net/unix
+  done
+  grep X11 /proc/net/unix
+  pgrep -a Xvfb
+  e2e_alive "$E2E_XVFB_PID" && echo "our Xvfb $E2E_XVFB_PID still runs"
 }
 
 e2e_find_main() {
