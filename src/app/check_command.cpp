@@ -58,9 +58,7 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
             return 0;
         }
         home = AppFolderFrom(line, argv0);
-        if (auto unknown = line.UnknownOption()) throw UsageError{"unknown option " + *unknown};
-        if (line.Rest().size() != 1) throw UsageError{"give exactly one definition name"};
-        name = line.Rest()[0];
+        name = line.TakeName();
     } catch (const UsageError& e) {
         std::cerr << "tev check: " << e.message << "\n" << kUsage;
         return 2;

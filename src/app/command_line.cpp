@@ -47,6 +47,17 @@ std::optional<std::string> CommandLine::UnknownOption() const {
     return std::nullopt;
 }
 
+std::string CommandLine::TakeName() const {
+    if (auto unknown = UnknownOption()) throw UsageError{"unknown option " + *unknown};
+    if (args_.size() != 1) throw UsageError{"give exactly one definition name"};
+    return args_[0];
+}
+
+void CommandLine::NoNames(const std::string& why) const {
+    if (auto unknown = UnknownOption()) throw UsageError{"unknown option " + *unknown};
+    if (!args_.empty()) throw UsageError{why};
+}
+
 std::filesystem::path AppFolderFrom(CommandLine& line, const char* argv0) {
     return FindAppFolder(line.TakeOption("--home").value_or(""), argv0);
 }

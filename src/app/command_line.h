@@ -21,6 +21,10 @@ public:
     // What remains once the options are taken; an unknown "--option" left here is an error.
     const std::vector<std::string>& Rest() const { return args_; }
     std::optional<std::string> UnknownOption() const;
+    // Once the options are taken: raises UsageError for a leftover "--option", and returns the one
+    // definition name that must remain (TakeName) or checks that none remains (NoNames).
+    std::string TakeName() const;
+    void NoNames(const std::string& why) const;
 
 private:
     std::vector<std::string> args_;

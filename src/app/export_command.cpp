@@ -85,9 +85,7 @@ ExportOptions ParseOptions(std::vector<std::string> args, const char* argv0, boo
             throw UsageError{"--size " + *size + " is not a usable preview size"};
         }
     }
-    if (auto unknown = line.UnknownOption()) throw UsageError{"unknown option " + *unknown};
-    if (line.Rest().size() != 1) throw UsageError{"give exactly one definition name"};
-    o.name = line.Rest()[0];
+    o.name = line.TakeName();
     return o;
 }
 

@@ -225,8 +225,7 @@ int RunGallery(std::vector<std::string> args, const char* argv0) {
         }
         home = AppFolderFrom(line, argv0);
         if (auto ms = line.TakeOption("--exit-after")) exitAfter = ParseIntOption("--exit-after", *ms);
-        if (auto unknown = line.UnknownOption()) throw UsageError{"unknown option " + *unknown};
-        if (!line.Rest().empty()) throw UsageError{"the gallery takes no names"};
+        line.NoNames("the gallery takes no names");
     } catch (const UsageError& e) {
         std::cerr << "tev gallery: " << e.message << "\n" << kUsage;
         return 2;

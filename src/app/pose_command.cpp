@@ -164,9 +164,7 @@ int RunPose(std::vector<std::string> args, const char* argv0) {
         if (auto v = line.TakeOption("--zoom")) zoom = ParseIntOption("--zoom", *v);
         if (auto v = line.TakeOption("--angle")) angle = ParseAngleOption(*v);
         paused = line.TakeFlag("--paused");
-        if (auto unknown = line.UnknownOption()) throw UsageError{"unknown option " + *unknown};
-        if (line.Rest().size() != 1) throw UsageError{"give exactly one definition name"};
-        name = line.Rest()[0];
+        name = line.TakeName();
     } catch (const UsageError& e) {
         std::cerr << "tev pose: " << e.message << "\n" << kUsage;
         return 2;

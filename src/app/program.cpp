@@ -73,8 +73,7 @@ int RunWindow(std::vector<std::string> args, const char* argv0) {
             return 0;
         }
         home = AppFolderFrom(line, argv0);
-        if (auto unknown = line.UnknownOption()) throw UsageError{"unknown option " + *unknown};
-        if (!line.Rest().empty()) throw UsageError{"the window takes no names; type the name into the window"};
+        line.NoNames("the window takes no names; type the name into the window");
     } catch (const UsageError& e) {
         std::cerr << "tev: " << e.message << "\n" << kUsage;
         return 2;
