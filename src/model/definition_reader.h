@@ -26,10 +26,10 @@ struct DefinitionInfo {
 
 // Limits that keep a hostile or broken definition from taking unbounded time or memory. Real
 // definitions are a few kilobytes with tens of animations.
-inline constexpr std::size_t kMaxDefinitionBytes = std::size_t{16} << 20;  // 16 MiB file
+inline constexpr std::size_t kMaxDefinitionBytes = std::size_t{4} << 20;   // 4 MiB file
 inline constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;          // 1 MiB per line
 inline constexpr std::size_t kMaxAnimations = 10000;
-inline constexpr std::size_t kMaxKeys = 1000000;                              // key lines in all blocks
+inline constexpr std::size_t kMaxKeys = 200000;                               // key lines in all blocks
 
 // The first line that selects the block dialect.
 inline constexpr const char* kBlockDialectTitle = "tev v1.00";

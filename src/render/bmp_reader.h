@@ -38,9 +38,9 @@ struct IndexedImage {
 
 // Decodes a 1-, 2-, 4- or 8-bit indexed BMP (uncompressed, RLE8 or RLE4; bottom-up or top-down; core,
 // OS/2 and 40- to 124-byte headers; colour tables shorter than the bit depth allows). True-colour
-// files raise error 321 "part image must be a 256-colour indexed bitmap: <shown>"; malformed or
-// truncated files raise error 321 naming the file and what is wrong. Every header field is checked
-// before it sizes anything.
+// files raise error 321 "part image must be a 256-colour indexed bitmap: <shown>"; malformed files
+// raise error 321 and truncated ones error 62, naming the file and what is wrong. Every header field
+// is checked before it sizes anything.
 //
 // Limits, which bound what a hostile file can make the reader allocate (at most 64 MiB of indices;
 // a compressed file reaches that with a few bytes): width and height at most 32767 pixels, at most

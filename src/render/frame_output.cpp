@@ -16,14 +16,26 @@ namespace tev::render {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A name from a definition as one file-name component: no folder separators, no NUL.
+std::string WithinFolder(std::string name) {
+    for (char& c : name) {
+        if (c == '/' || c == '\\' || c == '\0') c = '_';
+    }
+    return name;
+}
+
+}  // namespace
+
 std::string ResBase(const std::string& resName) {
-    return model::ValueAfter(resName, "=", ".", model::ValueKind::Text, 0).AsText();
+    return WithinFolder(model::ValueAfter(resName, "=", ".", model::ValueKind::Text, 0).AsText());
 }
 
 std::string FrameBaseName(const model::CharacterModel& model, std::int32_t anim) {
     const std::string base = ResBase(model.ResName);
     if (anim < 0 || static_cast<std::size_t>(anim) >= model.Anim.size()) return base + "_default";
-    return base + "_" + model.Anim[static_cast<std::size_t>(anim)].name;
+    return base + "_" + WithinFolder(model.Anim[static_cast<std::size_t>(anim)].name);
 }
 
 std::string ZeroPadded(std::int64_t value, int digits) {

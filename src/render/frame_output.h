@@ -19,10 +19,12 @@ struct FrameBounds {
 };
 
 // The part image's name before its first "." with tabs as blanks, comments removed and blanks
-// trimmed; "0" when there is no name.
+// trimmed; "0" when there is no name. Folder separators (and NUL) become "_", so that the frame
+// files and the list always land in the pic folder itself.
 std::string ResBase(const std::string& resName);
 
-// resBase + "_" + the animation's name, or resBase + "_default" without an animation (anim < 0).
+// resBase + "_" + the animation's name, or resBase + "_default" without an animation (anim < 0);
+// separators in the animation's name become "_" as in ResBase.
 std::string FrameBaseName(const model::CharacterModel& model, std::int32_t anim);
 
 // The frame's tag: "0" without an animation, "s" + AnimOutCount with at least three digits, or while

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/text_encoding.h"
 #include "model/text_utilities.h"
+#include "render/frame_output.h"
 
 #include <cerrno>
 #include <cstring>
@@ -59,10 +60,7 @@ void SffList::WriteLines(std::span<const std::string> lines) {
 }
 
 std::string ListFileName(const std::string& resName) {
-    std::string name = "_";
-    name += model::ValueAfter(resName, "=", ".", model::ValueKind::Text, 0).AsText();
-    name += ".txt";
-    return name;
+    return "_" + ResBase(resName) + ".txt";
 }
 
 bool SwitchListOn(SffList& list, const model::CharacterModel& model, const fs::path& appFolder,

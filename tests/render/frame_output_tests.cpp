@@ -44,6 +44,16 @@ TEST(FrameNameTest, BaseNamesAndTags) {
     EXPECT_EQ(FrameTag(model, view, 0), "0012");
 }
 
+TEST(FrameNameTest, NamesFromTheDefinitionNeverLeaveThePicFolder) {
+    EXPECT_EQ(ResBase("sub\\20.bmp"), "sub_20");
+    EXPECT_EQ(ListFileName("parts/20.bmp"), "_parts_20.txt");
+    model::CharacterModel model;
+    model.ResName = "20.bmp";
+    model.Anim.resize(1);
+    model.Anim[0].name = std::string("x/../../evil\\a") + '\0' + "b";
+    EXPECT_EQ(FrameBaseName(model, 0), "20_x_.._.._evil_a_b");
+}
+
 class OutputTest : public testing::RenderFixture {
 protected:
     void SetUp() override {
