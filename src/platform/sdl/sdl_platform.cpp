@@ -206,20 +206,20 @@ public:
             audioOk_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         }
         if (!audioOk_) return false;
-        SDL_AudioSpec spec;
+        SDL_AudioSpec waveFormat;
         Uint8* buffer = nullptr;
         Uint32 length = 0;
-        if (SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length) == nullptr) return false;
+        if (SDL_LoadWAV(file.string().c_str(), &waveFormat, &buffer, &length) == nullptr) return false;
         // Short device buffers keep the audio thread's period, and so the time a close may wait, small.
-        spec.samples = 512;
-        const bool sameFormat = audioDevice_ != 0 && spec.freq == audioSpec_.freq &&
-                                spec.format == audioSpec_.format && spec.channels == audioSpec_.channels;
+        waveFormat.samples = 512;
+        const bool sameFormat = audioDevice_ != 0 && waveFormat.freq == audioSpec_.freq &&
+                                waveFormat.format == audioSpec_.format && waveFormat.channels == audioSpec_.channels;
         if (!sameFormat && audioDevice_ != 0) {
             SDL_CloseAudioDevice(audioDevice_);
             audioDevice_ = 0;
         }
         if (audioDevice_ == 0) {
-            audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &spec, &audioSpec_, 0);
+            audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &waveFormat, &audioSpec_, 0);
             // Without a device there is no sound for the rest of the run; asking again would only
             // repeat the audio library's complaints.
             if (audioDevice_ == 0) audioOk_ = false;
