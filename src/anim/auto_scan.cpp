@@ -26,8 +26,13 @@ void AutoScanStep(model::CharacterModel& model, model::ViewState& view, ScanStat
 
     if (scan.lastAnim != a) {
         scan.lastAnim = a;
-        if (hooks.ListOpen()) hooks.WriteListLine(kScanSeparator);
         for (std::size_t i = 0; i < EntryCount(set); ++i) set.scan[i].done = false;
+        if (hooks.ListOpen()) {
+            hooks.WriteListLine(kScanSeparator);
+            // A write that fails is reported, and the report switches Auto Scan off: no frame may
+            // be requested after it.
+            if (!view.AutoScan) return;
+        }
     }
 
     if (scan.lastFrame != model.AnimFrame) {

@@ -168,6 +168,17 @@ TEST(ScanSeparator, WrittenWhenTheAnimationChangesWhileTheListIsOpen) {
     EXPECT_EQ(c.hooks.listLines.size(), 3u);
 }
 
+TEST(ScanSeparator, AFailedWriteThatStopsAutoScanRequestsNoFrame) {
+    Character c = WithAnimations({{"scannum = 1", "scan = 0, 50, 0"}, {"scannum = 2", "scan = 0, 50, 0"}});
+    c.hooks.listOpen = true;
+    // The window reports a failed write in the message box, which switches Auto Scan off.
+    c.hooks.onListLine = [&] { c.view.AutoScan = false; };
+    SelectAnim(c.model, c.state, 1);
+    Scanner s{c};
+    EXPECT_FALSE(s.Step(0));
+    EXPECT_EQ(c.hooks.listLines.size(), 1u);
+}
+
 TEST(ScanSeparator, EntriesResetOnEntryEvenWithTheListClosed) {
     Character c = WithAnimations({{"scan = 0, 50, 1"}, {"scan = 0, 50, 1"}});
     Scanner s{c};

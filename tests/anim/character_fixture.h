@@ -23,6 +23,7 @@ struct RecordingHooks : EngineHooks {
     bool listOpen = false;
     std::vector<std::string> listLines;
     std::function<void()> onPump;
+    std::function<void()> onListLine;
 
     void SetRotationSlider(std::int32_t value) override { sliderValues.push_back(value); }
     void PumpEvents() override {
@@ -30,7 +31,10 @@ struct RecordingHooks : EngineHooks {
         if (onPump) onPump();
     }
     bool ListOpen() const override { return listOpen; }
-    void WriteListLine(std::string_view line) override { listLines.emplace_back(line); }
+    void WriteListLine(std::string_view line) override {
+        listLines.emplace_back(line);
+        if (onListLine) onListLine();
+    }
 };
 
 // A character read from definition lines, with everything the engine calls need.
