@@ -51,17 +51,9 @@ void PrintModel(const model::CharacterModel& m, const model::DefinitionInfo& inf
 int RunCheck(std::vector<std::string> args, const char* argv0) {
     std::filesystem::path home;
     std::string name;
-    try {
-        CommandLine line(std::move(args));
-        if (line.TakeFlag("--help") || line.TakeFlag("-h")) {
-            std::cout << kUsage;
-            return 0;
-        }
-        home = AppFolderFrom(line, argv0);
-        name = line.TakeName();
-    } catch (const UsageError& e) {
-        std::cerr << "tev check: " << e.message << "\n" << kUsage;
-        return 2;
+    if (auto status = ParseModeArguments("check", kUsage, std::move(args), argv0, home,
+                                         [&](CommandLine& line) { name = line.TakeName(); })) {
+        return *status;
     }
 
     Engine engine;

@@ -3,6 +3,7 @@
 #include "base/files.h"
 
 #include <charconv>
+#include <iostream>
 
 namespace tev::app {
 
@@ -56,6 +57,24 @@ std::string CommandLine::TakeName() const {
 void CommandLine::NoNames(const std::string& why) const {
     if (auto unknown = UnknownOption()) throw UsageError{"unknown option " + *unknown};
     if (!args_.empty()) throw UsageError{why};
+}
+
+std::optional<int> ParseModeArguments(const std::string& mode, const char* usage, std::vector<std::string> args,
+                                      const char* argv0, std::filesystem::path& home,
+                                      const std::function<void(CommandLine&)>& parse) {
+    try {
+        CommandLine line(std::move(args));
+        if (line.TakeFlag("--help") || line.TakeFlag("-h")) {
+            std::cout << usage;
+            return 0;
+        }
+        home = AppFolderFrom(line, argv0);
+        parse(line);
+    } catch (const UsageError& e) {
+        std::cerr << (mode.empty() ? "tev" : "tev " + mode) << ": " << e.message << "\n" << usage;
+        return 2;
+    }
+    return std::nullopt;
 }
 
 std::filesystem::path AppFolderFrom(CommandLine& line, const char* argv0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,14 @@ private:
 struct UsageError {
     std::string message;
 };
+
+// The common part of every mode's argument handling: "--help" prints `usage` (status 0); otherwise
+// the application folder is taken into `home` and `parse` takes the mode's own options and names. A
+// UsageError prints "tev <mode>: problem" and the usage on standard error (status 2). Returns the
+// status to exit with, or nothing when the mode is to run.
+std::optional<int> ParseModeArguments(const std::string& mode, const char* usage, std::vector<std::string> args,
+                                      const char* argv0, std::filesystem::path& home,
+                                      const std::function<void(CommandLine&)>& parse);
 
 // The application folder chosen by --home, TEV_HOME or the executable's folder.
 std::filesystem::path AppFolderFrom(CommandLine& line, const char* argv0);

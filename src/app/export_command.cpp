@@ -47,12 +47,8 @@ struct ExportOptions {
     std::int32_t height = kDefaultHeight;
 };
 
-ExportOptions ParseOptions(std::vector<std::string> args, const char* argv0, bool& help) {
-    ExportOptions o;
-    CommandLine line(std::move(args));
-    help = line.TakeFlag("--help") || line.TakeFlag("-h");
-    if (help) return o;
-    o.home = AppFolderFrom(line, argv0);
+// Takes the export's options and name from `line` into `o`.
+void ParseOptions(CommandLine& line, ExportOptions& o) {
     for (const std::string& value : line.TakeOptions("--anim")) {
         const int index = ParseIntOption("--anim", value);
         if (index < 0) throw UsageError{"--anim expects an animation index from 0 up, not \"" + value + "\""};
@@ -86,7 +82,6 @@ ExportOptions ParseOptions(std::vector<std::string> args, const char* argv0, boo
         }
     }
     o.name = line.TakeName();
-    return o;
 }
 
 // How many ticks an animation may need until each of its entries that can fire has fired: entries
@@ -119,16 +114,9 @@ bool AllFired(const model::AnimSetType& set) {
 
 int RunExport(std::vector<std::string> args, const char* argv0) {
     ExportOptions options;
-    try {
-        bool help = false;
-        options = ParseOptions(std::move(args), argv0, help);
-        if (help) {
-            std::cout << kUsage;
-            return 0;
-        }
-    } catch (const UsageError& e) {
-        std::cerr << "tev export: " << e.message << "\n" << kUsage;
-        return 2;
+    if (auto status = ParseModeArguments("export", kUsage, std::move(args), argv0, options.home,
+                                         [&](CommandLine& line) { ParseOptions(line, options); })) {
+        return *status;
     }
 
     Engine engine;

@@ -217,18 +217,11 @@ struct Gallery {
 int RunGallery(std::vector<std::string> args, const char* argv0) {
     std::filesystem::path home;
     long long exitAfter = -1;
-    try {
-        CommandLine line(std::move(args));
-        if (line.TakeFlag("--help") || line.TakeFlag("-h")) {
-            std::cout << kUsage;
-            return 0;
-        }
-        home = AppFolderFrom(line, argv0);
-        if (auto ms = line.TakeOption("--exit-after")) exitAfter = ParseIntOption("--exit-after", *ms);
-        line.NoNames("the gallery takes no names");
-    } catch (const UsageError& e) {
-        std::cerr << "tev gallery: " << e.message << "\n" << kUsage;
-        return 2;
+    if (auto status = ParseModeArguments("gallery", kUsage, std::move(args), argv0, home, [&](CommandLine& line) {
+            if (auto ms = line.TakeOption("--exit-after")) exitAfter = ParseIntOption("--exit-after", *ms);
+            line.NoNames("the gallery takes no names");
+        })) {
+        return *status;
     }
 
     try {

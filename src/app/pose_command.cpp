@@ -149,25 +149,18 @@ int RunPose(std::vector<std::string> args, const char* argv0) {
     std::optional<std::int32_t> zoom;
     std::optional<float> angle;
     bool paused = false;
-    try {
-        CommandLine line(std::move(args));
-        if (line.TakeFlag("--help") || line.TakeFlag("-h")) {
-            std::cout << kUsage;
-            return 0;
-        }
-        home = AppFolderFrom(line, argv0);
-        if (auto v = line.TakeOption("--anim")) animIndex = ParseIntOption("--anim", *v);
-        if (auto v = line.TakeOption("--ticks")) {
-            ticks = ParseIntOption("--ticks", *v);
-            if (ticks < 0) throw UsageError{"--ticks expects a count of 0 or more"};
-        }
-        if (auto v = line.TakeOption("--zoom")) zoom = ParseIntOption("--zoom", *v);
-        if (auto v = line.TakeOption("--angle")) angle = ParseAngleOption(*v);
-        paused = line.TakeFlag("--paused");
-        name = line.TakeName();
-    } catch (const UsageError& e) {
-        std::cerr << "tev pose: " << e.message << "\n" << kUsage;
-        return 2;
+    if (auto status = ParseModeArguments("pose", kUsage, std::move(args), argv0, home, [&](CommandLine& line) {
+            if (auto v = line.TakeOption("--anim")) animIndex = ParseIntOption("--anim", *v);
+            if (auto v = line.TakeOption("--ticks")) {
+                ticks = ParseIntOption("--ticks", *v);
+                if (ticks < 0) throw UsageError{"--ticks expects a count of 0 or more"};
+            }
+            if (auto v = line.TakeOption("--zoom")) zoom = ParseIntOption("--zoom", *v);
+            if (auto v = line.TakeOption("--angle")) angle = ParseAngleOption(*v);
+            paused = line.TakeFlag("--paused");
+            name = line.TakeName();
+        })) {
+        return *status;
     }
 
     Engine engine;

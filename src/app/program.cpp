@@ -66,17 +66,10 @@ std::filesystem::path InstanceLockFile(const std::filesystem::path& appFolder) {
 
 int RunWindow(std::vector<std::string> args, const char* argv0) {
     std::filesystem::path home;
-    try {
-        CommandLine line(std::move(args));
-        if (line.TakeFlag("--help") || line.TakeFlag("-h")) {
-            std::cout << kUsage;
-            return 0;
-        }
-        home = AppFolderFrom(line, argv0);
-        line.NoNames("the window takes no names; type the name into the window");
-    } catch (const UsageError& e) {
-        std::cerr << "tev: " << e.message << "\n" << kUsage;
-        return 2;
+    if (auto status = ParseModeArguments("", kUsage, std::move(args), argv0, home, [](CommandLine& line) {
+            line.NoNames("the window takes no names; type the name into the window");
+        })) {
+        return *status;
     }
 
     // The single-instance rule comes first: a second copy ends before it reads or shows anything.
