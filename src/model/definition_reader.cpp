@@ -196,14 +196,19 @@ void ResolveParents(CharacterModel& model, ReaderState& state, ErrorReport& repo
     }
 }
 
+// Empties the animations and resets the parts before a definition is read.
+void ResetForRead(CharacterModel& model) {
+    model.Anim.clear();
+    model.AnimSet.clear();
+    ResetParts(model);
+}
+
 }  // namespace
 
 DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, ErrorReport& report,
                                    const std::vector<std::string>& lines, const std::string& source) {
     ReaderState state;
-    model.Anim.clear();
-    model.AnimSet.clear();
-    ResetParts(model);
+    ResetForRead(model);
 
     if (lines.empty()) throw IndexError(source + " is empty");
 
@@ -264,9 +269,7 @@ DefinitionInfo ReadDefinition(CharacterModel& model, ViewState& view, ErrorRepor
     const std::string source = "chars/" + name;
     if (name.empty()) throw Error(kErrBadFileName, "Bad file name: no definition name given");
     // The reset happens before the file is opened, so a missing file leaves the model reset.
-    model.Anim.clear();
-    model.AnimSet.clear();
-    ResetParts(model);
+    ResetForRead(model);
     const auto path = ResolvePath(appFolder / "chars", name);
     const std::vector<std::string> lines = ReadTextLines(path, source, kMaxDefinitionBytes);
     return ReadDefinitionLines(model, view, report, lines, source);
