@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../render/image_check.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -19,26 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::uint64_t Fnv1a(std::string_view bytes) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-// identify's "WIDTH HEIGHT DEPTH" for a file, or nothing when ImageMagick is not installed.
-std::optional<std::string> Identify(const fs::path& file) {
-    if (std::system("command -v identify > /dev/null 2>&1") != 0) return std::nullopt;
-    std::FILE* pipe = ::popen(("identify -format '%w %h %z' '" + file.string() + "' 2>&1").c_str(), "r");
-    if (pipe == nullptr) return std::nullopt;
-    std::string out;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) out += buffer.data();
-    ::pclose(pipe);
-    return out;
-}
+using render::testing::Fnv1a;
+using render::testing::Identify;
 
 struct ExportRun {
     int status = 0;
