@@ -4,26 +4,17 @@
 // defined pose is written once with each of the three writers. Everything goes to a temporary
 // application folder that is emptied after each input. Besides crashes and sanitizer findings, a
 // temporary file left behind or a file written outside the pic folder is a finding.
-#include "anim/auto_scan.h"
-#include "anim/engine_state.h"
-#include "anim/pose_pass.h"
-#include "anim/selection.h"
 #include "base/error.h"
-#include "base/files.h"
-#include "base/text_encoding.h"
-#include "model/definition_reader.h"
+#include "engine/engine.h"
+#include "fuzz_home.h"
+#include "render/bmp_reader.h"
 #include "render/bmp_writer.h"
-#include "render/compositor.h"
-#include "render/render_state.h"
-#include "render/sff_list.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -34,7 +25,6 @@ constexpr std::int32_t kPreviewWidth = 48;
 constexpr std::int32_t kPreviewHeight = 36;
 constexpr int kTicksPerAnimation = 24;
 constexpr std::size_t kAnimationsScanned = 16;
-constexpr const char* kPartImage = "part.bmp";
 
 // A 32 x 32 part image: index 0 (green) is transparent, the rest a pattern of eight colours, so that
 // any rectangle a definition cuts from it holds opaque pixels.
@@ -55,19 +45,10 @@ std::string PartImageBytes() {
     return tev::render::EncodeBmp8(kSide, kSide, indices, palette);
 }
 
-// The application folder of this process, made once, with the part image in its chars folder.
-const fs::path& Home() {
-    static const fs::path home = [] {
-        std::string pattern = (fs::temp_directory_path() / "tev-fuzz-export-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        const fs::path folder(pattern);
-        fs::create_directories(folder / "chars");
-        fs::create_directories(folder / "pic");
-        tev::WriteFileAtomically(folder / "chars" / kPartImage, PartImageBytes(), "chars/part.bmp");
-        std::atexit([] { std::error_code ec; fs::remove_all(Home(), ec); });
-        return folder;
-    }();
-    return home;
+// The part image, decoded once for every input.
+const tev::render::IndexedImage& PartImage() {
+    static const tev::render::IndexedImage image = tev::render::DecodeBmp(PartImageBytes(), "chars/part.bmp");
+    return image;
 }
 
 // Only "chars" and "pic" may be in the application folder, and pic may hold no temporary file of a
@@ -81,9 +62,7 @@ void CheckAndEmpty(const fs::path& home) {
         const std::string name = entry.path().filename().string();
         if (name.find(".bmp.") != std::string::npos || name.find(".txt.") != std::string::npos) __builtin_trap();
     }
-    std::error_code ec;
-    fs::remove_all(home / "pic", ec);
-    fs::create_directories(home / "pic", ec);
+    tev::fuzzing::EmptyPicFolder();
 }
 
 void SetColours(tev::model::ViewState& view, int mode) {
@@ -92,42 +71,27 @@ void SetColours(tev::model::ViewState& view, int mode) {
 }
 
 void Export(const std::string_view bytes, const fs::path& home) {
-    tev::model::CharacterModel model;
-    tev::model::ViewState view;
-    tev::model::ErrorReport report;
-    tev::anim::EngineState animState;
-    tev::render::RenderState render;
-    tev::render::SffListHooks hooks(render.sffList, report);
-
-    tev::anim::SetPreviewSize(view, kPreviewWidth, kPreviewHeight);
-    view.ScreenInfo.bgColor = 0xB4B4B4;
-    tev::render::SetupPictures(render, view);
-    render.appFolder = home;
+    tev::engine::Engine engine(home);
+    auto& view = engine.view;
+    engine.SetupPreview(kPreviewWidth, kPreviewHeight, 0xB4B4B4);
 
     tev::model::DefinitionInfo info;
     try {
-        info = tev::model::ReadDefinitionLines(model, view, report, tev::SplitLines(tev::DecodeText(bytes).text),
-                                               "chars/fuzz.ini");
-        tev::render::LoadPartImage(render, home, kPartImage);
+        info = engine.LoadFromMemory(bytes, "chars/fuzz.ini", PartImage());
     } catch (const tev::Error&) {
         return;
     }
-    tev::anim::SelectAnim(model, animState, model.CurrentAnim);
-    tev::anim::ResetView(view);
-    if (info.showAxisGroup) tev::render::SwitchListOn(render.sffList, model, home, report);
+    if (info.showAxisGroup) engine.SwitchListOn();
 
     try {
         view.AutoScan = true;
-        const std::size_t anims = std::min(model.AnimSet.size(), kAnimationsScanned);
+        const std::size_t anims = std::min(engine.model.AnimSet.size(), kAnimationsScanned);
         for (std::size_t a = 0; a < anims; ++a) {
-            tev::anim::SelectAnim(model, animState, static_cast<std::int32_t>(a));
+            engine.SelectAnim(static_cast<std::int32_t>(a));
             for (int tick = 0; tick < kTicksPerAnimation; ++tick) {
                 // Each written frame takes the next of the three writers.
-                SetColours(view, render.framesWritten % 3);
-                view.FrameCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(view.FrameCount) + 1u);
-                tev::anim::AutoScanStep(model, view, animState.scanState, hooks);
-                tev::anim::PosePass(model, view, report, animState, hooks);
-                tev::render::ComposeFrame(render, model, view, report);
+                SetColours(view, engine.FramesWritten() % 3);
+                engine.Tick();
             }
         }
     } catch (const tev::Error&) {
@@ -136,22 +100,21 @@ void Export(const std::string_view bytes, const fs::path& home) {
     // The defined pose, written by hand (the write-frames button) once with each writer.
     try {
         view.AutoScan = false;
-        tev::anim::SelectAnim(model, animState, -1);
+        engine.SelectAnim(-1);
         for (int mode = 0; mode < 3; ++mode) {
             SetColours(view, mode);
-            tev::anim::PosePass(model, view, report, animState, hooks);
-            view.OutputRequested = true;
-            tev::render::ComposeFrame(render, model, view, report);
+            engine.AdvancePose();
+            engine.RequestFrame();
+            engine.DrawFrame();
         }
     } catch (const tev::Error&) {
     }
-    render.sffList.Close();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path& home = Home();
+    const fs::path& home = tev::fuzzing::FuzzHome();
     Export(std::string_view(reinterpret_cast<const char*>(data), size), home);
     CheckAndEmpty(home);
     return 0;

@@ -5,16 +5,6 @@
 
 namespace tev::anim {
 
-namespace {
-
-// The entries the step may look at: scanCount of them, never more than the array holds.
-std::size_t EntryCount(const model::AnimSetType& set) {
-    if (set.scanCount < 1) return 0;
-    return std::min(static_cast<std::size_t>(set.scanCount), set.scan.size());
-}
-
-}  // namespace
-
 void AutoScanStep(model::CharacterModel& model, model::ViewState& view, ScanState& scan, EngineHooks& hooks) {
     if (view.EngineHalted) return;
     if (!model.HasCurrentAnim()) return;
@@ -26,7 +16,7 @@ void AutoScanStep(model::CharacterModel& model, model::ViewState& view, ScanStat
 
     if (scan.lastAnim != a) {
         scan.lastAnim = a;
-        for (std::size_t i = 0; i < EntryCount(set); ++i) set.scan[i].done = false;
+        for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) set.scan[i].done = false;
         if (hooks.ListOpen()) {
             hooks.WriteListLine(kScanSeparator);
             // A write that fails is reported, and the report switches Auto Scan off: no frame may
@@ -41,7 +31,7 @@ void AutoScanStep(model::CharacterModel& model, model::ViewState& view, ScanStat
     }
 
     // lastAnim equals the current animation here, which is a valid index with scan entries.
-    const std::size_t count = EntryCount(set);
+    const std::size_t count = model::ScanEntryCount(set);
     for (std::size_t i = 0; i < count; ++i) {
         model::ScanType& entry = set.scan[i];
         if (entry.to <= 0 || entry.done) continue;

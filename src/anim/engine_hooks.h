@@ -10,8 +10,8 @@ namespace tev::anim {
 // the windows or the files, so that it runs the same with a window, on the command line and in
 // tests.
 //
-// This base class is the headless implementation: every call does nothing and the list is closed.
-// The window overrides the slider and the pump, the list writer overrides the two list calls.
+// This base class does nothing and has no list; the engine implements the calls with its front end
+// and its sffmaker list.
 class EngineHooks {
 public:
     EngineHooks() = default;

@@ -20,6 +20,16 @@ void TickLoop::Run() {
     while (!view_.QuitRequested) RunPass();
 }
 
+void RunDueFrame(model::ViewState& view, const std::function<void()>& runFrame) {
+    view.FrameCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(view.FrameCount) + 1u);
+    if (view.EngineHalted) return;
+    runFrame();
+    if (view.StepPending) {
+        view.Paused = true;
+        view.StepPending = false;
+    }
+}
+
 bool TickLoop::RunPass() {
     const std::uint32_t tickNow = calls_.tickCount ? calls_.tickCount() : 0;
 
@@ -41,25 +51,16 @@ bool TickLoop::RunPass() {
     }
 
     tickLastFrame_ = tickNow;
-    view_.FrameCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(view_.FrameCount) + 1u);
-    if (!view_.EngineHalted) {
-        RunEngineCalls();
-        if (view_.StepPending) {
-            view_.Paused = true;
-            view_.StepPending = false;
-        }
-    }
+    RunDueFrame(view_, [this] { RunEngineFrame(); });
     Call(calls_.presentFrame);
     Call(calls_.pumpEvents);
     Call(calls_.pumpEvents);
     return true;
 }
 
-void TickLoop::RunEngineCalls() {
+void TickLoop::RunEngineFrame() {
     try {
-        if (view_.AutoScan) Call(calls_.autoScanStep);
-        Call(calls_.posePass);
-        Call(calls_.composeFrame);
+        Call(calls_.runFrame);
     } catch (const Error& e) {
         view_.EngineHalted = true;
         report_.Show(e.number(), e.description(), "");

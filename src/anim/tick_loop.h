@@ -8,25 +8,25 @@
 
 namespace tev::anim {
 
-// Everything the tick loop needs from outside: the platform's clock, sleep and event pump, the three
-// engine calls in the order the loop makes them, and the copy of the composed frame onto the visible
-// preview. The window passes the real ones; tests pass a fake clock and counters. A call left empty
+// Everything the tick loop needs from outside: the platform's clock, sleep and event pump, the
+// engine's frame, and the copy of the composed frame onto the visible preview. The window passes the real ones; tests pass a fake clock and counters. A call left empty
 // does nothing (an empty clock reads 0).
 struct TickLoopCalls {
     std::function<std::uint32_t()> tickCount;  // milliseconds; wraps around at 2^32
     std::function<void()> sleep1ms;
     std::function<void()> pumpEvents;
-    std::function<void()> autoScanStep;
-    std::function<void()> posePass;
-    std::function<void()> composeFrame;
+    std::function<void()> runFrame;  // the auto-scan step, the pose pass and the compositor
     std::function<void()> presentFrame;  // copies P0 onto P1
 };
 
+// The part of a due frame that does not depend on the clock: FrameCount counts it (modulo 2^32),
+// `runFrame` runs unless EngineHalted is set, and a single step (StepPending) ends by pausing again.
+void RunDueFrame(model::ViewState& view, const std::function<void()>& runFrame);
+
 // The polling loop that drives the program. A frame is due when the milliseconds since the last one,
 // less FrameDelay, reach 15 (compared in double precision); a pass without a due frame sleeps 1 ms and
-// pumps events once. A due frame runs the engine calls unless EngineHalted is set (the auto-scan step
-// only while AutoScan is on), ends a single step (StepPending) by pausing again, copies the frame onto
-// the preview even while halted, and pumps events twice. Fps is counted at one-second marks.
+// pumps events once. A due frame runs as RunDueFrame says, copies the frame onto the preview even
+// while halted, and pumps events twice. Fps is counted at one-second marks.
 //
 // Tick differences use wrapping unsigned 32-bit arithmetic, so the loop keeps its pace across the
 // counter's wrap; FrameCount counts modulo 2^32 for the same reason.
@@ -48,7 +48,7 @@ public:
     std::uint32_t TickLastFrame() const { return tickLastFrame_; }
 
 private:
-    void RunEngineCalls();
+    void RunEngineFrame();
     static void Call(const std::function<void()>& call) {
         if (call) call();
     }

@@ -1,8 +1,8 @@
 #include "app/commands.h"
 
 #include "app/command_line.h"
-#include "app/engine.h"
 #include "base/error.h"
+#include "engine/engine.h"
 #include "model/definition_reader.h"
 
 #include <cstdio>
@@ -56,12 +56,12 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
         return *status;
     }
 
-    Engine engine;
+    engine::Engine engine(home);
     engine.report.onShow = [](const model::ErrorReport& r) {
         std::cout << "report " << r.ErrNumber << ": " << r.ErrText[0] << " / " << r.ErrText[1] << "\n";
     };
     try {
-        const auto info = LoadCharacter(engine, home, name);
+        const auto info = engine.Load(name);
         PrintModel(engine.model, info);
         const auto& image = engine.render.partImage;
         std::cout << "part image: " << image.width << " x " << image.height << ", palette " << image.paletteLength

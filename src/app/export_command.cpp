@@ -1,13 +1,7 @@
-#include "anim/auto_scan.h"
-#include "anim/engine_state.h"
-#include "anim/pose_pass.h"
-#include "anim/selection.h"
 #include "app/command_line.h"
 #include "app/commands.h"
-#include "app/engine.h"
 #include "base/error.h"
-#include "render/compositor.h"
-#include "render/sff_list.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 #include <iostream>
@@ -90,7 +84,7 @@ void ParseOptions(CommandLine& line, ExportOptions& o) {
 std::int64_t TickBound(const model::AnimSetType& set) {
     std::int64_t latestStart = 0;
     std::int64_t longestPeriod = 0;
-    const std::size_t count = std::min(static_cast<std::size_t>(std::max(set.scanCount, 0)), set.scan.size());
+    const std::size_t count = model::ScanEntryCount(set);
     for (std::size_t i = 0; i < count; ++i) {
         const auto& e = set.scan[i];
         if (e.to <= 0) continue;
@@ -103,8 +97,7 @@ std::int64_t TickBound(const model::AnimSetType& set) {
 }
 
 bool AllFired(const model::AnimSetType& set) {
-    const std::size_t count = std::min(static_cast<std::size_t>(std::max(set.scanCount, 0)), set.scan.size());
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
         if (!set.scan[i].done) return false;
     }
     return true;
@@ -119,12 +112,9 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         return *status;
     }
 
-    Engine engine;
-    anim::EngineState& animState = engine.anim;
-    render::SffListHooks hooks(engine.render.sffList, engine.report);
+    engine::Engine engine(options.home);
     auto& model = engine.model;
     auto& view = engine.view;
-    auto& render = engine.render;
     // What the definition reader repairs (a wrong parent, a parent loop) is reported as in the window
     // but does not fail the export; anything reported once the character is loaded does.
     bool loaded = false;
@@ -135,23 +125,15 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         std::cerr << "\n";
         failed = failed || loaded;
     };
-    render.notices = &std::cerr;
 
     try {
         // The main window's start: the preview size, its background and the output switches.
-        anim::SetPreviewSize(view, options.width, options.height);
-        view.ScreenInfo.bgColor = kDefaultBackground;
+        engine.SetupPreview(options.width, options.height, kDefaultBackground);
         view.Use256Colors = options.use256;
         view.UseSystemPalette = options.systemPalette;
-        render::SetupPictures(render, view);
 
-        // The load command.
-        view.EngineHalted = true;
-        const auto info = LoadCharacter(engine, options.home, options.name);
-        view.OutputRequested = false;
-        view.AutoScan = false;
+        const auto info = engine.Load(options.name);
         view.Paused = false;
-        view.EngineHalted = false;
         loaded = true;
 
         for (const std::int32_t a : options.anims) {
@@ -160,7 +142,7 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
                                  std::to_string(model.AnimSet.size()) + ")");
             }
         }
-        if (options.list && info.showAxisGroup) render::SwitchListOn(render.sffList, model, options.home, engine.report);
+        if (options.list && info.showAxisGroup) engine.SwitchListOn();
         view.AutoScan = true;
 
         std::vector<std::int32_t> order = options.anims;
@@ -170,27 +152,23 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         for (const std::int32_t a : order) {
             const auto& set = model.AnimSet[static_cast<std::size_t>(a)];
             if (set.scanCount < 1) continue;
-            if (render.sffList.IsOpen() && set.scanNum < 1) continue;
+            if (engine.ListOn() && set.scanNum < 1) continue;
             const std::string& name = model.Anim[static_cast<std::size_t>(a)].name;
 
-            anim::SelectAnim(model, animState, a);
-            const std::int32_t before = render.framesWritten;
+            engine.SelectAnim(a);
+            const std::int32_t before = engine.FramesWritten();
             const std::int64_t bound = TickBound(set);
             for (std::int64_t tick = 0; tick < bound; ++tick) {
-                view.FrameCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(view.FrameCount) + 1u);
-                anim::AutoScanStep(model, view, animState.scanState, hooks);
-                anim::PosePass(model, view, engine.report, animState, hooks);
-                render::ComposeFrame(render, model, view, engine.report);
+                engine.Tick();
                 // The scan step marks the entries when the animation is entered, so a check before
                 // the first tick would see the previous run's marks.
                 if (AllFired(set)) break;
             }
-            std::cout << name << ": " << (render.framesWritten - before) << " of " << set.scanCount
+            std::cout << name << ": " << (engine.FramesWritten() - before) << " of " << set.scanCount
                       << " frames written\n";
             if (!AllFired(set)) {
                 std::cerr << "tev export: warning: in animation \"" << name << "\" these scan entries never fired:";
-                const std::size_t count = std::min(static_cast<std::size_t>(set.scanCount), set.scan.size());
-                for (std::size_t i = 0; i < count; ++i) {
+                for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
                     const auto& e = set.scan[i];
                     if (!e.done) std::cerr << " " << i + 1 << " (scan = " << e.from << ", " << e.to << ", " << e.at << ")";
                 }
@@ -202,10 +180,10 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         return 1;
     }
 
-    std::cout << render.framesWritten << " files written to " << (options.home / "pic").string() << "\n";
-    if (render.sffList.IsOpen()) {
-        std::cout << "list: " << render.sffList.path().string() << "\n";
-        render.sffList.Close();
+    std::cout << engine.FramesWritten() << " files written to " << (options.home / "pic").string() << "\n";
+    if (engine.ListOn()) {
+        std::cout << "list: " << engine.ListPath().string() << "\n";
+        engine.SwitchListOff();
     } else {
         std::cout << "list: none\n";
     }

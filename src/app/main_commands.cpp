@@ -1,57 +1,52 @@
 #include "app/definition_picker.h"
 #include "app/main_window.h"
 
-#include "render/render_state.h"
-#include "render/sff_list.h"
 
 namespace tev::app {
 
 void MainWindow::LoadDefinition() {
-    auto& view = engine.view;
     try {
-        view.EngineHalted = true;
         Command1[0]->SetEnabled(false);
         Command1[1]->SetEnabled(false);
         C2[8]->SetValue(0);
-        engine.render.sffList.Close();
-
-        // The reader, the part image with its texture, mask and palette, the animation kept from the
-        // previous load, and the view values: the same work the command line's export does.
-        const model::DefinitionInfo info = LoadCharacter(engine, appFolder, Text1->GetText());
-        AXFrame[9]->SetVisible(info.showAxisGroup);
-        const render::Picture& image = engine.render.Pic_Ori;
-        Pic_Ori->Move(Pic_Ori->left(), Pic_Ori->top(), image.width(), image.height());
-        Pic_Ori->Show(image);
-        GrowForPartImage();
-
-        RebuildLists();
-        SelectAnim(engine.model.CurrentAnim);
-        ResetView();
-        PartImageMouseMove(kRefreshMarks, 0, -1, -1);
-
-        reportLock = false;
-        Command1[1]->SetEnabled(true);
-        C2[3]->SetVisible(true);
-        C2[3]->SetValue(0);
-        view.OutputRequested = false;
-        view.AutoScan = false;
-        C2[4]->SetValue(0);
-        view.FrameDelay = static_cast<float>(PicScr1[1]->Value());
-        PicScr1[1]->SetVisible(true);
-
-        if (C2[2]->Value() == 2) C2[2]->SetValue(0);
-        if (C2[2]->Value() == 3) C2[2]->SetValue(1);
-        view.Paused = C2[2]->Value() != 0;
-        Command1[2]->SetEnabled(view.Paused);
-
-        view.EngineHalted = false;
+        engine.Load(Text1->GetText(), [this](const model::DefinitionInfo& info) { LoadControls(info); });
         Command1[0]->SetEnabled(true);
     } catch (...) {
-        // The load ends here; EngineHalted stays set and the write-frames button off, so the preview
+        // The load ends here; the engine stays halted and the write-frames button off, so the preview
         // keeps its last picture until a load succeeds. The handler's guard shows the error.
         Command1[0]->SetEnabled(true);
         throw;
     }
+}
+
+void MainWindow::LoadControls(const model::DefinitionInfo& info) {
+    auto& view = engine.view;
+    AXFrame[9]->SetVisible(info.showAxisGroup);
+    const render::Picture& image = engine.render.Pic_Ori;
+    Pic_Ori->Move(Pic_Ori->left(), Pic_Ori->top(), image.width(), image.height());
+    Pic_Ori->Show(image);
+    GrowForPartImage();
+
+    RebuildLists();
+    // The engine has reset the view; the sliders show it.
+    PicScr1[0]->SetValue(static_cast<std::int32_t>(view.ViewAngle));
+    PicScr1[5]->SetValue(view.ViewZoom);
+    PicScr1[6]->SetValue(view.ViewOffsetY);
+    PicScr1[7]->SetValue(view.ViewOffsetX);
+    PartImageMouseMove(kRefreshMarks, 0, -1, -1);
+
+    reportLock = false;
+    Command1[1]->SetEnabled(true);
+    C2[3]->SetVisible(true);
+    C2[3]->SetValue(0);
+    C2[4]->SetValue(0);
+    view.FrameDelay = static_cast<float>(PicScr1[1]->Value());
+    PicScr1[1]->SetVisible(true);
+
+    if (C2[2]->Value() == 2) C2[2]->SetValue(0);
+    if (C2[2]->Value() == 3) C2[2]->SetValue(1);
+    view.Paused = C2[2]->Value() != 0;
+    Command1[2]->SetEnabled(view.Paused);
 }
 
 void MainWindow::WriteFrames() {
@@ -115,11 +110,9 @@ void MainWindow::OptionSwitch(int k) {
             if (value == 1) {
                 // A list that cannot be created is reported by the switch-on, and the switch goes
                 // back off so that it never shows a list that is not being written.
-                if (!render::SwitchListOn(engine.render.sffList, engine.model, appFolder, engine.report)) {
-                    check.SetValue(0);
-                }
+                if (!engine.SwitchListOn()) check.SetValue(0);
             } else {
-                engine.render.sffList.Close();
+                engine.SwitchListOff();
             }
             break;
         default: break;

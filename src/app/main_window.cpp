@@ -1,14 +1,10 @@
 #include "app/main_window.h"
 
-#include "anim/auto_scan.h"
-#include "anim/pose_pass.h"
-#include "anim/selection.h"
 #include "app/definition_picker.h"
 #include "app/icons.h"
 #include "app/message_box.h"
 #include "base/error.h"
 #include "platform/system_colors.h"
-#include "render/compositor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -58,12 +54,14 @@ void WheelButton::Wheel(std::int32_t wheelParam) {
     if (onWheel) onWheel(WheelNotches(wheelParam));
 }
 
-WindowHooks::WindowHooks(MainWindow& window)
-    : SffListHooks(window.engine.render.sffList, window.engine.report), window_(window) {}
+void WindowFrontEnd::SetRotationSlider(std::int32_t value) { window_.PicScr1[0]->SetValue(value); }
 
-void WindowHooks::SetRotationSlider(std::int32_t value) { window_.PicScr1[0]->SetValue(value); }
+void WindowFrontEnd::PumpEvents() { window_.Pump(); }
 
-void WindowHooks::PumpEvents() { window_.Pump(); }
+void WindowFrontEnd::PresentMarkedFrame(const render::Picture& preview) {
+    window_.P1->Show(preview);
+    window_.toolkit.PresentForms();
+}
 
 MainWindow::MainWindow(platform::Platform& platformRef, std::filesystem::path folder, CaptionTable table)
     : platform(platformRef),
@@ -71,14 +69,8 @@ MainWindow::MainWindow(platform::Platform& platformRef, std::filesystem::path fo
       captions(std::move(table)),
       form(toolkit, kWindowTitle, kMainWidth, kMainHeight, true) {
     engine.report.onShow = [this](const model::ErrorReport&) { ShowReport(); };
-    engine.render.appFolder = appFolder;
-    engine.render.listCaption = captions.UiText[27];
-    // The output step shows the frame it marked before the file is written, so the user sees which
-    // frame goes out even when the write takes a while.
-    engine.render.presentMarkedFrame = [this] {
-        P1->Show(engine.render.P0);
-        toolkit.PresentForms();
-    };
+    engine.SetListCaption(captions.UiText[27]);
+    engine.SetFrontEnd(&frontEnd);
     Img = {LoadIcon(), WriteIcon(), BrowseIcon()};
     BuildControls();
     form.onClose = [this] { Guarded([this] { Unload(); }); };
@@ -87,7 +79,7 @@ MainWindow::MainWindow(platform::Platform& platformRef, std::filesystem::path fo
 
 MainWindow::~MainWindow() {
     engine.report.onShow = nullptr;
-    engine.render.presentMarkedFrame = nullptr;
+    engine.SetFrontEnd(nullptr);
     // The other windows go first: their handlers refer to this window.
     picker_.reset();
     messageBox_.reset();
@@ -248,15 +240,14 @@ void MainWindow::Load() {
     auto& render = engine.render;
     view.Use256Colors = C2[5]->Value() != 0;
 
-    anim::SetPreviewSize(view, P1->width(), P1->height());
     const int bits = platform.DisplayBitsPerPixel();
     view.ScreenInfo.bitsPerPixel = bits;
-    render.displayBitsPerPixel = bits;
+    engine.SetDisplayBitsPerPixel(bits);
     C2[7]->SetValue(bits > 16 ? 3 : 2);
 
-    view.ScreenInfo.bgColor =
-        static_cast<std::int32_t>(render::Rgb(PicScr1[2]->Value(), PicScr1[3]->Value(), PicScr1[4]->Value()));
-    render::SetupPictures(render, view);
+    engine.SetupPreview(
+        P1->width(), P1->height(),
+        static_cast<std::int32_t>(render::Rgb(PicScr1[2]->Value(), PicScr1[3]->Value(), PicScr1[4]->Value())));
     render.P0.font = platform.OpenFont(kWindowFontName, kWindowFontPoints, kJapaneseCharset);
     render.P0.textColor = static_cast<render::Color>(0xFFFFFF - view.ScreenInfo.bgColor);
     P1->Show(render.P0);
@@ -291,7 +282,7 @@ void MainWindow::Resize() {
 }
 
 void MainWindow::Unload() {
-    engine.render.sffList.Close();
+    engine.SwitchListOff();
     render::DropCaches(engine.render);
     for (std::size_t i = 1; i < Check1.size(); ++i) retiredControls_.push_back(std::move(Check1[i]));
     Check1.resize(1);
@@ -348,7 +339,7 @@ void MainWindow::SelectAnim(std::int32_t index) {
     // tables with it.
     const auto size = static_cast<std::int64_t>(engine.model.AnimSet.size());
     if (index < -1 || index >= size) index = -1;
-    anim::SelectAnim(engine.model, engine.anim, index);
+    engine.SelectAnim(index);
 }
 
 void MainWindow::ScrollParts(int rows) {
@@ -454,15 +445,11 @@ void MainWindow::CollectRetired() {
     retiredPickers_.clear();
 }
 
-void MainWindow::ComposeFrame() {
-    const bool requested = engine.view.OutputRequested;
-    render::ComposeFrame(engine.render, engine.model, engine.view, engine.report);
-    if (requested && !engine.view.OutputRequested) {
-        // The output step has run: the write-frames button comes back unless Auto Scan is on or a
-        // report locked it, and the True Color indicator shows the depth the frame was written at.
-        Command1[1]->SetEnabled(engine.render.writeFramesEnabled && !reportLock);
-        C2[7]->SetValue(engine.render.trueColorIndicator);
-    }
+void MainWindow::ShowFrameWritten() {
+    // The write-frames button comes back unless Auto Scan drives the output or a report locked it,
+    // and the True Color indicator shows the depth the frame was written at.
+    Command1[1]->SetEnabled(!engine.view.AutoScan && !reportLock);
+    C2[7]->SetValue(engine.view.ScreenInfo.bitsPerPixel > 16 ? 3 : 2);
 }
 
 anim::TickLoopCalls MainWindow::LoopCalls() {
@@ -470,11 +457,9 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
     calls.tickCount = [this] { return platform.TickCount(); };
     calls.sleep1ms = [this] { platform.Sleep(1); };
     calls.pumpEvents = [this] { Pump(); };
-    calls.autoScanStep = [this] {
-        anim::AutoScanStep(engine.model, engine.view, engine.anim.scanState, hooks);
+    calls.runFrame = [this] {
+        if (engine.RunFrame()) ShowFrameWritten();
     };
-    calls.posePass = [this] { anim::PosePass(engine.model, engine.view, engine.report, engine.anim, hooks); };
-    calls.composeFrame = [this] { ComposeFrame(); };
     calls.presentFrame = [this] { P1->Show(engine.render.P0); };
     return calls;
 }

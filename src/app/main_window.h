@@ -2,9 +2,8 @@
 
 #include "anim/tick_loop.h"
 #include "app/caption_file.h"
-#include "app/engine.h"
+#include "engine/engine.h"
 #include "platform/platform.h"
-#include "render/sff_list.h"
 #include "widgets/button.h"
 #include "widgets/check_button.h"
 #include "widgets/form.h"
@@ -67,13 +66,14 @@ public:
     void Wheel(std::int32_t wheelParam) override;
 };
 
-// What the animation engine reaches in the window: the rotation slider, the event pump and the
-// sffmaker list.
-class WindowHooks : public render::SffListHooks {
+// What the engine reaches in the window while a frame runs: the rotation slider, the event pump and
+// the preview.
+class WindowFrontEnd : public engine::FrontEnd {
 public:
-    explicit WindowHooks(MainWindow& window);
+    explicit WindowFrontEnd(MainWindow& window) : window_(window) {}
     void SetRotationSlider(std::int32_t value) override;
     void PumpEvents() override;
+    void PresentMarkedFrame(const render::Picture& preview) override;
 
 private:
     MainWindow& window_;
@@ -160,8 +160,8 @@ public:
     platform::Platform& platform;
     const std::filesystem::path appFolder;
     const CaptionTable captions;
-    Engine engine;
-    WindowHooks hooks{*this};
+    engine::Engine engine{appFolder};
+    WindowFrontEnd frontEnd{*this};
     widgets::Toolkit toolkit{platform};
     widgets::Form form;
 
@@ -197,7 +197,8 @@ private:
     void LayoutParts();
     void GrowForPartImage();
     void DrawPartMark(int q, render::Color color);
-    void ComposeFrame();
+    void LoadControls(const model::DefinitionInfo& info);
+    void ShowFrameWritten();
     void CollectRetired();
 
     std::unique_ptr<MessageBox> messageBox_;

@@ -46,7 +46,7 @@ MessageBox::MessageBox(MainWindow& main)
     main.Command1[1]->SetEnabled(false);
     main.reportLock = true;
     main.C2[8]->SetValue(0);
-    main.engine.render.sffList.Close();
+    main.engine.SwitchListOff();
     main.AXFrame[9]->SetVisible(false);
 
     // What the box shows is taken now: a later report does not change it.

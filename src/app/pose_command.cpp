@@ -1,11 +1,8 @@
 #include "app/commands.h"
 
-#include "anim/engine_hooks.h"
-#include "anim/pose_pass.h"
-#include "anim/selection.h"
 #include "app/command_line.h"
-#include "app/engine.h"
 #include "base/error.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 #include <charconv>
@@ -163,22 +160,20 @@ int RunPose(std::vector<std::string> args, const char* argv0) {
         return *status;
     }
 
-    Engine engine;
-    anim::EngineHooks hooks;
+    engine::Engine engine(home);
     engine.report.onShow = [](const model::ErrorReport& r) {
         std::cerr << "report " << r.ErrNumber << ": " << r.ErrText[0] << " / " << r.ErrText[1] << "\n";
     };
     try {
-        anim::SetPreviewSize(engine.view, kPreviewWidth, kPreviewHeight);
-        LoadCharacter(engine, home, name);
-        anim::SelectAnim(engine.model, engine.anim, animIndex);
-        anim::ResetView(engine.view);
+        engine.SetupPreview(kPreviewWidth, kPreviewHeight, 0);
+        engine.Load(name);
+        engine.SelectAnim(animIndex);
         if (zoom) engine.view.ViewZoom = *zoom;
         if (angle) engine.view.ViewAngle = *angle;
         engine.view.ShowRotate = false;
         engine.view.AutoScan = false;
         engine.view.Paused = paused;
-        for (int t = 0; t < ticks; ++t) anim::PosePass(engine.model, engine.view, engine.report, engine.anim, hooks);
+        for (int t = 0; t < ticks; ++t) engine.AdvancePose();
     } catch (const Error& e) {
         std::cerr << "error " << e.number() << ": " << e.description() << "\n";
         return 1;

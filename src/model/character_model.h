@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -66,6 +67,12 @@ struct AnimSetType {
     std::uint8_t scanAxis = 0;
     std::int32_t scanCount = 0;
 };
+
+// The scan entries that count: scanCount of them, never more than the array holds.
+inline std::size_t ScanEntryCount(const AnimSetType& set) {
+    if (set.scanCount < 1) return 0;
+    return std::min(static_cast<std::size_t>(set.scanCount), set.scan.size());
+}
 
 // One part: its definition and its current, animated geometry.
 struct PartType {

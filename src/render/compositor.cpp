@@ -1,15 +1,13 @@
 #include "render/compositor.h"
 
 #include "base/numeric.h"
-#include "render/frame_output.h"
+#include "render/overlay.h"
 #include "render/part_geometry.h"
 #include "render/raster.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <limits>
-#include <ostream>
 
 namespace tev::render {
 
@@ -96,49 +94,9 @@ void DrawPart(Picture& target, const PartCache& cache, std::int64_t originX, std
 
 }  // namespace
 
-void OverlayLine(Picture& picture, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, Color color,
-                 int mode, Color overlayColor) {
-    switch (mode) {
-        case kOverlayLine:
-            DrawLine(picture, x1, y1, x2, y2, overlayColor);
-            break;
-        case kOverlayOutline:
-            DrawRectangle(picture, x1, y1, x2, y2, overlayColor);
-            break;
-        case kOverlayFilledBox:
-            FillBox(picture, x1, y1, x2, y2, color);
-            break;
-        default:
-            break;
-    }
-}
-
-void OverlayText(RenderState& state, Picture& picture, std::int32_t x, std::int32_t y, std::string_view text) {
-    if (DrawText(picture, x, y, text)) return;
-    if (!state.fontNoticeGiven && state.notices != nullptr) {
-        *state.notices << "tev: no font is available; the preview overlay is drawn without its texts\n";
-    }
-    state.fontNoticeGiven = true;
-}
-
-std::string FormatSingle(float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
-    std::string text = buffer;
-    const auto e = text.find('E');
-    std::string mantissa = text.substr(0, e);
-    if (mantissa.find('.') != std::string::npos) {
-        mantissa.erase(mantissa.find_last_not_of('0') + 1);
-        if (mantissa.back() == '.') mantissa.pop_back();
-    }
-    if (mantissa == "-0") mantissa = "0";
-    if (e == std::string::npos) return mantissa;
-    return mantissa + text.substr(e);
-}
-
-void ComposeFrame(RenderState& state, model::CharacterModel& model, model::ViewState& view,
-                  model::ErrorReport& report) {
-    if (view.EngineHalted) return;
+ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, const model::ViewState& view,
+                           std::string_view listCaption) {
+    if (view.EngineHalted) return {};
     const auto& screen = view.ScreenInfo;
     const std::int32_t W = screen.width;
     const std::int32_t H = screen.height;
@@ -148,7 +106,8 @@ void ComposeFrame(RenderState& state, model::CharacterModel& model, model::ViewS
     const std::int32_t vy = view.ViewOffsetY;
     const Color overlay = static_cast<Color>(0xFFFFFF - (std::int64_t{screen.bgColor} & 0xFFFFFF));
     state.P0.textColor = overlay;
-    FrameBounds bounds{W - 1, H - 1, 0, 0};
+    ComposedFrame frame{true, {W - 1, H - 1, 0, 0}, ox, oy};
+    FrameBounds& bounds = frame.bounds;
 
     if (view.OutputRequested) {
         FillBox(state.P2Pic, 0, 0, Saturate(2 * std::int64_t{ox} + W), Saturate(2 * std::int64_t{oy} + H),
@@ -191,16 +150,16 @@ void ComposeFrame(RenderState& state, model::CharacterModel& model, model::ViewS
                 cy[k] = AddInt32(py, box.cornerY[k], "part mark");
             }
             Picture& p0 = state.P0;
-            OverlayLine(p0, cx[0], cy[0], cx[1], cy[1], overlay, kOverlayLine, overlay);
-            OverlayLine(p0, cx[0], cy[0], cx[2], cy[2], overlay, kOverlayLine, overlay);
-            OverlayLine(p0, cx[2], cy[2], cx[3], cy[3], overlay, kOverlayLine, overlay);
-            OverlayLine(p0, cx[1], cy[1], cx[3], cy[3], overlay, kOverlayLine, overlay);
-            OverlayLine(p0, SubInt32(px, 4, "part mark"), py, AddInt32(px, 5, "part mark"), py, overlay, kOverlayLine,
+            OverlayLine(p0, cx[0], cy[0], cx[1], cy[1], overlay, OverlayMode::Line, overlay);
+            OverlayLine(p0, cx[0], cy[0], cx[2], cy[2], overlay, OverlayMode::Line, overlay);
+            OverlayLine(p0, cx[2], cy[2], cx[3], cy[3], overlay, OverlayMode::Line, overlay);
+            OverlayLine(p0, cx[1], cy[1], cx[3], cy[3], overlay, OverlayMode::Line, overlay);
+            OverlayLine(p0, SubInt32(px, 4, "part mark"), py, AddInt32(px, 5, "part mark"), py, overlay, OverlayMode::Line,
                         overlay);
-            OverlayLine(p0, px, SubInt32(py, 4, "part mark"), px, AddInt32(py, 5, "part mark"), overlay, kOverlayLine,
+            OverlayLine(p0, px, SubInt32(py, 4, "part mark"), px, AddInt32(py, 5, "part mark"), overlay, OverlayMode::Line,
                         overlay);
-            OverlayLine(p0, W - 72, H - 25, px, py, overlay, kOverlayLine, overlay);
-            OverlayText(state, p0, W - 72, H - 30, "[" + part.name + "]");
+            OverlayLine(p0, W - 72, H - 25, px, py, overlay, OverlayMode::Line, overlay);
+            OverlayText(p0, W - 72, H - 30, "[" + part.name + "]");
         }
 
         bounds.minX = std::min(bounds.minX, x);
@@ -212,22 +171,20 @@ void ComposeFrame(RenderState& state, model::CharacterModel& model, model::ViewS
     }
 
     const std::int32_t anim = model.HasCurrentAnim() ? model.CurrentAnim : -1;
-    OverlayText(state, state.P0, 2, 2,
+    OverlayText(state.P0, 2, 2,
                 "[" + std::to_string(view.FrameCount) + "] [" + std::to_string(view.Fps) + "fps] [software mode]");
-    OverlayText(state, state.P0, 2, H - 16,
+    OverlayText(state.P0, 2, H - 16,
                 "X=" + std::to_string(std::int64_t{vx} - W / 2) + " Y=" + std::to_string(std::int64_t{vy} - H / 2) +
                     " Z=" + std::to_string(std::int64_t{view.ViewZoom} - 100) + " A=" +
                     FormatSingle(view.ViewAngle - 360.0f));
     if (view.AutoScan && anim >= 0) {
         const auto a = static_cast<std::size_t>(anim);
         const std::int64_t pos = a < model.AnimScanPos.size() ? model.AnimScanPos[a] : 0;
-        OverlayText(state, state.P0, 6, 16,
+        OverlayText(state.P0, 6, 16,
                     "scan... (" + std::to_string(pos + 1) + "/" + std::to_string(model.AnimSet[a].scanCount) + ")");
     }
-    if (state.sffList.IsOpen()) OverlayText(state, state.P0, 6, 30, state.listCaption);
-
-    if (!view.OutputRequested) return;
-    FrameOutputStep(state, model, view, report, bounds, ox, oy);
+    if (!listCaption.empty()) OverlayText(state.P0, 6, 30, listCaption);
+    return frame;
 }
 
 }  // namespace tev::render

@@ -5,7 +5,7 @@
 #include "base/numeric.h"
 #include "model/text_utilities.h"
 #include "render/bmp_writer.h"
-#include "render/compositor.h"
+#include "render/overlay.h"
 #include "render/raster.h"
 
 #include <algorithm>
@@ -99,54 +99,60 @@ void TrimOutput(Picture& destination, const Picture& source, std::int32_t w, std
     outAxisY = SubInt32(SubInt32(part.posY, boxY, "frame axis"), top, "frame axis");
 }
 
-void FrameOutputStep(RenderState& state, model::CharacterModel& model, model::ViewState& view,
-                     model::ErrorReport& report, const FrameBounds& bounds, std::int32_t originX,
-                     std::int32_t originY) {
-    const std::int32_t H = view.ScreenInfo.height;
-    const std::int32_t vx = view.ViewOffsetX;
-    const std::int32_t vy = view.ViewOffsetY;
+OutputName NameOutputFrame(model::CharacterModel& model, const model::ViewState& view) {
     const std::int32_t anim = model.HasCurrentAnim() ? model.CurrentAnim : -1;
-    const auto a = static_cast<std::size_t>(anim < 0 ? 0 : anim);
-
-    const std::string baseName = FrameBaseName(model, anim);
+    OutputName name;
+    name.baseName = FrameBaseName(model, anim);
     if (anim >= 0) {
+        const auto a = static_cast<std::size_t>(anim);
         if (model.AnimOutCount.size() <= a) model.AnimOutCount.resize(a + 1, 0);
         model.AnimOutCount[a] = AddInt32(model.AnimOutCount[a], 1, "frame count");
     }
-    const std::string frameTag = FrameTag(model, view, anim);
-    const std::string fileName = baseName + "_" + frameTag + ".bmp";
+    name.frameTag = FrameTag(model, view, anim);
+    return name;
+}
 
-    const Color overlay = state.P0.textColor;
-    OverlayLine(state.P0, SubInt32(vx, 8, "origin mark"), vy, AddInt32(vx, 9, "origin mark"), vy, overlay,
-                kOverlayLine, overlay);
-    OverlayLine(state.P0, vx, SubInt32(vy, 8, "origin mark"), vx, AddInt32(vy, 9, "origin mark"), overlay,
-                kOverlayLine, overlay);
-    OverlayLine(state.P0, AddInt32(vx, bounds.minX, "frame mark"), AddInt32(vy, bounds.minY, "frame mark"),
+void MarkOutputFrame(Picture& preview, const model::CharacterModel& model, const model::ViewState& view,
+                     const FrameBounds& bounds, const OutputName& name) {
+    const std::int32_t H = view.ScreenInfo.height;
+    const std::int32_t vx = view.ViewOffsetX;
+    const std::int32_t vy = view.ViewOffsetY;
+    const Color overlay = preview.textColor;
+    OverlayLine(preview, SubInt32(vx, 8, "origin mark"), vy, AddInt32(vx, 9, "origin mark"), vy, overlay,
+                OverlayMode::Line, overlay);
+    OverlayLine(preview, vx, SubInt32(vy, 8, "origin mark"), vx, AddInt32(vy, 9, "origin mark"), overlay,
+                OverlayMode::Line, overlay);
+    OverlayLine(preview, AddInt32(vx, bounds.minX, "frame mark"), AddInt32(vy, bounds.minY, "frame mark"),
                 AddInt32(vx, bounds.maxX, "frame mark"), AddInt32(vy, bounds.maxY, "frame mark"), overlay,
-                kOverlayOutline, overlay);
+                OverlayMode::Outline, overlay);
     const std::int32_t frameW = SubInt32(bounds.maxX, bounds.minX, "frame width");
     const std::int32_t frameH = SubInt32(bounds.maxY, bounds.minY, "frame height");
-    OverlayText(state, state.P0, 5, H - 99, "bmp output... [" + fileName + "]");
-    OverlayText(state, state.P0, 5, H - 80, "Frame=" + std::to_string(model.AnimFrame));
-    OverlayText(state, state.P0, 5, H - 70, "W=" + std::to_string(frameW));
-    OverlayText(state, state.P0, 5, H - 60, "H=" + std::to_string(frameH));
-    OverlayText(state, state.P0, 5, H - 50, "screen " + std::to_string(view.ScreenInfo.bitsPerPixel) + "bit");
-    OverlayText(state, state.P0, 5, H - 40, view.Use256Colors ? "8bit" : "24bit.bmp");
-    if (view.UseSystemPalette) OverlayText(state, state.P0, 5, H - 30, "SystemPallet");
+    OverlayText(preview, 5, H - 99, "bmp output... [" + name.FileName() + "]");
+    OverlayText(preview, 5, H - 80, "Frame=" + std::to_string(model.AnimFrame));
+    OverlayText(preview, 5, H - 70, "W=" + std::to_string(frameW));
+    OverlayText(preview, 5, H - 60, "H=" + std::to_string(frameH));
+    OverlayText(preview, 5, H - 50, "screen " + std::to_string(view.ScreenInfo.bitsPerPixel) + "bit");
+    OverlayText(preview, 5, H - 40, view.Use256Colors ? "8bit" : "24bit.bmp");
+    if (view.UseSystemPalette) OverlayText(preview, 5, H - 30, "SystemPallet");
+}
 
-    if (state.presentMarkedFrame) state.presentMarkedFrame();
-
-    TrimOutput(state.P2PicSave, state.P2Pic, frameW, frameH, AddInt32(originX, bounds.minX, "frame position"),
-               AddInt32(originY, bounds.minY, "frame position"), bounds.minX, bounds.minY, anim, model,
+FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& model, const model::ViewState& view,
+                             model::ErrorReport& report, const ComposedFrame& frame, const OutputName& name,
+                             const fs::path& picFolder) {
+    const FrameBounds& bounds = frame.bounds;
+    const std::int32_t anim = model.HasCurrentAnim() ? model.CurrentAnim : -1;
+    TrimOutput(state.P2PicSave, state.P2Pic, SubInt32(bounds.maxX, bounds.minX, "frame width"),
+               SubInt32(bounds.maxY, bounds.minY, "frame height"), AddInt32(frame.originX, bounds.minX, "frame position"),
+               AddInt32(frame.originY, bounds.minY, "frame position"), bounds.minX, bounds.minY, anim, model,
                state.OutAxisX, state.OutAxisY);
 
-    view.EngineHalted = true;
-    const fs::path picFolder = state.appFolder / "pic";
-    const std::string shown = "pic/" + fileName;
+    FrameOutput output;
+    output.fileName = name.FileName();
+    const std::string shown = "pic/" + output.fileName;
     try {
         std::error_code ec;
         fs::create_directories(picFolder, ec);
-        const fs::path path = ResolvePath(picFolder, fileName);
+        const fs::path path = ResolvePath(picFolder, output.fileName);
         if (view.Use256Colors && view.UseSystemPalette) {
             WriteBmpSystem(state.P2PicSave, path, shown);
         } else if (view.Use256Colors) {
@@ -154,32 +160,22 @@ void FrameOutputStep(RenderState& state, model::CharacterModel& model, model::Vi
         } else {
             WriteBmpTrueColor(state.P2PicSave, path, shown);
         }
-        ++state.framesWritten;
-        state.lastWrittenPath = path;
+        output.path = path;
     } catch (const Error& e) {
         report.Show(e.number(), e.description(), "");
     }
 
-    if (state.sffList.IsOpen() && anim >= 0 && model.AnimSet[a].scanNum > 0) {
-        const std::string lines[] = {
-            baseName + "_" + frameTag + ".pcx",
-            std::to_string(model.AnimSet[a].scanNum),
-            frameTag.size() >= 3 ? frameTag.substr(frameTag.size() - 3) : frameTag,
+    if (anim >= 0 && model.AnimSet[static_cast<std::size_t>(anim)].scanNum > 0) {
+        const std::string& tag = name.frameTag;
+        output.listEntry = {
+            name.baseName + "_" + tag + ".pcx",
+            std::to_string(model.AnimSet[static_cast<std::size_t>(anim)].scanNum),
+            tag.size() >= 3 ? tag.substr(tag.size() - 3) : tag,
             std::to_string(state.OutAxisX),
             std::to_string(state.OutAxisY),
         };
-        try {
-            state.sffList.WriteLines(lines);
-        } catch (const Error& e) {
-            report.Show(e.number(), e.description(), "");
-        }
     }
-
-    view.OutputRequested = false;
-    state.writeFramesEnabled = !view.AutoScan;
-    view.ScreenInfo.bitsPerPixel = state.displayBitsPerPixel;
-    state.trueColorIndicator = state.displayBitsPerPixel > 16 ? 3 : 2;
-    view.EngineHalted = false;
+    return output;
 }
 
 }  // namespace tev::render

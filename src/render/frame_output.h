@@ -3,20 +3,15 @@
 #include "model/character_model.h"
 #include "model/error_report.h"
 #include "render/picture.h"
+#include "render/compositor.h"
 #include "render/render_state.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tev::render {
-
-// The frame bounds of a composed frame relative to the character origin.
-struct FrameBounds {
-    std::int32_t minX = 0;
-    std::int32_t minY = 0;
-    std::int32_t maxX = 0;
-    std::int32_t maxY = 0;
-};
 
 // The part image's name before its first "." with tabs as blanks, comments removed and blanks
 // trimmed; "0" when there is no name. Folder separators (and NUL) become "_", so that the frame
@@ -43,14 +38,36 @@ void TrimOutput(Picture& destination, const Picture& source, std::int32_t w, std
                 std::int32_t sourceY, std::int32_t boxX, std::int32_t boxY, std::int32_t animIndex,
                 const model::CharacterModel& model, std::int32_t& outAxisX, std::int32_t& outAxisY);
 
-// The end of a frame composed while OutputRequested is set: names the frame, marks the origin and
-// the bounds on P0 and shows the output settings, trims the canvas into P2PicSave, writes the file in
-// the chosen colour mode into the "pic" folder (created when missing), appends the five list lines
-// while the list is on, clears OutputRequested and finishes with EngineHalted clear. A file or list
-// that cannot be written is reported through `report` with number and text naming the path; the
-// step still ends normally and no partial file is left.
-void FrameOutputStep(RenderState& state, model::CharacterModel& model, model::ViewState& view,
-                     model::ErrorReport& report, const FrameBounds& bounds, std::int32_t originX,
-                     std::int32_t originY);
+// The name of a frame about to be written: `baseName` + "_" + `frameTag`.
+struct OutputName {
+    std::string baseName;
+    std::string frameTag;
+    std::string FileName() const { return baseName + "_" + frameTag + ".bmp"; }
+};
+
+// What the output step did with one frame.
+struct FrameOutput {
+    std::string fileName;
+    // Where the frame was written; empty when the write failed (the failure went to the report).
+    std::filesystem::path path;
+    // The five lines of the frame's sffmaker list entry (name, group, image number, axis x and y);
+    // empty when the frame is not listed (no animation, or one without a group number).
+    std::vector<std::string> listEntry;
+};
+
+// The first stage of the output step: counts the frame in AnimOutCount and names it.
+OutputName NameOutputFrame(model::CharacterModel& model, const model::ViewState& view);
+
+// Marks the origin and the frame bounds on the preview picture and prints the output settings.
+void MarkOutputFrame(Picture& preview, const model::CharacterModel& model, const model::ViewState& view,
+                     const FrameBounds& bounds, const OutputName& name);
+
+// The last stage: trims the output canvas into P2PicSave, writes it into `picFolder` (created when
+// missing) in the chosen colour mode and returns the file and the frame's list entry. A file that
+// cannot be written is reported through `report` with number and text naming the path; no partial
+// file is left.
+FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& model, const model::ViewState& view,
+                             model::ErrorReport& report, const ComposedFrame& frame, const OutputName& name,
+                             const std::filesystem::path& picFolder);
 
 }  // namespace tev::render

@@ -23,9 +23,11 @@ void DropCaches(RenderState& state) {
     }
 }
 
-void LoadPartImage(RenderState& state, const std::filesystem::path& appFolder, const std::string& resName) {
-    const std::string shown = "chars/" + resName;
-    IndexedImage image = ReadBmpFile(ResolvePath(appFolder / "chars", resName), shown);
+IndexedImage ReadPartImage(const std::filesystem::path& appFolder, const std::string& resName) {
+    return ReadBmpFile(ResolvePath(appFolder / "chars", resName), "chars/" + resName);
+}
+
+void SetPartImage(RenderState& state, IndexedImage image) {
     Picture original;
     Picture texture;
     Picture mask;
@@ -40,7 +42,6 @@ void LoadPartImage(RenderState& state, const std::filesystem::path& appFolder, c
     state.Pic_Mask = std::move(mask);
     state.OutputPalette = palette;
     ++state.imageGeneration;
-    DropCaches(state);
 }
 
 }  // namespace tev::render

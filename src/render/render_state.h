@@ -3,13 +3,10 @@
 #include "model/character_model.h"
 #include "render/bmp_reader.h"
 #include "render/picture.h"
-#include "render/sff_list.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <iosfwd>
 #include <string>
 
 namespace tev::render {
@@ -39,8 +36,7 @@ struct PartCache {
     Picture texture;  // P0T: the part's colours, black where it is transparent
 };
 
-// The pictures and values the compositor and the output step work on, owned by the window or the
-// command-line mode that runs the engine.
+// The pictures and values the compositor and the output step work on; the engine owns one.
 struct RenderState {
     // The part image as read (indices and colour table) and the pictures derived from it at load.
     IndexedImage partImage;
@@ -59,32 +55,6 @@ struct RenderState {
     // The axis of the last written frame in its trimmed image.
     std::int32_t OutAxisX = 0;
     std::int32_t OutAxisY = 0;
-
-    // The sffmaker list; its switch (C2(8)) is on exactly while it is open.
-    SffList sffList;
-    std::string listCaption = "MUGEN SFF bat output...";
-
-    // The application folder; frames and the list go to its "pic" folder.
-    std::filesystem::path appFolder;
-    // The colour depth of the display, read back by the output step; a headless run has none and
-    // reports 32.
-    std::int32_t displayBitsPerPixel = 32;
-    // What the output step leaves for the window: the True Color indicator value (C2(7)) and whether
-    // the write-frames button (Command1(1)) is enabled.
-    std::int32_t trueColorIndicator = 3;
-    bool writeFramesEnabled = true;
-
-    // Files the output step has written, for the callers that count them, and the last one.
-    std::int32_t framesWritten = 0;
-    std::filesystem::path lastWrittenPath;
-
-    // Called by the output step after it marked the frame on P0 and before it writes the file, so that
-    // the window can show the marked frame (copy P0 onto P1) first; empty when headless.
-    std::function<void()> presentMarkedFrame;
-
-    // Where a missing font is mentioned, once; null for silence.
-    std::ostream* notices = nullptr;
-    bool fontNoticeGiven = false;
 };
 
 // Sizes the preview and the output canvas from ScreenInfo as the main window does when it loads:
@@ -94,10 +64,13 @@ void SetupPictures(RenderState& state, const model::ViewState& view);
 // Forgets every part cache, so that each part is drawn afresh on its next frame.
 void DropCaches(RenderState& state);
 
-// The load command's image work: reads the part image named `resName` from the chars folder of
-// `appFolder` (the reader first, then the image), makes the texture and the mask
-// (MakeIndexedCopy twice), reads the palette into OutputPalette and drops every part cache. Raises
-// tev::Error when the image is missing or not a valid indexed bitmap; the state is then unchanged.
-void LoadPartImage(RenderState& state, const std::filesystem::path& appFolder, const std::string& resName);
+// Reads the part image named `resName` from the chars folder of `appFolder`. Raises tev::Error when
+// it is missing or not a valid indexed bitmap.
+IndexedImage ReadPartImage(const std::filesystem::path& appFolder, const std::string& resName);
+
+// The load command's image work: keeps the image and derives the picture in its own colours, the
+// texture and the mask (MakeIndexedCopy three times) and the palette (OutputPalette). Every part
+// cache drawn from an earlier image is stale from here on.
+void SetPartImage(RenderState& state, IndexedImage image);
 
 }  // namespace tev::render

@@ -78,14 +78,4 @@ bool SwitchListOn(SffList& list, const model::CharacterModel& model, const fs::p
     return true;
 }
 
-void SffListHooks::WriteListLine(std::string_view line) {
-    try {
-        const std::string lines[] = {std::string(line)};
-        list_->WriteLines(lines);
-    } catch (const Error& e) {
-        list_->Close();
-        report_->Show(e.number(), e.description(), "");
-    }
-}
-
 }  // namespace tev::render

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "anim/engine_hooks.h"
 #include "model/character_model.h"
 #include "model/error_report.h"
 
@@ -8,7 +7,6 @@
 #include <filesystem>
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace tev::render {
 
@@ -54,20 +52,5 @@ std::string ListFileName(const std::string& resName);
 // leaves the list off; the result tells whether the list is on.
 bool SwitchListOn(SffList& list, const model::CharacterModel& model, const std::filesystem::path& appFolder,
                   model::ErrorReport& report);
-
-// The animation engine's way to the list: the separator lines of the auto-scan step go to the open
-// list. The window derives from this to add its slider and event pump. A write that fails is
-// reported through the error report and switches the list off.
-class SffListHooks : public anim::EngineHooks {
-public:
-    SffListHooks(SffList& list, model::ErrorReport& report) : list_(&list), report_(&report) {}
-
-    bool ListOpen() const override { return list_->IsOpen(); }
-    void WriteListLine(std::string_view line) override;
-
-private:
-    SffList* list_;
-    model::ErrorReport* report_;
-};
 
 }  // namespace tev::render

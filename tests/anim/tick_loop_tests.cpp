@@ -33,12 +33,10 @@ struct FakeProgram {
                        now += 1;
                    },
                    [this] { calls.push_back("pump"); },
-                   [this] { calls.push_back("scan"); },
                    [this] {
-                       calls.push_back("pose");
+                       calls.push_back("frame");
                        pose();
                    },
-                   [this] { calls.push_back("compose"); },
                    [this] { calls.push_back("present"); },
                }) {
         report.onShow = [this](const model::ErrorReport& r) { reports.emplace_back(r.ErrNumber, r.ErrText[0]); };
@@ -135,14 +133,8 @@ TEST(LoopPacing, RunEndsWhenQuitIsRequested) {
 
 TEST(LoopFrames, CallOrderOfADueFrame) {
     FakeProgram p(100);
-    p.view.AutoScan = true;
     ASSERT_TRUE(p.loop.RunPass());
-    EXPECT_EQ(p.calls, (std::vector<std::string>{"scan", "pose", "compose", "present", "pump", "pump"}));
-    p.calls.clear();
-    p.view.AutoScan = false;
-    p.now += 15;
-    ASSERT_TRUE(p.loop.RunPass());
-    EXPECT_EQ(p.calls, (std::vector<std::string>{"pose", "compose", "present", "pump", "pump"}));
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"frame", "present", "pump", "pump"}));
 }
 
 TEST(LoopFrames, HaltedEngineStillPresentsAndCountsFrames) {
@@ -170,8 +162,7 @@ TEST(LoopFrames, EngineErrorIsReportedAndHaltsInsteadOfEndingTheProgram) {
     ASSERT_EQ(p.reports.size(), 1u);
     EXPECT_EQ(p.reports[0].first, kErrIndexOutOfRange);
     EXPECT_EQ(p.reports[0].second, "Index out of range: a test");
-    // The frame that failed is not composed; the preview keeps its last picture.
-    EXPECT_EQ(p.calls, (std::vector<std::string>{"pose", "present", "pump", "pump"}));
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"frame", "present", "pump", "pump"}));
     p.now += 15;
     p.loop.RunPass();
     EXPECT_EQ(p.reports.size(), 1u);
@@ -182,8 +173,8 @@ TEST(LoopFrames, SingleStepRunsOneFrameAndPausesAgain) {
     testing::Character c(testing::Definition({testing::PartBlock(1, "body", {})}, {"part.anim[a]", "1, 0, 9", ")"}));
     std::uint32_t now = 0;
     TickLoop loop(c.view, c.report,
-                  TickLoopCalls{[&] { return now; }, [&] { now += 1; }, {}, {},
-                                [&] { PosePass(c.model, c.view, c.report, c.state, c.hooks); }, {}, {}});
+                  TickLoopCalls{[&] { return now; }, [&] { now += 1; }, {},
+                                [&] { PosePass(c.model, c.view, c.report, c.state, c.hooks); }, {}});
     now = 15;
     loop.RunPass();
     c.view.Paused = true;

@@ -82,7 +82,7 @@ TEST_F(WindowTest, WriteFramesWritesOneFrameAndComesBack) {
     Frames(1);
     EXPECT_FALSE(view().OutputRequested);
     EXPECT_TRUE(window.Command1[1]->Enabled());
-    EXPECT_EQ(window.engine.render.framesWritten, 1);
+    EXPECT_EQ(window.engine.FramesWritten(), 1);
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "pic" / "20_stand_s001.bmp"));
 }
 
@@ -95,15 +95,15 @@ TEST_F(WindowTest, AListThatCannotBeCreatedIsReportedAndStaysOff) {
     EXPECT_EQ(window.messageBox()->number(), kErrFileWrite);
     EXPECT_NE(window.messageBox()->lines()[0].find("pic/_20.txt"), std::string::npos);
     EXPECT_EQ(window.C2[8]->Value(), 0);
-    EXPECT_FALSE(window.engine.render.sffList.IsOpen());
+    EXPECT_FALSE(window.engine.ListOn());
 }
 
 TEST_F(WindowTest, TheListSwitchWritesTheHeaderAndALoadClosesIt) {
     Load("20.ini");
     Click(*window.C2[8]);
-    ASSERT_TRUE(window.engine.render.sffList.IsOpen());
+    ASSERT_TRUE(window.engine.ListOn());
     Load("20.ini");
-    EXPECT_FALSE(window.engine.render.sffList.IsOpen());
+    EXPECT_FALSE(window.engine.ListOn());
     EXPECT_EQ(window.C2[8]->Value(), 0);
     std::ifstream list(folder.path() / "pic" / "_20.txt", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());

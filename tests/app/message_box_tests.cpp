@@ -36,7 +36,7 @@ TEST_F(MessageBoxTest, AReportLocksPlaybackAndOutputUntilTheNextLoad) {
     EXPECT_EQ(window.C2[2]->Value(), 3);
     EXPECT_EQ(window.C2[3]->Value(), 2);
     EXPECT_EQ(window.C2[8]->Value(), 0);
-    EXPECT_FALSE(window.engine.render.sffList.IsOpen());
+    EXPECT_FALSE(window.engine.ListOn());
     EXPECT_FALSE(window.AXFrame[9]->Visible());
     EXPECT_FALSE(window.Command1[1]->Enabled());
     EXPECT_FALSE(window.Command1[2]->Enabled());

@@ -14,21 +14,34 @@
 
 namespace tev::render::testing {
 
+// The pieces of a scene when no engine owns them; the engine has members of the same names.
+struct SceneParts {
+    explicit SceneParts(const std::filesystem::path&) {}
+    RenderState render;
+    model::CharacterModel model;
+    model::ViewState view;
+    model::ErrorReport report;
+};
+
+// A private application folder for the running test.
+inline std::filesystem::path TestFolder() {
+    return std::filesystem::temp_directory_path() / ("tev-render-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
 // A small scene for compositor and output tests: a part image of 4 x 4 pixels whose index 0 is
-// transparent, a preview of W x H, and a model whose parts the test places by hand.
-class RenderFixture : public ::testing::Test {
+// transparent, a preview of W x H, and a model whose parts the test places by hand. `Owner` holds
+// the model, the view, the report and the render state: plain parts, or the engine.
+template <class Owner>
+class SceneFixture : public ::testing::Test {
 protected:
     static constexpr Color kRed = 0x0000FFu;
     static constexpr Color kBlue = 0xFF0000u;
     static constexpr Color kGrey = 0x808080u;
 
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("tev-render-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
-        state.appFolder = root;
         // Rows of indices: 1 red, 2 blue, 0 transparent.
         SetImage({{1, 1, 2, 2}, {1, 0, 2, 2}, {1, 1, 2, 2}, {2, 2, 2, 2}});
         SetPreview(8, 6);
@@ -37,7 +50,6 @@ protected:
         model.CurrentAnim = -1;
     }
     void TearDown() override {
-        state.sffList.Close();
         std::error_code ec;
         std::filesystem::permissions(root, std::filesystem::perms::owner_all, ec);
         std::filesystem::remove_all(root, ec);
@@ -101,11 +113,14 @@ protected:
         return static_cast<int>(model.Anim.size()) - 1;
     }
 
-    std::filesystem::path root;
-    RenderState state;
-    model::CharacterModel model;
-    model::ViewState view;
-    model::ErrorReport report;
+    std::filesystem::path root = TestFolder();
+    Owner owner{root};
+    RenderState& state = owner.render;
+    model::CharacterModel& model = owner.model;
+    model::ViewState& view = owner.view;
+    model::ErrorReport& report = owner.report;
 };
+
+using RenderFixture = SceneFixture<SceneParts>;
 
 }  // namespace tev::render::testing

@@ -1,11 +1,13 @@
 #include "render/frame_output.h"
 
 #include "base/error.h"
+#include "engine/engine.h"
 #include "base/files.h"
 #include "image_check.h"
 #include "pixel_grid.h"
 #include "render/bmp_writer.h"
-#include "render/compositor.h"
+#include "render/overlay.h"
+#include "render/sff_list.h"
 #include "render/raster.h"
 #include "render_fixture.h"
 
@@ -54,19 +56,25 @@ TEST(FrameNameTest, NamesFromTheDefinitionNeverLeaveThePicFolder) {
     EXPECT_EQ(FrameBaseName(model, 0), "20_x_.._.._evil_a_b");
 }
 
-class OutputTest : public testing::RenderFixture {
+using EngineFixture = testing::SceneFixture<engine::Engine>;
+
+class OutputTest : public EngineFixture {
 protected:
     void SetUp() override {
-        RenderFixture::SetUp();
+        EngineFixture::SetUp();
         AddPart(0, 0, 2, 3, 0, 0, 0, 0);
         model.AxisPart = 1;
         view.Use256Colors = true;
     }
-    void WriteFrame() {
-        view.OutputRequested = true;
-        ComposeFrame(state, model, view, report);
+    void TearDown() override {
+        owner.SwitchListOff();
+        EngineFixture::TearDown();
     }
-    std::string ListText() { return ReadFileBytes(state.sffList.path(), "list"); }
+    void WriteFrame() {
+        owner.RequestFrame();
+        owner.DrawFrame();
+    }
+    std::string ListText() { return ReadFileBytes(owner.ListPath(), "list"); }
     std::vector<std::int32_t> reports;
     void Listen() {
         report.onShow = [this](const model::ErrorReport& r) { reports.push_back(r.ErrNumber); };
@@ -75,10 +83,16 @@ protected:
 
 TEST_F(OutputTest, DefaultPoseFrameIsWrittenTrimmedIntoACreatedPicFolder) {
     ASSERT_FALSE(fs::exists(root / "pic"));
-    bool presentedBeforeWriting = false;
-    state.presentMarkedFrame = [&] { presentedBeforeWriting = !fs::exists(root / "pic" / "abc_default_0.bmp"); };
+    struct Watcher : engine::FrontEnd {
+        fs::path file;
+        bool presentedBeforeWriting = false;
+        void PresentMarkedFrame(const Picture&) override { presentedBeforeWriting = !fs::exists(file); }
+    } watcher;
+    watcher.file = root / "pic" / "abc_default_0.bmp";
+    owner.SetFrontEnd(&watcher);
     WriteFrame();
-    EXPECT_TRUE(presentedBeforeWriting);
+    owner.SetFrontEnd(nullptr);
+    EXPECT_TRUE(watcher.presentedBeforeWriting);
     const fs::path file = root / "pic" / "abc_default_0.bmp";
     ASSERT_TRUE(fs::exists(file));
     const IndexedImage image = ReadBmpFile(file, "f");
@@ -90,7 +104,7 @@ TEST_F(OutputTest, DefaultPoseFrameIsWrittenTrimmedIntoACreatedPicFolder) {
     EXPECT_EQ(state.OutAxisY, 0);
     EXPECT_FALSE(view.OutputRequested);
     EXPECT_FALSE(view.EngineHalted);
-    EXPECT_EQ(state.framesWritten, 1);
+    EXPECT_EQ(owner.FramesWritten(), 1);
     if (auto seen = testing::Identify(file)) {
         EXPECT_EQ(*seen, "2 3 8");
     }
@@ -105,17 +119,16 @@ TEST_F(OutputTest, FramesOfAnAnimationCountUpAndAutoScanNamesThemByEntry) {
     EXPECT_TRUE(fs::exists(root / "pic" / "abc_walk_s002.bmp"));
     view.AutoScan = true;
     model.AnimScanPos[static_cast<std::size_t>(walk)] = 12;
-    ASSERT_TRUE(SwitchListOn(state.sffList, model, root, report));
+    ASSERT_TRUE(owner.SwitchListOn());
     WriteFrame();
     EXPECT_TRUE(fs::exists(root / "pic" / "abc_walk_0012.bmp"));
-    EXPECT_FALSE(state.writeFramesEnabled);
     EXPECT_EQ(ListText(),
               ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n"
               "abc_walk_0012.pcx\r\n3\r\n012\r\n0\r\n0\r\n");
 }
 
 TEST_F(OutputTest, NoListLinesWithoutAnAnimationOrAGroupNumber) {
-    ASSERT_TRUE(SwitchListOn(state.sffList, model, root, report));
+    ASSERT_TRUE(owner.SwitchListOn());
     WriteFrame();  // default pose
     model.CurrentAnim = AddAnim("idle", 0);
     WriteFrame();  // scanNum 0
@@ -173,14 +186,14 @@ TEST_F(OutputTest, AFailedWriteIsReportedAndTheStepStillEndsNormally) {
     EXPECT_NE(report.ErrText[0].find("pic/abc_default_0.bmp"), std::string::npos);
     EXPECT_FALSE(view.OutputRequested);
     EXPECT_FALSE(view.EngineHalted);
-    EXPECT_EQ(state.framesWritten, 0);
+    EXPECT_EQ(owner.FramesWritten(), 0);
 }
 
 TEST_F(OutputTest, AListThatCannotBeOpenedIsReportedAndStaysOff) {
     Listen();
     { std::ofstream(root / "pic") << "not a folder"; }
-    EXPECT_FALSE(SwitchListOn(state.sffList, model, root, report));
-    EXPECT_FALSE(state.sffList.IsOpen());
+    EXPECT_FALSE(owner.SwitchListOn());
+    EXPECT_FALSE(owner.ListOn());
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(report.ErrText[0].find("pic/_abc.txt"), std::string::npos);
 }
@@ -189,7 +202,7 @@ TEST_F(OutputTest, NamesOutsideWindows1252AreReportedNotMangled) {
     Listen();
     const int a = AddAnim("\xE6\xAD\xA9\xE3\x81\x8F", 4);  // Japanese for "walk"
     model.CurrentAnim = a;
-    ASSERT_TRUE(SwitchListOn(state.sffList, model, root, report));
+    ASSERT_TRUE(owner.SwitchListOn());
     WriteFrame();
     EXPECT_EQ(reports, (std::vector<std::int32_t>{kErrBadFileName}));
     EXPECT_EQ(ListText(), ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n");
@@ -199,17 +212,22 @@ TEST_F(OutputTest, NamesOutsideWindows1252AreReportedNotMangled) {
     EXPECT_NE(ListText().find("abc_s\xE9quence_s002.pcx\r\n"), std::string::npos);
 }
 
-TEST_F(OutputTest, TheListIsRewrittenOnEverySwitchOnAndTheSeparatorComesThroughTheHooks) {
-    ASSERT_TRUE(SwitchListOn(state.sffList, model, root, report));
-    SffListHooks hooks(state.sffList, report);
-    EXPECT_TRUE(hooks.ListOpen());
-    hooks.WriteListLine(";--------");
-    state.sffList.Close();
-    EXPECT_FALSE(hooks.ListOpen());
+TEST_F(OutputTest, TheListIsRewrittenOnEverySwitchOnAndTheSeparatorComesFromTheScan) {
+    AddAnim("walk", 1);
+    const int run = AddAnim("run", 2);
+    model.AnimSet[static_cast<std::size_t>(run)].track.resize(model::kPartSlots);
+    model.AnimSet[static_cast<std::size_t>(run)].scanCount = 1;
+    model.AnimSet[static_cast<std::size_t>(run)].scan = {model::ScanType{0, 0, 0, false}};
+    ASSERT_TRUE(owner.SwitchListOn());
+    view.AutoScan = true;
+    owner.SelectAnim(run);
+    owner.RunFrame();
+    owner.SwitchListOff();
+    EXPECT_FALSE(owner.ListOn());
     EXPECT_EQ(ReadFileBytes(root / "pic" / "_abc.txt", "l"),
               ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n;--------\r\n");
-    ASSERT_TRUE(SwitchListOn(state.sffList, model, root, report));
-    state.sffList.Close();
+    ASSERT_TRUE(owner.SwitchListOn());
+    owner.SwitchListOff();
     EXPECT_EQ(ReadFileBytes(root / "pic" / "_abc.txt", "l"), ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n");
 }
 

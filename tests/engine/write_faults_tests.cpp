@@ -5,8 +5,8 @@
 // the next write succeed once the fault is gone.
 #include "base/error.h"
 #include "base/files.h"
+#include "engine/engine.h"
 #include "render/bmp_writer.h"
-#include "render/compositor.h"
 #include "render/frame_output.h"
 #include "render/sff_list.h"
 #include "render_fixture.h"
@@ -52,10 +52,10 @@ void ExpectWholeBmp(const fs::path& path) {
     EXPECT_EQ(size, bytes.size());
 }
 
-class WriteFaultTest : public testing::RenderFixture {
+class WriteFaultTest : public testing::SceneFixture<engine::Engine> {
 protected:
     void SetUp() override {
-        RenderFixture::SetUp();
+        SceneFixture::SetUp();
         AddPart(0, 0, 4, 4, 0, 0, 0, 0);
         model.AxisPart = 1;
         view.Use256Colors = true;
@@ -64,10 +64,10 @@ protected:
         frame.Reset(40, 30, 0x336699u);
     }
     void TearDown() override {
-        state.sffList.Close();
+        owner.SwitchListOff();
         list.Close();
         if (mounted) ::umount2(pic.c_str(), MNT_DETACH);
-        RenderFixture::TearDown();
+        SceneFixture::TearDown();
     }
 
     // Mounts a tmpfs of `bytes` on the pic folder. Only root can; the caller skips otherwise.
@@ -128,8 +128,8 @@ protected:
         }
     }
     void WriteFrame() {
-        view.OutputRequested = true;
-        ComposeFrame(state, model, view, report);
+        owner.RequestFrame();
+        owner.DrawFrame();
     }
 
     fs::path pic;
@@ -174,8 +174,8 @@ TEST_F(WriteFaultTest, AReadOnlyFolderRefusesEveryWriterAndTheListAndKeepsTheOld
     }
     WriteFrame();
     EXPECT_EQ(numbers.size(), 1u);
-    EXPECT_EQ(state.framesWritten, 1);
-    EXPECT_TRUE(SwitchListOn(state.sffList, model, root, report));
+    EXPECT_EQ(owner.FramesWritten(), 1);
+    EXPECT_TRUE(owner.SwitchListOn());
 }
 
 TEST_F(WriteFaultTest, ATargetNameTakenByAFolderIsLeftAlone) {
@@ -192,8 +192,8 @@ TEST_F(WriteFaultTest, ATargetNameTakenByAFolderIsLeftAlone) {
     fs::create_directories(pic / "_abc.txt");
     std::vector<std::int32_t> numbers;
     report.onShow = [&numbers](const model::ErrorReport& r) { numbers.push_back(r.ErrNumber); };
-    EXPECT_FALSE(SwitchListOn(state.sffList, model, root, report));
-    EXPECT_FALSE(state.sffList.IsOpen());
+    EXPECT_FALSE(owner.SwitchListOn());
+    EXPECT_FALSE(owner.ListOn());
     EXPECT_EQ(numbers, (std::vector<std::int32_t>{kErrFileWrite}));
     EXPECT_NE(report.ErrText[0].find("pic/_abc.txt"), std::string::npos);
 
@@ -203,11 +203,11 @@ TEST_F(WriteFaultTest, ATargetNameTakenByAFolderIsLeftAlone) {
     EXPECT_EQ(numbers, (std::vector<std::int32_t>{kErrFileWrite, kErrFileWrite}));
     EXPECT_NE(report.ErrText[0].find("pic/abc_default_0.bmp"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(pic / "abc_default_0.bmp"));
-    EXPECT_EQ(state.framesWritten, 0);
+    EXPECT_EQ(owner.FramesWritten(), 0);
     fs::remove(pic / "abc_default_0.bmp");
     WriteFrame();
     EXPECT_EQ(numbers.size(), 2u);
-    EXPECT_EQ(state.framesWritten, 1);
+    EXPECT_EQ(owner.FramesWritten(), 1);
     EXPECT_EQ(ReadBmpFile(pic / "abc_default_0.bmp", "f").width, 4);
 }
 
@@ -238,7 +238,7 @@ TEST_F(WriteFaultTest, AFullDiskLeavesNoPartialFileAndKeepsTheOldOne) {
         ExpectWholeBmp(pic / "frame.bmp");
     }
     WriteFrame();
-    EXPECT_EQ(state.framesWritten, 1);
+    EXPECT_EQ(owner.FramesWritten(), 1);
 }
 
 TEST_F(WriteFaultTest, TheListHoldsOnlyWholeEntriesWhenTheDiskFills) {

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "anim/engine_state.h"
+#include "model/character_model.h"
+#include "model/definition_reader.h"
+#include "model/error_report.h"
+#include "render/bmp_reader.h"
+#include "render/frame_output.h"
+#include "render/render_state.h"
+#include "render/sff_list.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tev::engine {
+
+// What a front end lets the engine reach while a frame runs. The window overrides all three; a
+// headless front end leaves them doing nothing.
+class FrontEnd {
+public:
+    FrontEnd() = default;
+    FrontEnd(const FrontEnd&) = default;
+    FrontEnd& operator=(const FrontEnd&) = default;
+    virtual ~FrontEnd() = default;
+
+    // Sets the rotation slider to `value` after the view turned by itself (ViewAngle has already
+    // changed); the value may lie outside the slider's range.
+    virtual void SetRotationSlider(std::int32_t value) { static_cast<void>(value); }
+    // Delivers every pending window event once. Handlers may change the view, the flags, the
+    // selected animation or even load another character.
+    virtual void PumpEvents() {}
+    // Shows the preview picture after the output step marked the frame on it, before the file is
+    // written, so that the user sees which frame goes out.
+    virtual void PresentMarkedFrame(const render::Picture& preview) { static_cast<void>(preview); }
+};
+
+// The one engine every front end drives: the window, the command-line modes, the fuzz targets and
+// the benchmarks. It owns the character model, the steering flags and view, the error report, the
+// animation state, the pictures and the sffmaker list, and runs the load and the frame in the order
+// the program defines:
+//   load:  halt, list off, read the definition, read the part image and derive its pictures,
+//          select the animation kept from before, reset the view, output and Auto Scan off,
+//          the front end's part of the load, resume;
+//   frame: auto-scan step (while Auto Scan is on), pose pass, compositor, and the output step
+//          while a frame is requested.
+class Engine {
+public:
+    explicit Engine(std::filesystem::path appFolder);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    model::CharacterModel model;
+    model::ViewState view;
+    model::ErrorReport report;
+    anim::EngineState anim;
+    render::RenderState render;
+
+    const std::filesystem::path& appFolder() const { return appFolder_; }
+    // The front end reached during frames; null (the default) for none.
+    void SetFrontEnd(FrontEnd* frontEnd) { frontEnd_ = frontEnd; }
+
+    // The preview's size and background as the window sets them up at start: ScreenInfo, the
+    // preview picture and the output canvas.
+    void SetupPreview(std::int32_t width, std::int32_t height, std::int32_t bgColor);
+    // The colour depth of the display, which the output step reports in ScreenInfo (32 headless).
+    void SetDisplayBitsPerPixel(std::int32_t bits) { displayBitsPerPixel_ = bits; }
+
+    // The front end's part of a load, run after the engine's steps and before the engine resumes; an
+    // error it raises leaves the engine halted like any failed load.
+    using LoadedHandler = std::function<void(const model::DefinitionInfo&)>;
+
+    // The load command on the definition `name` in the chars folder and the part image it names.
+    // Raises tev::Error when the load fails; the engine then stays halted until a load succeeds.
+    model::DefinitionInfo Load(const std::string& name, const LoadedHandler& loaded = {});
+    // The same on definition bytes and a part image held in memory (fuzzing and tests); `shown` is
+    // the name reports give the definition.
+    model::DefinitionInfo LoadFromMemory(std::string_view definition, const std::string& shown,
+                                         render::IndexedImage partImage, const LoadedHandler& loaded = {});
+
+    // Makes `index` the current animation; -1, or an index outside the table, plays the defined pose.
+    void SelectAnim(std::int32_t index);
+    // The reset-view command: the view's angle, zoom and offset back to their start.
+    void ResetView();
+    // The write-frames command: the next frame drawn is written.
+    void RequestFrame() { view.OutputRequested = true; }
+
+    // One due frame as the tick loop runs it: FrameCount counts it, the frame runs unless the engine
+    // is halted, and a single step ends by pausing again. Returns what the output step wrote.
+    std::optional<render::FrameOutput> Tick();
+    // The frame itself: auto-scan step, pose pass, then DrawFrame.
+    std::optional<render::FrameOutput> RunFrame();
+    // The pose pass alone: advances the animation by one tick without drawing.
+    void AdvancePose();
+    // Draws the current pose into the preview and, while a frame is requested, onto the output
+    // canvas followed by the output step. Returns what the output step wrote, if it ran.
+    std::optional<render::FrameOutput> DrawFrame();
+
+    // The sffmaker list of the loaded character in the pic folder. Switching it on reports a failure
+    // through the report and leaves it off; the result tells whether it is on.
+    bool SwitchListOn();
+    void SwitchListOff() { list_.Close(); }
+    bool ListOn() const { return list_.IsOpen(); }
+    const std::filesystem::path& ListPath() const { return list_.path(); }
+    // The text the preview shows while the list is written (the list switch's caption).
+    void SetListCaption(std::string caption) { listCaption_ = std::move(caption); }
+
+    // Frame files written since the engine was made.
+    std::int32_t FramesWritten() const { return framesWritten_; }
+
+private:
+    class Hooks;
+    model::DefinitionInfo LoadWith(const std::function<model::DefinitionInfo()>& readDefinition,
+                                   const std::function<render::IndexedImage()>& readImage,
+                                   const LoadedHandler& loaded);
+    render::FrameOutput RunOutputStep(const render::ComposedFrame& frame);
+    void WriteListEntry(const std::vector<std::string>& lines);
+
+    std::filesystem::path appFolder_;
+    FrontEnd* frontEnd_ = nullptr;
+    render::SffList list_;
+    std::string listCaption_ = "MUGEN SFF bat output...";
+    std::int32_t displayBitsPerPixel_ = 32;
+    std::int32_t framesWritten_ = 0;
+};
+
+}  // namespace tev::engine

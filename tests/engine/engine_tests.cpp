@@ -1,0 +1,114 @@
+#include "engine/engine.h"
+
+#include "base/error.h"
+#include "base/files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace tev::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shipped sample in a private application folder, loaded into an engine with the window's
+// preview.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(home);
+        fs::create_directories(home);
+        fs::copy(fs::path(TEV_SOURCE_DIR) / "data" / "chars", home / "chars", fs::copy_options::recursive);
+        engine.SetupPreview(224, 170, 0xB4B4B4);
+        engine.view.Use256Colors = true;
+        engine.report.onShow = [this](const model::ErrorReport& r) { reports.push_back(r.ErrNumber); };
+    }
+    void TearDown() override {
+        engine.SwitchListOff();
+        fs::remove_all(home);
+    }
+
+    fs::path home = fs::temp_directory_path() /
+                    ("tev-engine-" + std::to_string(::getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Engine engine{home};
+    std::vector<std::int32_t> reports;
+};
+
+TEST_F(EngineTest, ALoadResetsTheViewAndTheOutputAndKeepsTheSelectedAnimation) {
+    engine.view.ViewZoom = 40;
+    engine.view.AutoScan = true;
+    engine.RequestFrame();
+    bool handlerSawHalt = false;
+    engine.Load("20.ini", [&](const model::DefinitionInfo& info) {
+        handlerSawHalt = engine.view.EngineHalted;
+        EXPECT_TRUE(info.showAxisGroup);
+    });
+    EXPECT_TRUE(handlerSawHalt);
+    EXPECT_FALSE(engine.view.EngineHalted);
+    EXPECT_FALSE(engine.view.AutoScan);
+    EXPECT_FALSE(engine.view.OutputRequested);
+    EXPECT_EQ(engine.view.ViewZoom, 100);
+    EXPECT_EQ(engine.view.ViewOffsetX, 112);
+
+    engine.SelectAnim(2);
+    ASSERT_TRUE(engine.SwitchListOn());
+    engine.Load("20.ini");
+    EXPECT_EQ(engine.model.CurrentAnim, 2);
+    EXPECT_FALSE(engine.ListOn());  // a load closes the list
+}
+
+TEST_F(EngineTest, AFailedLoadLeavesTheEngineHaltedUntilALoadSucceeds) {
+    engine.Load("20.ini");
+    const auto failing = [this](const std::string& name, const Engine::LoadedHandler& handler) {
+        try {
+            engine.Load(name, handler);
+            ADD_FAILURE() << name << " loaded";
+        } catch (const Error&) {
+        }
+        EXPECT_TRUE(engine.view.EngineHalted) << name;
+        const std::int32_t frames = engine.view.FrameCount;
+        EXPECT_FALSE(engine.Tick());
+        EXPECT_EQ(engine.view.FrameCount, frames + 1);  // the frame counts, but nothing runs
+        EXPECT_EQ(engine.model.AnimFrame, 0);
+    };
+    failing("missing.ini", {});
+    failing("20.ini", [](const model::DefinitionInfo&) { throw Error(kErrFileNotFound, "File not found: x"); });
+    engine.Load("20.ini");
+    EXPECT_FALSE(engine.view.EngineHalted);
+    engine.Tick();
+    EXPECT_EQ(engine.model.AnimFrame, 1);
+}
+
+// One tick scans, poses, draws and writes, in that order: the scan entry at frame 0 of "stand" fires
+// before the pose pass counts the frame, so the very first tick writes it, named by that entry and
+// listed with its group.
+TEST_F(EngineTest, ATickWritesTheFrameItsScanEntryMarks) {
+    engine.Load("20.ini");
+    ASSERT_TRUE(engine.SwitchListOn());
+    engine.view.AutoScan = true;
+    engine.SelectAnim(0);
+    const auto output = engine.Tick();
+    ASSERT_TRUE(output.has_value());
+    EXPECT_EQ(output->fileName, "20_stand_0000.bmp");
+    EXPECT_EQ(output->path.filename(), "20_stand_0000.bmp");
+    ASSERT_EQ(output->listEntry.size(), 5u);
+    EXPECT_EQ(output->listEntry[0], "20_stand_0000.pcx");
+    EXPECT_EQ(output->listEntry[1], "1");
+    EXPECT_EQ(engine.model.AnimFrame, 1);
+    EXPECT_FALSE(engine.view.OutputRequested);
+    EXPECT_EQ(engine.FramesWritten(), 1);
+
+    // The list holds the entry; the next entry fires 16 frames later and not before.
+    const std::string list = ReadFileBytes(engine.ListPath(), "list");
+    EXPECT_NE(list.find("20_stand_0000.pcx\r\n1\r\n000\r\n"), std::string::npos);
+    int ticks = 1;
+    while (!engine.Tick()) ++ticks;
+    EXPECT_EQ(ticks, 16);
+    EXPECT_TRUE(reports.empty());
+}
+
+}  // namespace
+}  // namespace tev::engine
