@@ -103,6 +103,34 @@ bool AllFired(const model::AnimSetType& set) {
     return true;
 }
 
+// Plays animation `a` with Auto Scan on until each of its scan entries that can fire has fired, and
+// says how many frames were written and which entries never fired. An animation without scan
+// entries, or without a group while the list is written, is passed over as the window passes it.
+void ExportAnimation(engine::Engine& engine, std::int32_t a) {
+    const auto& set = engine.model.AnimSet[static_cast<std::size_t>(a)];
+    if (set.scanCount < 1) return;
+    if (engine.ListOn() && set.scanNum < 1) return;
+    const std::string& name = engine.model.Anim[static_cast<std::size_t>(a)].name;
+
+    engine.SelectAnim(a);
+    const std::int32_t before = engine.FramesWritten();
+    const std::int64_t bound = TickBound(set);
+    for (std::int64_t tick = 0; tick < bound; ++tick) {
+        engine.Tick();
+        // The scan step marks the entries when the animation is entered, so a check before the
+        // first tick would see the previous run's marks.
+        if (AllFired(set)) break;
+    }
+    std::cout << name << ": " << (engine.FramesWritten() - before) << " of " << set.scanCount << " frames written\n";
+    if (AllFired(set)) return;
+    std::cerr << "tev export: warning: in animation \"" << name << "\" these scan entries never fired:";
+    for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
+        const auto& e = set.scan[i];
+        if (!e.done) std::cerr << " " << i + 1 << " (scan = " << e.from << ", " << e.to << ", " << e.at << ")";
+    }
+    std::cerr << "\n";
+}
+
 }  // namespace
 
 int RunExport(std::vector<std::string> args, const char* argv0) {
@@ -149,32 +177,7 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         if (order.empty()) {
             for (std::size_t a = 0; a < model.AnimSet.size(); ++a) order.push_back(static_cast<std::int32_t>(a));
         }
-        for (const std::int32_t a : order) {
-            const auto& set = model.AnimSet[static_cast<std::size_t>(a)];
-            if (set.scanCount < 1) continue;
-            if (engine.ListOn() && set.scanNum < 1) continue;
-            const std::string& name = model.Anim[static_cast<std::size_t>(a)].name;
-
-            engine.SelectAnim(a);
-            const std::int32_t before = engine.FramesWritten();
-            const std::int64_t bound = TickBound(set);
-            for (std::int64_t tick = 0; tick < bound; ++tick) {
-                engine.Tick();
-                // The scan step marks the entries when the animation is entered, so a check before
-                // the first tick would see the previous run's marks.
-                if (AllFired(set)) break;
-            }
-            std::cout << name << ": " << (engine.FramesWritten() - before) << " of " << set.scanCount
-                      << " frames written\n";
-            if (!AllFired(set)) {
-                std::cerr << "tev export: warning: in animation \"" << name << "\" these scan entries never fired:";
-                for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
-                    const auto& e = set.scan[i];
-                    if (!e.done) std::cerr << " " << i + 1 << " (scan = " << e.from << ", " << e.to << ", " << e.at << ")";
-                }
-                std::cerr << "\n";
-            }
-        }
+        for (const std::int32_t a : order) ExportAnimation(engine, a);
     } catch (const Error& e) {
         std::cerr << "error " << e.number() << ": " << e.description() << "\n";
         return 1;
