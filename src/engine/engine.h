@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anim/engine_hooks.h"
 #include "anim/engine_state.h"
 #include "model/character_model.h"
 #include "model/definition_reader.h"
@@ -18,21 +19,11 @@
 
 namespace tev::engine {
 
-// What a front end lets the engine reach while a frame runs. The window overrides all three; a
-// headless front end leaves them doing nothing.
-class FrontEnd {
+// What a front end lets the engine reach while a frame runs: the rotation slider and the event
+// pump of the animation steps, and the preview. The window overrides them; a headless front end
+// leaves them doing nothing.
+class FrontEnd : public anim::FrontEndHooks {
 public:
-    FrontEnd() = default;
-    FrontEnd(const FrontEnd&) = default;
-    FrontEnd& operator=(const FrontEnd&) = default;
-    virtual ~FrontEnd() = default;
-
-    // Sets the rotation slider to `value` after the view turned by itself (ViewAngle has already
-    // changed); the value may lie outside the slider's range.
-    virtual void SetRotationSlider(std::int32_t value) { static_cast<void>(value); }
-    // Delivers every pending window event once. Handlers may change the view, the flags, the
-    // selected animation or even load another character.
-    virtual void PumpEvents() {}
     // Shows the preview picture after the output step marked the frame on it, before the file is
     // written, so that the user sees which frame goes out.
     virtual void PresentMarkedFrame(const render::Picture& preview) { static_cast<void>(preview); }

@@ -1,7 +1,6 @@
 #include "render/frame_output.h"
 
 #include "base/error.h"
-#include "engine/engine.h"
 #include "base/files.h"
 #include "image_check.h"
 #include "pixel_grid.h"
@@ -9,7 +8,7 @@
 #include "render/overlay.h"
 #include "render/sff_list.h"
 #include "render/raster.h"
-#include "render_fixture.h"
+#include "output_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -56,23 +55,11 @@ TEST(FrameNameTest, NamesFromTheDefinitionNeverLeaveThePicFolder) {
     EXPECT_EQ(FrameBaseName(model, 0), "20_x_.._.._evil_a_b");
 }
 
-using EngineFixture = testing::SceneFixture<engine::Engine>;
-
-class OutputTest : public EngineFixture {
+class OutputTest : public engine::testing::OutputFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        AddPart(0, 0, 2, 3, 0, 0, 0, 0);
-        model.AxisPart = 1;
-        view.Use256Colors = true;
-    }
-    void TearDown() override {
-        owner.SwitchListOff();
-        EngineFixture::TearDown();
-    }
-    void WriteFrame() {
-        owner.RequestFrame();
-        owner.DrawFrame();
+        OutputFixture::SetUp();
+        SetUpPart(2, 3);
     }
     std::string ListText() { return ReadFileBytes(owner.ListPath(), "list"); }
     std::vector<std::int32_t> reports;

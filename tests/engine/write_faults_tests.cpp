@@ -5,11 +5,10 @@
 // the next write succeed once the fault is gone.
 #include "base/error.h"
 #include "base/files.h"
-#include "engine/engine.h"
 #include "render/bmp_writer.h"
 #include "render/frame_output.h"
 #include "render/sff_list.h"
-#include "render_fixture.h"
+#include "output_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,22 +51,19 @@ void ExpectWholeBmp(const fs::path& path) {
     EXPECT_EQ(size, bytes.size());
 }
 
-class WriteFaultTest : public testing::SceneFixture<engine::Engine> {
+class WriteFaultTest : public engine::testing::OutputFixture {
 protected:
     void SetUp() override {
-        SceneFixture::SetUp();
-        AddPart(0, 0, 4, 4, 0, 0, 0, 0);
-        model.AxisPart = 1;
-        view.Use256Colors = true;
+        OutputFixture::SetUp();
+        SetUpPart(4, 4);
         pic = root / "pic";
         fs::create_directories(pic);
         frame.Reset(40, 30, 0x336699u);
     }
     void TearDown() override {
-        owner.SwitchListOff();
         list.Close();
         if (mounted) ::umount2(pic.c_str(), MNT_DETACH);
-        SceneFixture::TearDown();
+        OutputFixture::TearDown();
     }
 
     // Mounts a tmpfs of `bytes` on the pic folder. Only root can; the caller skips otherwise.
@@ -126,10 +122,6 @@ protected:
             EXPECT_NE(e.description().find("Cannot write " + shown + ": "), std::string::npos) << e.description();
             EXPECT_GT(e.description().size(), ("Cannot write " + shown + ": ").size()) << "no reason given";
         }
-    }
-    void WriteFrame() {
-        owner.RequestFrame();
-        owner.DrawFrame();
     }
 
     fs::path pic;
