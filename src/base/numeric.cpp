@@ -34,12 +34,6 @@ std::uint8_t ToByte(double value, std::string_view where) {
     return static_cast<std::uint8_t>(r);
 }
 
-std::int16_t ToInt16(double value, std::string_view where) {
-    const double r = RoundEven(value, where);
-    if (r < -32768.0 || r > 32767.0) throw Overflow(where);
-    return static_cast<std::int16_t>(r);
-}
-
 float ToSingle(double value, std::string_view where) {
     if (std::isnan(value) || std::fabs(value) > static_cast<double>(FLT_MAX)) throw Overflow(where);
     return static_cast<float>(value);
