@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes the screenshot of "tev gallery" in docs/gallery.png: the gallery runs under Xvfb with the
-# pointer parked outside its window, and ImageMagick's import captures the window.
+# Takes the screenshot of "tev gallery" in docs/gallery.png: the gallery runs on a private display
+# (tools/private_display.sh) with the pointer parked outside its window, and ImageMagick's import
+# captures the window.
 # Usage: tools/screenshot_gallery.sh [path/to/tev] [output.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,12 +10,12 @@ tev="${1:-build/release/tev}"
 out="${2:-docs/gallery.png}"
 
 if [ "${3:-}" != "--inside" ]; then
-  for tool in xvfb-run xdotool import; do
+  for tool in Xvfb xdotool import; do
     command -v "$tool" >/dev/null 2>&1 || { echo "screenshot_gallery: $tool is not installed" >&2; exit 1; }
   done
   [ -x "$tev" ] || { echo "screenshot_gallery: build tev first ($tev not found)" >&2; exit 1; }
   mkdir -p "$(dirname "$out")"
-  exec xvfb-run -a -s "-screen 0 800x500x24" bash "$0" "$tev" "$out" --inside
+  exec tools/private_display.sh --size 800x500x24 bash "$0" "$tev" "$out" --inside
 fi
 
 # The pointer stays outside the window, so that every control shows the look the gallery gives it.

@@ -14,10 +14,6 @@ namespace tev::app {
 
 namespace {
 
-// The number shown for a failure that is neither a tev::Error nor a lack of memory: a fault of the
-// program itself, which the user should still see instead of losing the program.
-constexpr std::int32_t kErrInternal = 51;
-
 // The largest size the window grows to for a part image.
 constexpr int kMaxGrownSide = 4096;
 

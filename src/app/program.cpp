@@ -28,9 +28,6 @@ constexpr const char* kUsage =
     "running, the caption file tev.ini is missing) or fails, 2 for wrong arguments, 3 when no window\n"
     "can be opened (no display).\n";
 
-// The number SDL start-up failures carry (the platform raises it when no display can be opened).
-constexpr std::int32_t kErrWindowSystem = 5;
-
 std::string HashText(const std::string& text) {
     // FNV-1a over the path: a short, stable name for the lock file.
     std::uint64_t hash = 0xcbf29ce484222325ull;

@@ -6,17 +6,29 @@
 
 namespace tev {
 
-// Error numbers shared by every part of the program. The message box shows the number together with
-// the description, so the numbers stay stable.
+// Every error and report number of the program. The message box and the command-line modes show the
+// number together with the description, so the numbers stay stable.
 enum ErrorNumber : std::int32_t {
+    // The window system cannot be started (no display, no window).
+    kErrWindowSystem = 5,
     kErrOverflow = 6,
     kErrOutOfMemory = 7,
     kErrIndexOutOfRange = 9,
+    // A failure that is neither a tev::Error nor a lack of memory: a fault of the program itself.
+    kErrInternal = 51,
     kErrBadFileName = 52,
     kErrFileNotFound = 53,
     kErrReadPastEnd = 62,
     kErrFileWrite = 75,
     kErrBadImage = 321,
+};
+
+// Numbers of the reports a definition can raise without ending its read: the character still loads.
+enum ReportNumber : std::int32_t {
+    // A part's chain of parents runs in a circle.
+    kReportParentLoop = 1020,
+    // A part names a parent that does not exist.
+    kReportParentOutOfRange = 1030,
 };
 
 // The one error type: a number and a plain-English description that names the file or line involved.

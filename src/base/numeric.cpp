@@ -34,12 +34,6 @@ std::uint8_t ToByte(double value, std::string_view where) {
     return static_cast<std::uint8_t>(r);
 }
 
-std::int16_t ToInt16(double value, std::string_view where) {
-    const double r = RoundEven(value, where);
-    if (r < -32768.0 || r > 32767.0) throw Overflow(where);
-    return static_cast<std::int16_t>(r);
-}
-
 float ToSingle(double value, std::string_view where) {
     if (std::isnan(value) || std::fabs(value) > static_cast<double>(FLT_MAX)) throw Overflow(where);
     return static_cast<float>(value);
@@ -63,48 +57,101 @@ std::int32_t MulInt32(std::int32_t a, std::int32_t b, std::string_view where) {
     return r;
 }
 
-double ReadNumber(std::string_view text) {
-    // A cursor over the characters that take part, skipping the blanks the rule ignores; reading
-    // stops early, so a long text is not scanned past its number.
-    std::size_t pos = 0;
-    const auto skip = [&] {
-        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) {
-            ++pos;
-        }
-    };
-    const auto peek = [&]() -> char {
-        skip();
-        return pos < text.size() ? text[pos] : '\0';
-    };
+namespace {
 
-    if (peek() == '&') {
-        ++pos;
-        const char kind = peek();
-        unsigned base = 0;
-        if (kind == 'H' || kind == 'h') base = 16;
-        if (kind == 'O' || kind == 'o') base = 8;
-        if (base == 0) return 0.0;
-        ++pos;
-        double value = 0.0;
-        for (;;) {
-            const char c = peek();
-            int digit = -1;
-            if (c >= '0' && c <= '9') digit = c - '0';
-            else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-            else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-            if (digit < 0 || digit >= static_cast<int>(base)) break;
-            value = value * base + digit;
-            ++pos;
-        }
-        return value;
+// A cursor over the characters that take part in a number, skipping the blanks the rule ignores;
+// reading stops early, so a long text is not scanned past its number.
+class NumberCursor {
+public:
+    explicit NumberCursor(std::string_view text) : text_(text) {}
+
+    char Peek() {
+        while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+        return pos_ < text_.size() ? text_[pos_] : '\0';
     }
+    char Take() {
+        const char c = Peek();
+        ++pos_;
+        return c;
+    }
+    std::size_t Mark() const { return pos_; }
+    void Rewind(std::size_t mark) { pos_ = mark; }
 
+private:
+    static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+int DigitValue(char c, unsigned base) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    return digit < static_cast<int>(base) ? digit : -1;
+}
+
+// "&H" or "&O" and the digits that follow, after the "&" has been taken; any other letter reads as 0.
+double ReadRadixInteger(NumberCursor& cursor) {
+    const char kind = cursor.Peek();
+    unsigned base = 0;
+    if (kind == 'H' || kind == 'h') base = 16;
+    if (kind == 'O' || kind == 'o') base = 8;
+    if (base == 0) return 0.0;
+    cursor.Take();
+    double value = 0.0;
+    for (int digit = DigitValue(cursor.Peek(), base); digit >= 0; digit = DigitValue(cursor.Peek(), base)) {
+        value = value * base + digit;
+        cursor.Take();
+    }
+    return value;
+}
+
+// An exponent letter followed by an optional sign and digits, in the form from_chars reads ("e-12");
+// empty, with the cursor left where it was, when no digit follows.
+std::string ReadExponent(NumberCursor& cursor) {
+    const char letter = cursor.Peek();
+    if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') return {};
+    const std::size_t mark = cursor.Mark();
+    cursor.Take();
+    std::string exponent = "e";
+    if (cursor.Peek() == '+' || cursor.Peek() == '-') exponent.push_back(cursor.Take());
+    bool digits = false;
+    while (cursor.Peek() >= '0' && cursor.Peek() <= '9') {
+        exponent.push_back(cursor.Take());
+        digits = true;
+    }
+    if (digits) return exponent;
+    cursor.Rewind(mark);
+    return {};
+}
+
+// The value of a decimal number text beyond the double range: too large keeps its sign so that the
+// caller's range check reports the overflow; too small rounds to zero. Without an exponent the value
+// is tiny only when its integer part is zero.
+double OutOfRangeValue(const std::string& number) {
+    const bool negative = number[0] == '-';
+    const auto e = number.find('e');
+    bool tiny;
+    if (e != std::string::npos) {
+        tiny = e + 1 < number.size() && number[e + 1] == '-';
+    } else {
+        const std::string integerPart = number.substr(0, number.find('.'));
+        tiny = integerPart.find_first_of("123456789") == std::string::npos;
+    }
+    if (tiny) return negative ? -0.0 : 0.0;
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+}
+
+// An optional sign, digits with at most one point, and an optional exponent.
+double ReadDecimal(NumberCursor& cursor) {
     std::string number;
-    if (peek() == '+' || peek() == '-') number.push_back(text[pos++]);
+    if (cursor.Peek() == '+' || cursor.Peek() == '-') number.push_back(cursor.Take());
     bool digits = false;
     bool point = false;
     for (;;) {
-        const char c = peek();
+        const char c = cursor.Peek();
         if (c >= '0' && c <= '9') {
             digits = true;
         } else if (c == '.' && !point) {
@@ -112,49 +159,27 @@ double ReadNumber(std::string_view text) {
         } else {
             break;
         }
-        number.push_back(c);
-        ++pos;
+        number.push_back(cursor.Take());
     }
     if (!digits) return 0.0;
-    // An exponent counts only when at least one digit follows its letter and sign.
-    const char letter = peek();
-    if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
-        const std::size_t mark = pos;
-        ++pos;
-        std::string exponent = "e";
-        if (peek() == '+' || peek() == '-') exponent.push_back(text[pos++]);
-        bool exponentDigits = false;
-        while (peek() >= '0' && peek() <= '9') {
-            exponent.push_back(text[pos++]);
-            exponentDigits = true;
-        }
-        if (exponentDigits) {
-            number += exponent;
-        } else {
-            pos = mark;
-        }
-    }
+    number += ReadExponent(cursor);
     double value = 0.0;
     const char* begin = number.data();
     if (*begin == '+') ++begin;
     const auto result = std::from_chars(begin, number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Too large keeps its sign so that the caller's range check reports the overflow; too small
-        // rounds to zero. Without an exponent the value is tiny only when its integer part is zero.
-        const bool negative = number[0] == '-';
-        const auto e = number.find('e');
-        bool tiny;
-        if (e != std::string::npos) {
-            tiny = e + 1 < number.size() && number[e + 1] == '-';
-        } else {
-            const std::string integerPart = number.substr(0, number.find('.'));
-            tiny = integerPart.find_first_of("123456789") == std::string::npos;
-        }
-        if (tiny) return negative ? -0.0 : 0.0;
-        return negative ? -std::numeric_limits<double>::infinity()
-                        : std::numeric_limits<double>::infinity();
-    }
+    if (result.ec == std::errc::result_out_of_range) return OutOfRangeValue(number);
     return value;
+}
+
+}  // namespace
+
+double ReadNumber(std::string_view text) {
+    NumberCursor cursor(text);
+    if (cursor.Peek() == '&') {
+        cursor.Take();
+        return ReadRadixInteger(cursor);
+    }
+    return ReadDecimal(cursor);
 }
 
 std::string FormatNumber(double value) {

@@ -11,7 +11,6 @@ namespace tev {
 // names the file line or the value for the error text.
 std::int32_t ToInt32(double value, std::string_view where = {});
 std::uint8_t ToByte(double value, std::string_view where = {});
-std::int16_t ToInt16(double value, std::string_view where = {});
 float ToSingle(double value, std::string_view where = {});
 
 // Checked 32-bit integer arithmetic for values that come from files.

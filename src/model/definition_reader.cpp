@@ -190,7 +190,7 @@ void ResolveParents(CharacterModel& model, ReaderState& state, ErrorReport& repo
             part.parent = static_cast<std::uint8_t>(index);
         }
         if (part.parent > model.PartCount) {
-            report.Show(1030, "Parent Index out of range", ParentReportLine(i, part.name));
+            report.Show(kReportParentOutOfRange, "Parent Index out of range", ParentReportLine(i, part.name));
             part.parent = 1;
         }
     }

@@ -90,7 +90,7 @@ void BuildEvalOrder(CharacterModel& model, ErrorReport& report) {
             ++depth[a];
             ++steps;
             if (steps > limit) {
-                report.Show(1020, "Infinity loop detected",
+                report.Show(kReportParentLoop, "Infinity loop detected",
                             ParentReportLine(a, model.Part[a].name));
                 break;
             }

@@ -15,6 +15,32 @@ namespace {
 constexpr std::int64_t kMaxPixelsPerMetre = 1000000;
 constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
 
+// The fields of the file header and of the bitmap header that decoding uses. Core headers store
+// 16-bit sizes and no compression, size or colour count; those read as 0 here.
+struct BmpHeader {
+    std::uint32_t dataOffset = 0;
+    std::uint32_t headerSize = 0;
+    std::size_t headerEnd = 0;  // where the colour table starts
+    bool core = false;  // the 12-byte header
+    std::int64_t width = 0;
+    std::int64_t height = 0;  // made positive once checked; the file stores top-down images negative
+    bool topDown = false;
+    std::uint32_t planes = 0;
+    std::uint32_t bits = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t imageSize = 0;
+    std::int64_t xDensity = 0;
+    std::int64_t yDensity = 0;
+    std::uint32_t coloursUsed = 0;
+
+    // OS/2 headers number their compressions differently; only the three shared ones are read.
+    bool Rle8() const { return compression == 1; }
+    bool Rle4() const { return compression == 2; }
+    bool Compressed() const { return Rle8() || Rle4(); }
+};
+
+// Decodes in three stages: the headers, each field checked before it is used; the colour table;
+// the pixels. Every problem raises the error at the point it is found.
 class BmpDecoder {
 public:
     BmpDecoder(std::string_view bytes, const std::string& shown) : bytes_(bytes), shown_(shown) {}
@@ -43,6 +69,15 @@ private:
     }
     std::uint8_t Byte(std::size_t at) const { return static_cast<std::uint8_t>(bytes_[at]); }
 
+    BmpHeader ReadHeaders() const;
+    void ReadFileHeader(BmpHeader& header) const;
+    void ReadBitmapHeader(BmpHeader& header) const;
+    void CheckPixelFormat(const BmpHeader& header) const;
+    void CheckDimensions(BmpHeader& header) const;
+    void ReadColourTable(const BmpHeader& header, IndexedImage& image) const;
+    void ReadPixels(const BmpHeader& header, IndexedImage& image);
+    void CheckIndices(const IndexedImage& image) const;
+
     void DecodeUncompressed(IndexedImage& image, std::size_t offset, bool topDown);
     void DecodeRle(IndexedImage& image, std::size_t offset, std::size_t length, int bits);
 
@@ -51,6 +86,29 @@ private:
 };
 
 IndexedImage BmpDecoder::Decode() {
+    const BmpHeader header = ReadHeaders();
+    IndexedImage image;
+    image.width = static_cast<int>(header.width);
+    image.height = static_cast<int>(header.height);
+    image.bitsPerPixel = static_cast<int>(header.bits);
+    ReadColourTable(header, image);
+    ReadPixels(header, image);
+    CheckIndices(image);
+    return image;
+}
+
+// The headers with every field checked; the height comes back made positive.
+BmpHeader BmpDecoder::ReadHeaders() const {
+    BmpHeader header;
+    ReadFileHeader(header);
+    ReadBitmapHeader(header);
+    CheckPixelFormat(header);
+    CheckDimensions(header);
+    return header;
+}
+
+// The 14-byte file header and the size of the bitmap header that follows it.
+void BmpDecoder::ReadFileHeader(BmpHeader& header) const {
     const std::size_t size = bytes_.size();
     if (size < 18) Truncated("the file is truncated inside its header (" + std::to_string(size) + " bytes)");
     if (bytes_[0] != 'B' || bytes_[1] != 'M') Fail("it does not start with the signature \"BM\"");
@@ -59,121 +117,129 @@ IndexedImage BmpDecoder::Decode() {
         Truncated("the header gives a file size of " + std::to_string(fileSize) + " bytes but the file has " +
              std::to_string(size) + " (truncated or damaged)");
     }
-    const std::uint32_t dataOffset = U32(10);
+    header.dataOffset = U32(10);
     const std::uint32_t headerSize = U32(14);
-    const bool core = headerSize == 12;
-    const bool knownSize = core || headerSize == 16 || headerSize == 40 || headerSize == 52 ||
+    header.headerSize = headerSize;
+    header.core = headerSize == 12;
+    const bool knownSize = header.core || headerSize == 16 || headerSize == 40 || headerSize == 52 ||
                            headerSize == 56 || headerSize == 64 || headerSize == 108 || headerSize == 124;
     if (!knownSize) Fail("the bitmap header size " + std::to_string(headerSize) + " is not a known BMP header");
-    const std::size_t headerEnd = 14 + static_cast<std::size_t>(headerSize);
-    if (headerEnd > size) Truncated("the file is truncated inside its bitmap header");
+    header.headerEnd = 14 + static_cast<std::size_t>(headerSize);
+    if (header.headerEnd > size) Truncated("the file is truncated inside its bitmap header");
+}
 
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    std::uint32_t planes = 0;
-    std::uint32_t bits = 0;
-    std::uint32_t compression = 0;
-    std::uint32_t imageSize = 0;
-    std::int64_t xDensity = 0;
-    std::int64_t yDensity = 0;
-    std::uint32_t coloursUsed = 0;
-    if (core) {
-        width = U16(18);
-        height = U16(20);
-        planes = U16(22);
-        bits = U16(24);
-    } else {
-        width = I32(18);
-        height = I32(22);
-        planes = U16(26);
-        bits = U16(28);
-        if (headerSize >= 40) {
-            compression = U32(30);
-            imageSize = U32(34);
-            xDensity = I32(38);
-            yDensity = I32(42);
-            coloursUsed = U32(46);
-        }
+void BmpDecoder::ReadBitmapHeader(BmpHeader& header) const {
+    if (header.core) {
+        header.width = U16(18);
+        header.height = U16(20);
+        header.planes = U16(22);
+        header.bits = U16(24);
+        return;
     }
-    if (planes != 1) Fail("the plane count is " + std::to_string(planes) + ", not 1");
+    header.width = I32(18);
+    header.height = I32(22);
+    header.planes = U16(26);
+    header.bits = U16(28);
+    if (header.headerSize >= 40) {
+        header.compression = U32(30);
+        header.imageSize = U32(34);
+        header.xDensity = I32(38);
+        header.yDensity = I32(42);
+        header.coloursUsed = U32(46);
+    }
+}
+
+void BmpDecoder::CheckPixelFormat(const BmpHeader& header) const {
+    const std::uint32_t bits = header.bits;
+    const std::uint32_t compression = header.compression;
+    if (header.planes != 1) Fail("the plane count is " + std::to_string(header.planes) + ", not 1");
     if (bits == 16 || bits == 24 || bits == 32 || (bits == 0 && (compression == 4 || compression == 5))) {
         NotIndexed();
     }
     if (bits != 1 && bits != 2 && bits != 4 && bits != 8) Fail("the bit count " + std::to_string(bits) + " is not valid");
-    // OS/2 headers number their compressions differently; only the three shared ones are read.
-    const bool rle8 = compression == 1;
-    const bool rle4 = compression == 2;
     if (compression > 2) Fail("the compression " + std::to_string(compression) + " is not supported for an indexed image");
-    if ((rle8 && bits != 8) || (rle4 && bits != 4)) {
+    if ((header.Rle8() && bits != 8) || (header.Rle4() && bits != 4)) {
         Fail("the compression " + std::to_string(compression) + " does not fit " + std::to_string(bits) + " bits per pixel");
     }
+}
+
+void BmpDecoder::CheckDimensions(BmpHeader& header) const {
+    const std::int64_t width = header.width;
     if (width <= 0) Fail("the width " + std::to_string(width) + " is not positive");
-    if (height == 0) Fail("the height is 0");
-    const bool topDown = height < 0;
-    if (topDown && (rle8 || rle4)) Fail("a compressed image cannot be stored top-down");
-    height = height < 0 ? -height : height;
+    if (header.height == 0) Fail("the height is 0");
+    header.topDown = header.height < 0;
+    if (header.topDown && header.Compressed()) Fail("a compressed image cannot be stored top-down");
+    const std::int64_t height = header.topDown ? -header.height : header.height;
+    header.height = height;
     if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPixels) {
         Fail("the image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is too large");
     }
+    const std::int64_t xDensity = header.xDensity;
+    const std::int64_t yDensity = header.yDensity;
     if (xDensity < 0 || yDensity < 0 || xDensity > kMaxPixelsPerMetre || yDensity > kMaxPixelsPerMetre) {
         Fail("the pixel densities " + std::to_string(xDensity) + " x " + std::to_string(yDensity) +
              " per metre are not plausible");
     }
+}
 
-    // The colour table lies between the headers and the pixel data.
-    if (dataOffset < headerEnd || dataOffset >= size) {
+// The colour table lies between the headers and the pixel data.
+void BmpDecoder::ReadColourTable(const BmpHeader& header, IndexedImage& image) const {
+    const std::size_t dataOffset = header.dataOffset;
+    if (dataOffset < header.headerEnd || dataOffset >= bytes_.size()) {
         Fail("the pixel data offset " + std::to_string(dataOffset) + " lies outside the file's data area");
     }
-    const std::size_t entrySize = core ? 3 : 4;
-    const std::size_t room = (dataOffset - headerEnd) / entrySize;
-    const std::size_t maxEntries = std::size_t{1} << bits;
+    const std::size_t entrySize = header.core ? 3 : 4;
+    const std::size_t room = (dataOffset - header.headerEnd) / entrySize;
+    const std::size_t maxEntries = std::size_t{1} << header.bits;
     std::size_t entries = 0;
-    if (core || coloursUsed == 0) {
+    if (header.core || header.coloursUsed == 0) {
         // Without a count the table has one entry per possible index, or as many as fit before the data.
         entries = std::min(maxEntries, room);
     } else {
-        if (coloursUsed > room) {
-            Fail("the colour table of " + std::to_string(coloursUsed) + " entries overlaps the pixel data");
+        if (header.coloursUsed > room) {
+            Fail("the colour table of " + std::to_string(header.coloursUsed) + " entries overlaps the pixel data");
         }
-        entries = std::min<std::size_t>(coloursUsed, maxEntries);
+        entries = std::min<std::size_t>(header.coloursUsed, maxEntries);
     }
     if (entries == 0) Fail("it has no colour table");
 
-    IndexedImage image;
-    image.width = static_cast<int>(width);
-    image.height = static_cast<int>(height);
-    image.bitsPerPixel = static_cast<int>(bits);
     image.paletteLength = static_cast<int>(entries);
     for (std::size_t i = 0; i < entries; ++i) {
-        const std::size_t at = headerEnd + i * entrySize;
+        const std::size_t at = header.headerEnd + i * entrySize;
         image.palette[i] = PaletteEntry{Byte(at), Byte(at + 1), Byte(at + 2), 0};
     }
-    image.indices.assign(static_cast<std::size_t>(width * height), 0);
+}
 
-    const std::size_t available = size - dataOffset;
-    if (rle8 || rle4) {
-        if (imageSize > available) {
-            Truncated("the compressed data of " + std::to_string(imageSize) + " bytes runs past the end of the file");
+void BmpDecoder::ReadPixels(const BmpHeader& header, IndexedImage& image) {
+    image.indices.assign(static_cast<std::size_t>(header.width * header.height), 0);
+    const std::size_t available = bytes_.size() - header.dataOffset;
+    if (header.Compressed()) {
+        if (header.imageSize > available) {
+            Truncated("the compressed data of " + std::to_string(header.imageSize) + " bytes runs past the end of the file");
         }
-        DecodeRle(image, dataOffset, imageSize == 0 ? available : imageSize, static_cast<int>(bits));
+        DecodeRle(image, header.dataOffset, header.imageSize == 0 ? available : header.imageSize,
+                  static_cast<int>(header.bits));
     } else {
-        if (imageSize > available) {
-            Fail("the image size field gives " + std::to_string(imageSize) + " bytes but only " +
+        if (header.imageSize > available) {
+            Fail("the image size field gives " + std::to_string(header.imageSize) + " bytes but only " +
                  std::to_string(available) + " follow the pixel data offset");
         }
-        DecodeUncompressed(image, dataOffset, topDown);
+        DecodeUncompressed(image, header.dataOffset, header.topDown);
     }
+}
 
+// Every index must name an entry of the colour table the file defines.
+void BmpDecoder::CheckIndices(const IndexedImage& image) const {
+    const std::size_t entries = static_cast<std::size_t>(image.paletteLength);
     for (std::size_t i = 0; i < image.indices.size(); ++i) {
         if (image.indices[i] >= entries) {
-            const std::size_t x = i % static_cast<std::size_t>(width);
-            const std::size_t y = i / static_cast<std::size_t>(width);
+            const std::size_t x = i % static_cast<std::size_t>(image.width);
+            const std::size_t y = i / static_cast<std::size_t>(image.width);
             Fail("the pixel at (" + std::to_string(x) + ", " + std::to_string(y) + ") uses colour " +
                  std::to_string(image.indices[i]) + " but the colour table has only " + std::to_string(entries) +
                  " entries");
         }
     }
-    return image;
 }
 
 void BmpDecoder::DecodeUncompressed(IndexedImage& image, std::size_t offset, bool topDown) {

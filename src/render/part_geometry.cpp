@@ -41,7 +41,7 @@ PartBox ComputePartBox(const model::PartType& part) {
         }
         const float turned = a + part.angle;
         const std::int32_t whole = ToInt32(static_cast<double>(turned), "part corner angle");
-        const double radians = static_cast<double>(whole) * kRadiansPerDegree;
+        const double radians = static_cast<double>(whole) * static_cast<double>(model::kDegToRad);
         box.cornerX[k] = ToInt32(std::cos(radians) * r, "part corner");
         box.cornerY[k] = ToInt32(-std::sin(radians) * r, "part corner");
         minX = std::min(minX, box.cornerX[k]);
@@ -75,7 +75,7 @@ void RotatedBlit(Picture& target, std::int32_t x, std::int32_t y, std::int32_t w
                                    Point{x, AddInt32(y, height, "part height")}};
     if (sourceWidth == 0) sourceWidth = width;
     if (sourceHeight == 0) sourceHeight = height;
-    const double theta = -static_cast<double>(angle) * kRadiansPerDegree;
+    const double theta = -static_cast<double>(angle) * static_cast<double>(model::kDegToRad);
     const std::int32_t centreX = AddInt32(x, pivotX, "part pivot");
     const std::int32_t centreY = AddInt32(y, pivotY, "part pivot");
     for (Point& p : points) RotateAround(centreX, centreY, p, theta);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/angles.h"
 #include "model/character_model.h"
 #include "render/picture.h"
 #include "render/raster.h"
@@ -8,10 +9,6 @@
 #include <cstdint>
 
 namespace tev::render {
-
-// Degrees become radians through this single-precision constant, not through the exact pi / 180;
-// the products are formed in double precision.
-inline constexpr double kRadiansPerDegree = static_cast<double>(0.01745f);
 
 // The four turned corners of a part relative to its pivot (0 top-left, 1 bottom-left, 2 top-right,
 // 3 bottom-right of the source rectangle) and the box that holds them and the pivot.

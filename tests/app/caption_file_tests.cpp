@@ -1,7 +1,12 @@
 #include "app/caption_file.h"
 #include "base/error.h"
+#include "base/files.h"
+#include "base/text_encoding.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
 
 namespace tev::app {
 namespace {
@@ -45,6 +50,34 @@ TEST(CaptionFile, TheShippedFileHasEveryCaption) {
     EXPECT_EQ(t.UiText[4], "20.ini");
     EXPECT_EQ(t.UiText[27], "MUGEN SFF bat output...");
     for (int i = 2; i <= 23; ++i) EXPECT_FALSE(t.UiText[i].empty()) << i;
+}
+
+// Broken caption files kept in tests/data/malformed/caption: each is read without an error, with the
+// entry given here holding the text given here and no character set. Every file there is listed.
+TEST(CaptionFile, MalformedFilesAreRead) {
+    const std::map<std::string, std::pair<int, std::string>> expected = {
+        {"carriage_returns_only.ini", {3, "Load"}},
+        {"charset_overflow.ini", {2, "Data"}},
+        {"index_in_hex_and_bad_octal.ini", {3, "Load"}},  // &o38 reads as 3: the 8 ends the number
+        {"index_rounds_to_even.ini", {4, "Load"}},        // 3.5 rounds to 4, 2.5 to 2
+        {"lone_surrogate.ini", {2, "A\xEF\xBF\xBD"}},  // an unpaired half reads as U+FFFD
+        {"nul_bytes.ini", {3, ""}},
+        {"unclosed_index.ini", {2, "Data"}},
+        {"utf16_odd_length.ini", {3, "Load\xEF\xBF\xBD"}},  // and so does a dangling last byte
+    };
+    const std::filesystem::path folder = std::filesystem::path(TEV_SOURCE_DIR) / "tests" / "data" / "malformed" / "caption";
+    std::size_t seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        ++seen;
+        const auto it = expected.find(name);
+        ASSERT_NE(it, expected.end()) << "no expected outcome for this file";
+        const auto t = ReadCaptionLines(SplitLines(DecodeText(ReadFileBytes(entry.path(), name)).text), "Window Font");
+        EXPECT_EQ(t.UiText[static_cast<std::size_t>(it->second.first)], it->second.second);
+        EXPECT_EQ(t.UiCharset, 0);
+    }
+    EXPECT_EQ(seen, expected.size());
 }
 
 }  // namespace

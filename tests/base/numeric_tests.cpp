@@ -17,6 +17,12 @@ TEST(NumericReading, FollowsTheFileRule) {
     EXPECT_EQ(ReadNumber("2D2"), 200.0);
     EXPECT_EQ(ReadNumber("&H1F"), 31.0);
     EXPECT_EQ(ReadNumber("&o17"), 15.0);
+    EXPECT_EQ(ReadNumber("&HfF"), 255.0);
+    // A digit beyond the base ends the number like any other character that cannot continue it.
+    EXPECT_EQ(ReadNumber("&o18"), 1.0);
+    EXPECT_EQ(ReadNumber("&o8"), 0.0);
+    EXPECT_EQ(ReadNumber("&h1g"), 1.0);
+    EXPECT_EQ(ReadNumber("&x1"), 0.0);
     EXPECT_EQ(ReadNumber("abc"), 0.0);
     EXPECT_EQ(ReadNumber(""), 0.0);
     EXPECT_EQ(ReadNumber("1.2.3"), 1.2);
@@ -43,6 +49,8 @@ TEST(NumericConversion, RoundsToNearestWithTiesToEven) {
     EXPECT_EQ(ToInt32(-2.5), -2);
     EXPECT_EQ(ToInt32(-0.6), -1);
     EXPECT_EQ(ToByte(254.5), 254);
+    EXPECT_EQ(ToByte(255.0), 255);
+    EXPECT_EQ(ToByte(255.4), 255);
     EXPECT_EQ(ToByte(-0.4), 0);
     EXPECT_EQ(ToInt32(2147483647.4), 2147483647);
     EXPECT_EQ(ToInt32(-2147483648.0), std::numeric_limits<std::int32_t>::min());

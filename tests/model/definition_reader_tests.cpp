@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "base/files.h"
 #include "base/text_encoding.h"
 #include "model/definition_reader.h"
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <unistd.h>
 
 namespace tev::model {
@@ -342,12 +344,6 @@ TEST_F(DefinitionFiles, AMissingFileIsReportedAfterTheReset) {
     EXPECT_EQ(model.Part[1].name, "");
 }
 
-}  // namespace
-}  // namespace tev::model
-
-namespace tev::model {
-namespace {
-
 TEST_F(DefinitionFiles, OversizedFilesAreRefusedBeforeTheyAreRead) {
     Write("huge.ini", "");
     std::filesystem::resize_file(home / "chars" / "huge.ini", 100u << 20);
@@ -395,6 +391,50 @@ TEST(Limits, TooManyAnimationsAreRefused) {
         EXPECT_EQ(e.number(), kErrOutOfMemory);
     }
     EXPECT_EQ(r.model.Anim.size(), kMaxAnimations);
+}
+
+// Broken definitions kept in tests/data/malformed/definition, made by cutting and mutating the
+// fuzzing seeds: each read ends with the error number given here (0: the character loads) and
+// shows the report given here first (0: none). Every file there is listed.
+TEST(Definitions, MalformedFilesEndWithTheirNumberOrLoad) {
+    struct Outcome {
+        std::int32_t error;
+        std::int32_t report;
+    };
+    const std::map<std::string, Outcome> expected = {
+        {"binary_bytes.ini", {0, 0}},
+        {"block_animation_not_closed.ini", {0, 0}},
+        {"block_cut_inside_a_part.ini", {0, 0}},
+        {"block_key_for_missing_part.ini", {kErrIndexOutOfRange, 0}},
+        {"block_offset_overflow.ini", {kErrOverflow, 0}},
+        {"block_parent_loop.ini", {0, kReportParentLoop}},
+        {"block_parent_unknown.ini", {0, kReportParentOutOfRange}},
+        {"block_too_many_parts.ini", {0, 0}},
+        {"empty.ini", {kErrIndexOutOfRange, 0}},
+        {"older_hex_and_bad_octal.ini", {0, 0}},
+        {"older_part_index_beyond_slots.ini", {0, 0}},
+        {"utf16_odd_length.ini", {0, 0}},
+    };
+    const fs::path folder = fs::path(TEV_SOURCE_DIR) / "tests" / "data" / "malformed" / "definition";
+    std::size_t seen = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        ++seen;
+        const auto it = expected.find(name);
+        ASSERT_NE(it, expected.end()) << "no expected outcome for this file";
+        Reader r;
+        std::int32_t error = 0;
+        try {
+            r.Read(SplitLines(DecodeText(ReadFileBytes(entry.path(), name)).text));
+        } catch (const Error& e) {
+            error = e.number();
+            EXPECT_NE(e.description(), "");
+        }
+        EXPECT_EQ(error, it->second.error);
+        EXPECT_EQ(r.reports.empty() ? 0 : r.reports[0].first, it->second.report);
+    }
+    EXPECT_EQ(seen, expected.size());
 }
 
 }  // namespace

@@ -69,9 +69,9 @@ TEST(ParentLoops, APartThatIsItsOwnParentIsALoopOfOne) {
 
 TEST(Placement, ConvertsOffsetsToPolarFormAndPlacesThroughTheParent) {
     Prepared p;
-    p.model.PartCount = 6;
-    const std::pair<int, int> offsets[] = {{3, 4}, {0, -45}, {10, 0}, {-10, 0}, {10, 10}, {10, -10}};
-    for (int i = 1; i <= 6; ++i) {
+    p.model.PartCount = 8;
+    const std::pair<int, int> offsets[] = {{3, 4}, {0, -45}, {10, 0}, {-10, 0}, {10, 10}, {10, -10}, {-10, 10}, {-10, -10}};
+    for (int i = 1; i <= 8; ++i) {
         p.model.Part[i].posX = offsets[i - 1].first;
         p.model.Part[i].posY = offsets[i - 1].second;
     }
@@ -82,11 +82,14 @@ TEST(Placement, ConvertsOffsetsToPolarFormAndPlacesThroughTheParent) {
     EXPECT_FLOAT_EQ(p.model.Part[4].posAngle, 180.0f);
     EXPECT_FLOAT_EQ(p.model.Part[5].posAngle, 315.0f);
     EXPECT_FLOAT_EQ(p.model.Part[6].posAngle, 45.0f);
-    // (0, -45) from the origin: cos(90 * 0.01745) is not exactly 0, but rounds to it.
-    EXPECT_EQ(p.model.Part[2].posX, 0);
-    EXPECT_EQ(p.model.Part[2].posY, -45);
-    EXPECT_EQ(p.model.Part[1].posX, 3);
-    EXPECT_EQ(p.model.Part[1].posY, 4);
+    EXPECT_FLOAT_EQ(p.model.Part[7].posAngle, 225.0f);
+    EXPECT_FLOAT_EQ(p.model.Part[8].posAngle, 135.0f);
+    // Every quadrant places the part back at its offset from the origin; for (0, -45) cos(90 x 0.01745)
+    // is not exactly 0 but rounds to it.
+    for (int i = 1; i <= 8; ++i) {
+        EXPECT_EQ(p.model.Part[i].posX, offsets[i - 1].first) << i;
+        EXPECT_EQ(p.model.Part[i].posY, offsets[i - 1].second) << i;
+    }
 }
 
 TEST(Placement, ChildFollowsItsParentsAngle) {

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdlib>
 #include <iostream>
+#include <map>
 #include <png.h>
 
 namespace tev::render {
@@ -16,7 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The public BMP test images shared with the project.
+// The public BMP test images in the shared folder beside the repository: an extra check on top of
+// the tests below, which need nothing outside the repository.
 const fs::path kSuite = fs::path(TEV_SOURCE_DIR) / ".." / "shared" / "bmpsuite";
 
 std::string SuiteFile(const std::string& name) {
@@ -24,7 +27,16 @@ std::string SuiteFile(const std::string& name) {
     return ReadFileBytes(path, name);
 }
 
-bool HaveSuite() { return fs::exists(kSuite / "g" / "pal8.bmp"); }
+class BmpSuiteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (fs::exists(kSuite / "g" / "pal8.bmp")) return;
+        const std::string why = "the public BMP suite is not at " + kSuite.lexically_normal().string() +
+                                "; only the generated and committed BMP cases ran";
+        std::cerr << "SKIPPED: " << why << "\n";
+        GTEST_SKIP() << why;
+    }
+};
 
 // The error a decode raises, or an empty text when it succeeds.
 std::string DecodeError(std::string_view bytes, const std::string& shown = "chars/x.bmp") {
@@ -59,10 +71,17 @@ TEST(BmpReaderTest, ReadsIndicesAndPaletteOfAnUncompressedImage) {
 }
 
 TEST(BmpReaderTest, TrueColourImagesAreRefusedByName) {
-    std::string bytes = SmallBmp();
-    bytes[28] = 24;
-    EXPECT_EQ(DecodeError(bytes, "chars/x.bmp"), "part image must be a 256-colour indexed bitmap: chars/x.bmp");
-    if (!HaveSuite()) GTEST_SKIP() << "the BMP suite is not there";
+    // 16, 24 and 32 bits per pixel, and the embedded JPEG (4) and PNG (5) compressions with 0 bits.
+    for (const auto& [bits, compression] : {std::pair{16, 0}, {24, 0}, {32, 3}, {0, 4}, {0, 5}}) {
+        SCOPED_TRACE(testing::Message() << bits << " bits, compression " << compression);
+        std::string bytes = SmallBmp();
+        bytes[28] = static_cast<char>(bits);
+        Put32(bytes, 30, static_cast<std::uint32_t>(compression));
+        EXPECT_EQ(DecodeError(bytes, "chars/x.bmp"), "part image must be a 256-colour indexed bitmap: chars/x.bmp");
+    }
+}
+
+TEST_F(BmpSuiteTest, TrueColourVariantsAreRefusedByName) {
     for (const char* name : {"g/rgb24.bmp", "g/rgb32.bmp", "g/rgb16.bmp", "q/rgb24jpeg.bmp", "q/rgb24png.bmp"}) {
         EXPECT_EQ(DecodeError(SuiteFile(name), name), std::string("part image must be a 256-colour indexed bitmap: ") + name);
     }
@@ -132,8 +151,210 @@ TEST(BmpReaderTest, DecodesRle8RunsLiteralsAndMoves) {
     EXPECT_NE(DecodeError(Rle8("\x00\x01"s, -3)).find("top-down"), std::string::npos);
 }
 
-TEST(BmpSuiteTest, EveryGoodIndexedVariantDecodesToTheSamePicture) {
-    if (!HaveSuite()) GTEST_SKIP() << "the BMP suite is not there";
+TEST(BmpReaderTest, DecodesRle4RunsAndLiterals) {
+    using namespace std::string_literals;
+    // Bottom row: a run of three alternating 1 and 2, end of line; next row: the literal 3 4 5 in
+    // two bytes padded to a word; the top row stays 0.
+    std::string bytes = Rle8("\x03\x12\x00\x00\x00\x03\x34\x50\x00\x01"s);
+    bytes[28] = 4;
+    Put32(bytes, 30, 2);
+    EXPECT_EQ(DecodeBmp(bytes, "x.bmp").indices, (std::vector<std::uint8_t>{0, 0, 0, 0, 3, 4, 5, 0, 1, 2, 1, 0}));
+}
+
+void Put16(std::string& bytes, std::size_t at, std::uint32_t v) {
+    bytes[at] = static_cast<char>(v & 0xFF);
+    bytes[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+
+// A BMP assembled field by field, for the header layouts and bit depths the writer never makes.
+// Colour-table entry i is (blue i, green 255 - i, red 3i); core headers store 3-byte entries.
+struct Layout {
+    std::uint32_t headerSize = 40;
+    int width = 1;
+    int height = 1;  // negative: rows stored top first
+    int bits = 8;
+    std::uint32_t coloursUsed = 0;  // the header field; core headers have none
+    std::size_t tableEntries = 0;   // entries written
+    std::size_t gap = 0;            // bytes between the colour table and the pixels
+};
+
+PaletteEntry TableEntry(std::size_t i) {
+    return {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(3 * i), 0};
+}
+
+std::string Assemble(const Layout& l, const std::vector<std::uint8_t>& indices) {
+    const bool core = l.headerSize == 12;
+    std::string header(14 + l.headerSize, '\0');
+    header[0] = 'B';
+    header[1] = 'M';
+    Put32(header, 14, l.headerSize);
+    if (core) {
+        Put16(header, 18, static_cast<std::uint32_t>(l.width));
+        Put16(header, 20, static_cast<std::uint32_t>(l.height));
+        Put16(header, 22, 1);
+        Put16(header, 24, static_cast<std::uint32_t>(l.bits));
+    } else {
+        Put32(header, 18, static_cast<std::uint32_t>(l.width));
+        Put32(header, 22, static_cast<std::uint32_t>(l.height));
+        Put16(header, 26, 1);
+        Put16(header, 28, static_cast<std::uint32_t>(l.bits));
+        if (l.headerSize >= 40) Put32(header, 46, l.coloursUsed);
+    }
+    std::string table;
+    for (std::size_t i = 0; i < l.tableEntries; ++i) {
+        const PaletteEntry e = TableEntry(i);
+        table += {static_cast<char>(e.blue), static_cast<char>(e.green), static_cast<char>(e.red)};
+        if (!core) table += '\0';
+    }
+    const std::size_t rows = static_cast<std::size_t>(std::abs(l.height));
+    const std::size_t width = static_cast<std::size_t>(l.width);
+    const std::size_t stride = (width * static_cast<std::size_t>(l.bits) + 31) / 32 * 4;
+    const std::size_t perByte = 8 / static_cast<std::size_t>(l.bits);
+    std::string pixels(stride * rows, '\0');
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::size_t y = l.height < 0 ? r : rows - 1 - r;
+        for (std::size_t x = 0; x < width; ++x) {
+            const int shift = 8 - l.bits * static_cast<int>(x % perByte + 1);
+            pixels[r * stride + x / perByte] |= static_cast<char>(indices[y * width + x] << shift);
+        }
+    }
+    Put32(header, 10, static_cast<std::uint32_t>(header.size() + table.size() + l.gap));
+    std::string bytes = header + table + std::string(l.gap, '\x7F') + pixels;
+    Put32(bytes, 2, static_cast<std::uint32_t>(bytes.size()));
+    return bytes;
+}
+
+// Every header the reader knows, every indexed bit depth, rows bottom or top first, awkward widths,
+// full, counted and short colour tables and a gap before the pixels: the image read is the image
+// stored.
+TEST(BmpReaderTest, EveryHeaderLayoutAndBitDepthReadsBackTheStoredImage) {
+    enum Table { kFull, kCounted, kGap };
+    for (const std::uint32_t headerSize : {12u, 16u, 40u, 52u, 56u, 64u, 108u, 124u}) {
+        for (const int bits : {1, 2, 4, 8}) {
+            for (const int width : {1, 3, 5, 9}) {
+                for (const bool topDown : {false, true}) {
+                    for (const Table table : {kFull, kCounted, kGap}) {
+                        const bool core = headerSize == 12;
+                        if (core && (topDown || table != kFull)) continue;
+                        if (headerSize < 40 && table == kCounted) continue;
+                        SCOPED_TRACE(testing::Message() << "header " << headerSize << ", " << bits << " bits, width "
+                                                        << width << (topDown ? ", top-down" : "") << ", table " << table);
+                        const std::size_t full = std::size_t{1} << bits;
+                        const std::size_t entries = table == kCounted ? std::max<std::size_t>(1, full / 2 + 1) : full;
+                        Layout l{headerSize, width, topDown ? -3 : 3, bits, 0, entries, table == kGap ? 6u : 0u};
+                        if (table == kCounted) l.coloursUsed = static_cast<std::uint32_t>(entries);
+                        std::vector<std::uint8_t> stored(static_cast<std::size_t>(width) * 3);
+                        for (std::size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<std::uint8_t>((i * 5 + 1) % entries);
+
+                        const IndexedImage image = DecodeBmp(Assemble(l, stored), "x.bmp");
+                        EXPECT_EQ(image.width, width);
+                        EXPECT_EQ(image.height, 3);
+                        EXPECT_EQ(image.bitsPerPixel, bits);
+                        EXPECT_EQ(image.indices, stored);
+                        ASSERT_EQ(image.paletteLength, static_cast<int>(entries));
+                        for (std::size_t i = 0; i < entries; ++i) EXPECT_EQ(image.palette[i], TableEntry(i)) << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The number and text of the error a decode raises; number 0 when it succeeds.
+std::pair<std::int32_t, std::string> DecodeFailure(std::string_view bytes) {
+    try {
+        DecodeBmp(bytes, "x.bmp");
+    } catch (const Error& e) {
+        return {e.number(), e.description()};
+    }
+    return {0, {}};
+}
+
+TEST(BmpReaderTest, EachHeaderFieldIsChecked) {
+    struct Case {
+        const char* problem;
+        std::size_t at;
+        std::uint32_t value;
+        std::int32_t number;
+    };
+    const Case cases[] = {
+        {"the plane count is 2, not 1", 26, 2, kErrBadImage},
+        {"the bit count 3 is not valid", 28, 3, kErrBadImage},
+        {"the compression 3 is not supported", 30, 3, kErrBadImage},
+        {"the compression 2 does not fit 8 bits per pixel", 30, 2, kErrBadImage},
+        {"the height is 0", 22, 0, kErrBadImage},
+        {"the pixel densities -1 x 0 per metre are not plausible", 38, 0xFFFFFFFFu, kErrBadImage},
+        {"the pixel densities 0 x 1000001 per metre are not plausible", 42, 1000001, kErrBadImage},
+        {"the image size field gives 1000 bytes but only 8 follow", 34, 1000, kErrBadImage},
+        {"the pixel data offset 1086 lies outside", 10, 1086, kErrBadImage},
+    };
+    const std::string good = SmallBmp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        std::string bytes = good;
+        Put32(bytes, c.at, c.value);
+        const auto [number, text] = DecodeFailure(bytes);
+        EXPECT_EQ(number, c.number);
+        EXPECT_NE(text.find(std::string("x.bmp is not a valid BMP file: ") + c.problem), std::string::npos) << text;
+    }
+    // At the density limit the header is still plausible.
+    std::string bytes = good;
+    Put32(bytes, 38, 1000000);
+    EXPECT_EQ(DecodeFailure(bytes).first, 0);
+    // A table that the pixel data offset leaves no room for.
+    bytes = good;
+    Put32(bytes, 10, 54);
+    Put32(bytes, 46, 0);
+    EXPECT_EQ(DecodeFailure(bytes).second, "x.bmp is not a valid BMP file: it has no colour table");
+}
+
+// Broken files kept in tests/data/malformed/bmp, cut down from fuzzing and hand mutation of valid
+// files: each is refused with the number given here, or read (0). Every file there is listed.
+TEST(BmpReaderTest, MalformedFilesAreRefusedWithTheirNumberOrRead) {
+    const std::map<std::string, std::int32_t> expected = {
+        {"bad_signature.bmp", kErrBadImage},
+        {"bit_count_3.bmp", kErrBadImage},
+        {"colour_count_overlaps_pixels.bmp", kErrBadImage},
+        {"data_offset_inside_header.bmp", kErrBadImage},
+        {"file_size_beyond_end.bmp", kErrReadPastEnd},
+        {"huge_rle_image.bmp", kErrBadImage},
+        {"index_beyond_colour_table.bmp", kErrBadImage},
+        {"jpeg_compression.bmp", kErrBadImage},
+        {"negative_width.bmp", kErrBadImage},
+        {"no_colour_table.bmp", kErrBadImage},
+        {"one_bit_one_pixel.bmp", 0},
+        {"rle4_odd_literal_and_early_end.bmp", 0},
+        {"rle4_top_down.bmp", kErrBadImage},
+        {"rle8_move_leaves_image.bmp", kErrBadImage},
+        {"rle8_run_past_row.bmp", kErrBadImage},
+        {"rle8_size_past_end.bmp", kErrReadPastEnd},
+        {"rle8_without_end_code.bmp", kErrBadImage},
+        {"true_colour_24.bmp", kErrBadImage},
+        {"truncated_bitmap_header.bmp", kErrReadPastEnd},
+        {"truncated_file_header.bmp", kErrReadPastEnd},
+        {"truncated_pixels.bmp", kErrReadPastEnd},
+        {"unknown_header_size.bmp", kErrBadImage},
+        {"zero_height.bmp", kErrBadImage},
+        {"zero_planes.bmp", kErrBadImage},
+    };
+    const fs::path folder = fs::path(TEV_SOURCE_DIR) / "tests" / "data" / "malformed" / "bmp";
+    std::size_t seen = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        ++seen;
+        const auto it = expected.find(name);
+        ASSERT_NE(it, expected.end()) << "no expected outcome for this file";
+        const auto [number, text] = DecodeFailure(ReadFileBytes(entry.path(), name));
+        EXPECT_EQ(number, it->second) << text;
+        if (number != 0) {
+            EXPECT_NE(text.find("x.bmp"), std::string::npos) << "the file is not named";
+        }
+    }
+    EXPECT_EQ(seen, expected.size());
+}
+
+TEST_F(BmpSuiteTest, EveryGoodIndexedVariantDecodesToTheSamePicture) {
     const IndexedImage reference = DecodeBmp(SuiteFile("g/pal8.bmp"), "pal8.bmp");
     EXPECT_EQ(reference.width, 127);
     EXPECT_EQ(reference.height, 64);
@@ -163,8 +384,7 @@ TEST(BmpSuiteTest, EveryGoodIndexedVariantDecodesToTheSamePicture) {
     }
 }
 
-TEST(BmpSuiteTest, EveryBadFileIsRefusedWithoutACrash) {
-    if (!HaveSuite()) GTEST_SKIP() << "the BMP suite is not there";
+TEST_F(BmpSuiteTest, EveryBadFileIsRefusedWithoutACrash) {
     for (const auto& entry : fs::directory_iterator(kSuite / "b")) {
         const std::string name = "b/" + entry.path().filename().string();
         SCOPED_TRACE(name);
@@ -230,8 +450,7 @@ bool IsIndexedName(const std::string& name) {
     return file.rfind("pal", 0) == 0;
 }
 
-TEST(BmpSuiteTest, IndexedGoodImagesMatchTheirReferenceRenderings) {
-    if (!HaveSuite()) GTEST_SKIP() << "the BMP suite is not at " << kSuite.string();
+TEST_F(BmpSuiteTest, IndexedGoodImagesMatchTheirReferenceRenderings) {
     const IndexedImage pal8 = DecodeBmp(SuiteFile("g/pal8.bmp"), "g/pal8.bmp");
     int compared = 0;
     for (const std::string& name : SuiteNames("g")) {
@@ -281,8 +500,7 @@ TEST(BmpSuiteTest, IndexedGoodImagesMatchTheirReferenceRenderings) {
     EXPECT_GE(compared, 8);
 }
 
-TEST(BmpSuiteTest, TrueColourGoodImagesAreRefusedAsNotIndexed) {
-    if (!HaveSuite()) GTEST_SKIP() << "the BMP suite is not at " << kSuite.string();
+TEST_F(BmpSuiteTest, TrueColourGoodImagesAreRefusedAsNotIndexed) {
     int refused = 0;
     for (const std::string& name : SuiteNames("g")) {
         if (IsIndexedName(name)) continue;
@@ -302,8 +520,7 @@ TEST(BmpSuiteTest, TrueColourGoodImagesAreRefusedAsNotIndexed) {
 // Reads every file of the suite and counts per folder what was read and what refused; a crash or a
 // sanitizer report ends the test program. Bad files are all refused with the file and the problem
 // named; questionable files may go either way.
-TEST(BmpSuiteTest, EveryFileIsReadOrRefusedAndBadFilesAreRefused) {
-    if (!HaveSuite()) GTEST_SKIP() << "the BMP suite is not at " << kSuite.string();
+TEST_F(BmpSuiteTest, EveryFileIsReadOrRefusedAndBadFilesAreRefused) {
     for (const std::string folder : {"g", "q", "b"}) {
         int read = 0;
         int refused = 0;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <unistd.h>
 
 namespace tev::render {
@@ -142,13 +144,26 @@ TEST(PaletteMatchTest, ExactFirstThenTheSmallestXorToleranceLowestIndexFirst) {
 
 TEST(SystemPaletteTest, StaticColoursCubeAndGreysAndNearestColour) {
     const Palette& p = SystemPalette();
-    EXPECT_EQ(EntryColor(p[0]), 0x000000u);
-    EXPECT_EQ(EntryColor(p[7]), 0xC0C0C0u);
-    EXPECT_EQ(EntryColor(p[249]), 0x0000FFu);  // red
-    EXPECT_EQ(EntryColor(p[250]), 0x00FF00u);  // green
-    EXPECT_EQ(EntryColor(p[255]), 0xFFFFFFu);
-    EXPECT_EQ(EntryColor(p[10 + 1]), 0x000033u);  // cube: red varies fastest
-    EXPECT_EQ(EntryColor(p[226]), 0x0C0C0Cu);    // first grey, 12
+    // Known static colours, the first and last of each half among them.
+    const std::pair<int, Color> statics[] = {{0, 0x000000u},   {1, 0x000080u},   {7, 0xC0C0C0u},   {8, 0xC0DCC0u},
+                                             {9, 0xF0CAA6u},   {246, 0xF0FBFFu}, {247, 0xA4A0A0u}, {249, 0x0000FFu},
+                                             {250, 0x00FF00u}, {254, 0xFFFF00u}, {255, 0xFFFFFFu}};
+    for (const auto& [index, colour] : statics) EXPECT_EQ(EntryColor(p[static_cast<std::size_t>(index)]), colour) << index;
+    // The cube and the grey ramp, derived entry by entry.
+    for (int i = 10; i < 246; ++i) {
+        Color expected = 0;
+        if (i < 226) {
+            const int k = i - 10;
+            expected = static_cast<Color>(51 * (k % 6) | 51 * (k / 6 % 6) << 8 | 51 * (k / 36) << 16);
+        } else {
+            const auto level = static_cast<Color>(std::lround(255.0 * (i - 225) / 21.0));
+            expected = level * 0x010101u;
+        }
+        EXPECT_EQ(EntryColor(p[static_cast<std::size_t>(i)]), expected) << i;
+        EXPECT_EQ(p[static_cast<std::size_t>(i)].reserved, 0) << i;
+    }
+    EXPECT_EQ(EntryColor(p[226]), 0x0C0C0Cu);  // the ramp runs from 12
+    EXPECT_EQ(EntryColor(p[245]), 0xF3F3F3u);  // to 243
     EXPECT_EQ(NearestSystemIndex(0x000000u), 0);
     EXPECT_EQ(NearestSystemIndex(0x00FF00u), 10 + 5 * 6);  // the cube's green comes before entry 250
     EXPECT_EQ(NearestSystemIndex(0x0D0C0Cu), 226);

@@ -74,7 +74,7 @@ TEST(PartBoxTest, GeometryBeyondThe32BitRangeRaisesOverflow) {
 TEST(RotateAroundTest, TurnsAndRoundsBeforeAddingTheCentre) {
     Point p{15, 10};
     // Minus 90 degrees (0.01745 per degree): clockwise on the screen, y down.
-    RotateAround(10, 10, p, -90.0 * kRadiansPerDegree);
+    RotateAround(10, 10, p, -90.0 * static_cast<double>(model::kDegToRad));
     EXPECT_EQ(p, (Point{10, 5}));
     Point q{11, 10};
     EXPECT_EQ(RotateAround(10, 10, q, 0.0), (Point{11, 10}));

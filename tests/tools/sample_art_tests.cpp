@@ -1,7 +1,6 @@
 #include "sample_art.h"
 
 #include "base/error.h"
-#include "render/bmp_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,82 +9,6 @@
 
 namespace tev::sample {
 namespace {
-
-std::uint32_t U32At(const std::string& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at])) |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + 3])) << 24;
-}
-
-std::uint16_t U16At(const std::string& bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[at]) |
-                                      static_cast<std::uint8_t>(bytes[at + 1]) << 8);
-}
-
-Palette TestPalette() {
-    Palette palette{};
-    for (int i = 0; i < 256; ++i) {
-        palette[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
-                      static_cast<std::uint8_t>(i * 7 % 256)};
-    }
-    return palette;
-}
-
-TEST(EncodeBmp8, WritesHeaderPaddedRowsBottomFirstForAwkwardWidths) {
-    for (int width : {1, 2, 3, 4, 5, 301}) {
-        SCOPED_TRACE(testing::Message() << "width " << width);
-        const int height = 3;
-        Sheet sheet(width, height);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) sheet.Set(x, y, static_cast<std::uint8_t>((x + 7 * y + 1) % 256));
-        }
-        const std::string bytes = EncodeBmp8(sheet, TestPalette());
-        const std::uint32_t pad = (4 - static_cast<std::uint32_t>(width) % 4) % 4;
-        const std::uint32_t imageBytes = (static_cast<std::uint32_t>(width) + pad) * height;
-
-        ASSERT_EQ(bytes.size(), 1078u + imageBytes);
-        EXPECT_EQ(bytes.substr(0, 2), "BM");
-        EXPECT_EQ(U32At(bytes, 2), 1078u + imageBytes);
-        EXPECT_EQ(U32At(bytes, 10), 1078u);
-        EXPECT_EQ(U32At(bytes, 14), 40u);
-        EXPECT_EQ(U32At(bytes, 18), static_cast<std::uint32_t>(width));
-        EXPECT_EQ(U32At(bytes, 22), static_cast<std::uint32_t>(height));
-        EXPECT_EQ(U16At(bytes, 26), 1);
-        EXPECT_EQ(U16At(bytes, 28), 8);
-        EXPECT_EQ(U32At(bytes, 30), 0u);
-        EXPECT_EQ(U32At(bytes, 34), imageBytes);
-        // Colour table entries are blue, green, red, reserved.
-        EXPECT_EQ(static_cast<std::uint8_t>(bytes[54 + 4 * 9]), 9 * 7 % 256);
-        EXPECT_EQ(static_cast<std::uint8_t>(bytes[54 + 4 * 9 + 2]), 9);
-
-        const std::size_t rowBytes = static_cast<std::size_t>(width) + pad;
-        for (int row = 0; row < height; ++row) {
-            const std::size_t start = 1078 + row * rowBytes;
-            EXPECT_EQ(static_cast<std::uint8_t>(bytes[start]), sheet.At(0, height - 1 - row));
-            for (std::size_t k = 0; k < pad; ++k) EXPECT_EQ(bytes[start + width + k], '\0');
-        }
-    }
-}
-
-TEST(EncodeBmp8, RoundTripsThroughTheProgramsOwnReader) {
-    Sheet sheet(5, 4);
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 5; ++x) sheet.Set(x, y, static_cast<std::uint8_t>(40 * y + x));
-    }
-    const Palette palette = TestPalette();
-    const render::IndexedImage image = render::DecodeBmp(EncodeBmp8(sheet, palette), "round trip");
-    ASSERT_EQ(image.width, 5);
-    ASSERT_EQ(image.height, 4);
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 5; ++x) EXPECT_EQ(image.At(x, y), sheet.At(x, y)) << x << "," << y;
-    }
-    for (int i = 0; i < 256; ++i) {
-        EXPECT_EQ(image.palette[i].red, palette[i].r);
-        EXPECT_EQ(image.palette[i].green, palette[i].g);
-        EXPECT_EQ(image.palette[i].blue, palette[i].b);
-    }
-}
 
 TEST(Sheet, RefusesBadSizesAndReadsOutside) {
     EXPECT_THROW(Sheet(0, 5), Error);

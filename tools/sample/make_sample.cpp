@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text_encoding.h"
+#include "render/bmp_writer.h"
 
 #include <filesystem>
 #include <iostream>
@@ -885,18 +886,25 @@ std::string CaptionFile() {
     return text;
 }
 
+// The part image of a sheet, written by the program's own 8-bit BMP writer.
+std::string EncodeSheet(const Sheet& sheet, const Palette& palette) {
+    render::Palette colours{};
+    for (std::size_t i = 0; i < palette.size(); ++i) colours[i] = {palette[i].b, palette[i].g, palette[i].r, 0};
+    return render::EncodeBmp8(sheet.Width(), sheet.Height(), sheet.Pixels(), colours);
+}
+
 void WriteSample(const fs::path& dataFolder) {
     const Palette palette = MakePalette();
     const fs::path chars = dataFolder / "chars";
     fs::create_directories(chars);
 
     const DrawnSheet fighter = DrawSheet(FighterSprites(), 256);
-    WriteFileAtomically(chars / "20.bmp", EncodeBmp8(fighter.sheet, palette), "chars/20.bmp");
+    WriteFileAtomically(chars / "20.bmp", EncodeSheet(fighter.sheet, palette), "chars/20.bmp");
     WriteFileAtomically(chars / "20.ini", EncodeDefinitionText(Expand(kFighterDefinition, fighter.cells)),
                         "chars/20.ini");
 
     const DrawnSheet robot = DrawSheet(RobotSprites(), 128);
-    WriteFileAtomically(chars / "old.bmp", EncodeBmp8(robot.sheet, palette), "chars/old.bmp");
+    WriteFileAtomically(chars / "old.bmp", EncodeSheet(robot.sheet, palette), "chars/old.bmp");
     WriteFileAtomically(chars / "old.ini", EncodeDefinitionText(Expand(kRobotDefinition, robot.cells)),
                         "chars/old.ini");
 

@@ -19,16 +19,6 @@ constexpr double kDarkBelow = -0.25;
 constexpr double kLightX = -0.6;
 constexpr double kLightY = -0.8;
 
-void PutU16(std::string& out, std::uint32_t value) {
-    out.push_back(static_cast<char>(value & 0xFFu));
-    out.push_back(static_cast<char>((value >> 8) & 0xFFu));
-}
-
-void PutU32(std::string& out, std::uint32_t value) {
-    PutU16(out, value & 0xFFFFu);
-    PutU16(out, value >> 16);
-}
-
 }  // namespace
 
 Sheet::Sheet(int width, int height) : width_(width), height_(height) {
@@ -150,47 +140,6 @@ void Painter::Line(Point a, Point b, std::uint8_t index) {
         const double t = steps == 0 ? 0.0 : static_cast<double>(i) / steps;
         Dot(static_cast<int>(std::floor(a.x + t * dx)), static_cast<int>(std::floor(a.y + t * dy)), index);
     }
-}
-
-std::string EncodeBmp8(const Sheet& sheet, const Palette& palette) {
-    constexpr std::uint32_t kHeaderBytes = 14 + 40 + 256 * 4;
-    const auto width = static_cast<std::uint32_t>(sheet.Width());
-    const auto height = static_cast<std::uint32_t>(sheet.Height());
-    const std::uint32_t pad = (4 - width % 4) % 4;
-    // Both sides are at most kMaxSide, so the products stay far below 2^32.
-    const std::uint32_t imageBytes = (width + pad) * height;
-
-    std::string out;
-    out.reserve(kHeaderBytes + imageBytes);
-    out += "BM";
-    PutU32(out, kHeaderBytes + imageBytes);
-    PutU16(out, 0);
-    PutU16(out, 0);
-    PutU32(out, kHeaderBytes);
-
-    PutU32(out, 40);
-    PutU32(out, width);
-    PutU32(out, height);  // positive: the bottom row comes first
-    PutU16(out, 1);
-    PutU16(out, 8);
-    PutU32(out, 0);  // no compression
-    PutU32(out, imageBytes);
-    PutU32(out, 0);
-    PutU32(out, 0);
-    PutU32(out, 0);
-    PutU32(out, 0);
-
-    for (const Rgb& colour : palette) {
-        out.push_back(static_cast<char>(colour.b));
-        out.push_back(static_cast<char>(colour.g));
-        out.push_back(static_cast<char>(colour.r));
-        out.push_back('\0');
-    }
-    for (int y = sheet.Height() - 1; y >= 0; --y) {
-        for (int x = 0; x < sheet.Width(); ++x) out.push_back(static_cast<char>(sheet.At(x, y)));
-        out.append(pad, '\0');
-    }
-    return out;
 }
 
 }  // namespace tev::sample

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small drawing kit of the sample-data generator: an 8-bit indexed sheet, shaded shapes painted
-// into sprite cells of the sheet, a shelf layout for the cells, and the 8-bit BMP encoding.
+// into sprite cells of the sheet, and a shelf layout for the cells.
 
 #include <array>
 #include <cstdint>
@@ -36,6 +36,8 @@ public:
     std::uint8_t At(int x, int y) const;
     // Writes outside the sheet are dropped, so shapes may overhang their cell's edge harmlessly.
     void Set(int x, int y, std::uint8_t index);
+    // Width x height indices, top row first.
+    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
 
 private:
     int width_;
@@ -89,9 +91,5 @@ private:
     Cell cell_;
     std::uint8_t outline_;
 };
-
-// The 8-bit BMP file of a sheet: 14-byte file header, 40-byte info header, 256-entry colour table,
-// rows bottom first, each padded to a multiple of four bytes.
-std::string EncodeBmp8(const Sheet& sheet, const Palette& palette);
 
 }  // namespace tev::sample

@@ -14,9 +14,6 @@ namespace tev::platform {
 
 namespace {
 
-// The number of the error raised when the window system cannot be started.
-constexpr std::int32_t kErrWindowSystem = 5;
-
 int ShiftBits(SDL_Keymod mod) {
     int bits = 0;
     if (mod & KMOD_SHIFT) bits |= kShiftKey;

@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Shared by the end-to-end tests of the window program and by the tools that drive it (sourced, not
-# run). It gives each run a private X server, a scratch application folder copied from data/, the
+# run). It gives each run a private X server (tools/private_display.sh), a scratch application
+# folder copied from data/, the
 # program under test, clicks at the positions of the main window's controls, and pixel checks on
 # screenshots. Everything it starts is stopped again by e2e_cleanup, which the caller installs as an
 # EXIT trap through e2e_init.
@@ -9,8 +10,9 @@
 # position plus its own. Without a window manager the X window is exactly the client area, so
 # "xdotool mousemove --window" and "import -window" use these coordinates as they are.
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../../tools/private_display.sh"
+
 E2E_WORK=
-E2E_XVFB_PID=
 E2E_TEV_PID=
 E2E_MAIN=
 E2E_HOME=
@@ -51,11 +53,7 @@ e2e_cleanup() {
     e2e_wait_gone "$E2E_TEV_PID" 3 || kill -9 "$E2E_TEV_PID" 2>/dev/null || true
     wait "$E2E_TEV_PID" 2>/dev/null || true
   fi
-  if [ -n "$E2E_XVFB_PID" ] && e2e_alive "$E2E_XVFB_PID"; then
-    kill "$E2E_XVFB_PID" 2>/dev/null || true
-    e2e_wait_gone "$E2E_XVFB_PID" 3 || kill -9 "$E2E_XVFB_PID" 2>/dev/null || true
-    wait "$E2E_XVFB_PID" 2>/dev/null || true
-  fi
+  private_display_stop
   if [ -n "$E2E_WORK" ] && [ -z "${E2E_KEEP:-}" ]; then rm -rf "$E2E_WORK"; fi
   exit "$status"
 }
@@ -63,9 +61,7 @@ e2e_cleanup() {
 # e2e_alive PID: true while the process runs. A child that has ended stays a zombie until it is waited
 # for, and kill -0 still finds a zombie, so the state is read from /proc.
 e2e_alive() {
-  local state
-  state=$(sed 's/.*) \(.\).*/\1/' "/proc/$1/stat" 2>/dev/null) || return 1
-  [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+  private_display_alive "$1"
 }
 
 # e2e_wait_gone PID SECONDS: true once the process has ended, false when it still runs after SECONDS.
@@ -90,33 +86,12 @@ e2e_poll() {
   "$@"
 }
 
-# Starts a private X server and exports DISPLAY. The display number is drawn at random from a high
-# range, away from the low numbers that desktops and other tools take for granted; a number whose lock
-# another server holds makes Xvfb end at once, and the next number is tried.
+# e2e_start_display [SIZE]: starts a private X server (its files in the work folder) and exports
+# DISPLAY and XAUTHORITY.
 e2e_start_display() {
-  local size=${1:-1024x768x24} tries number
-  for ((tries = 0; tries < 8; tries++)); do
-    number=$(( 200 + RANDOM % 700 ))
-    rm -f "$E2E_WORK/display"
-    Xvfb ":$number" -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
-    E2E_XVFB_PID=$!
-    if e2e_poll 10 e2e_display_ready && [ -s "$E2E_WORK/display" ]; then
-      DISPLAY=":$(head -1 "$E2E_WORK/display")"
-      export DISPLAY
-      # Keyboard input goes to the window under the pointer when no window manager sets the focus.
-      xdotool mousemove 1023 767
-      return 0
-    fi
-    wait "$E2E_XVFB_PID" 2>/dev/null || true
-    E2E_XVFB_PID=
-  done
-  cat "$E2E_WORK/xvfb.log"
-  e2e_fail "Xvfb did not start"
-}
-
-# True once the server has written its display number, or (false) once it has ended.
-e2e_display_ready() {
-  [ -s "$E2E_WORK/display" ] || ! e2e_alive "$E2E_XVFB_PID"
+  private_display_start "${1:-1024x768x24}" "$E2E_WORK/display" || e2e_fail "Xvfb did not start"
+  # Keyboard input goes to the window under the pointer when no window manager sets the focus.
+  xdotool mousemove 1023 767
 }
 
 # e2e_make_home NAME DATA_DIR: a scratch application folder copied from the shipped data; echoes it.
@@ -161,7 +136,7 @@ e2e_explain_missing_window() {
   done
   grep X11 /proc/net/unix
   pgrep -a Xvfb
-  e2e_alive "$E2E_XVFB_PID" && echo "our Xvfb $E2E_XVFB_PID still runs"
+  e2e_alive "$PRIVATE_DISPLAY_PID" && echo "our Xvfb $PRIVATE_DISPLAY_PID still runs"
 }
 
 e2e_find_main() {

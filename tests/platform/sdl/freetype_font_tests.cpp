@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
 namespace tev::platform {
 namespace {
 
@@ -49,12 +53,50 @@ TEST(FreeTypeFont, JapaneseTextIsDrawnEvenWithALatinFamily) {
     EXPECT_GT(font->Measure("日本").width, 12);
 }
 
+// Text that overhangs a picture draws only the part inside it, pixel for pixel as the same text drawn
+// whole into a larger picture shows there: over the left and top edges, and over the right and
+// bottom ones. Broken UTF-8 draws the same way.
 TEST(FreeTypeFont, ClipsAtThePictureEdges) {
     auto font = FontLibrary::Create()->Open("sans-serif", 30, 0);
-    render::Picture p(5, 5, 0xFFFFFFu);
-    font->DrawText(p, -10, -10, "WWW", 0u);
-    font->DrawText(p, 3, 3, "\xff\xfe broken UTF-8", 0u);
-    SUCCEED();
+    constexpr render::Color kWhite = 0xFFFFFFu;
+    for (const std::string_view text : {std::string_view("WWW"), std::string_view("\xff\xfe broken UTF-8")}) {
+        SCOPED_TRACE(text);
+        render::Picture whole(400, 80, kWhite);
+        font->DrawText(whole, 0, 0, text, 0u);
+        int inkX = -1;
+        int inkY = -1;
+        for (int y = 0; y < whole.height() && inkX < 0; ++y) {
+            for (int x = 0; x < whole.width() && inkX < 0; ++x) {
+                if (render::GetPixel(whole, x, y) != kWhite) {
+                    inkX = x;
+                    inkY = y;
+                }
+            }
+        }
+        ASSERT_GE(inkX, 0) << "nothing drawn";
+        // Picture origins in the whole text's coordinates: one whose window starts just before the
+        // first inked pixel (the text overhangs left and top), one that shows the text's top-left
+        // corner at (3, 3) (it overhangs right and bottom).
+        const int left = std::max(0, inkX - 2);
+        const int top = std::max(0, inkY - 2);
+        for (const auto& [originX, originY] : {std::pair{left, top}, std::pair{-3, -3}}) {
+            render::Picture part(5, 5, kWhite);
+            font->DrawText(part, -originX, -originY, text, 0u);
+            int ink = 0;
+            for (int y = 0; y < 5; ++y) {
+                for (int x = 0; x < 5; ++x) {
+                    const int wx = originX + x;
+                    const int wy = originY + y;
+                    const render::Color expected = wx < 0 || wy < 0 ? kWhite : render::GetPixel(whole, wx, wy);
+                    EXPECT_EQ(render::GetPixel(part, x, y), expected) << x << "," << y;
+                    if (render::GetPixel(part, x, y) != kWhite) ++ink;
+                }
+            }
+            if (originX == left) {
+                EXPECT_GT(ink, 0) << "the window shows none of the text";
+            }
+        }
+    }
 }
 
 }  // namespace
