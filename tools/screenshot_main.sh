@@ -10,7 +10,7 @@ tev="${1:-build/release/tev}"
 out="${2:-docs/main-window.png}"
 [ -x "$tev" ] || { echo "screenshot_main: build tev first ($tev not found)" >&2; exit 1; }
 
-. tests/app/e2e/e2e_lib.sh
+. tools/window_session.sh
 e2e_require_tools 1
 e2e_init
 e2e_start_display

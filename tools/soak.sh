@@ -14,7 +14,7 @@ case "$seconds" in
 esac
 [ -x "$tev" ] || { echo "soak: build tev first ($tev not found)" >&2; exit 2; }
 
-. tests/app/e2e/e2e_lib.sh
+. tools/window_session.sh
 e2e_require_tools 1
 e2e_init
 e2e_start_display 1024x768x24

@@ -6,7 +6,7 @@
 set -euo pipefail
 tev=$1
 data=$2
-. "$(dirname "$0")/e2e_lib.sh"
+. "$(dirname "$0")/../../../tools/window_session.sh"
 e2e_require_tools
 e2e_init
 e2e_start_display

@@ -7,7 +7,7 @@ set -euo pipefail
 tev=$1
 data=$2
 close_window=$3
-. "$(dirname "$0")/e2e_lib.sh"
+. "$(dirname "$0")/../../../tools/window_session.sh"
 e2e_require_tools
 # The report's number is read from the screen by OCR.
 command -v tesseract >/dev/null 2>&1 || { echo "skipped: tesseract is not installed (see tools/install_deps.sh)"; exit 77; }

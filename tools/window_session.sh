@@ -1,16 +1,15 @@
 # shellcheck shell=bash
-# Shared by the end-to-end tests of the window program and by the tools that drive it (sourced, not
-# run). It gives each run a private X server (tools/private_display.sh), a scratch application
-# folder copied from data/, the
-# program under test, clicks at the positions of the main window's controls, and pixel checks on
-# screenshots. Everything it starts is stopped again by e2e_cleanup, which the caller installs as an
+# Drives the real window program, for the end-to-end tests in tests/app/e2e and for the soak run and
+# the screenshots (sourced, not run). It gives each run a private X server (private_display.sh), a
+# scratch application folder copied from data/, the program under test, clicks at the positions of
+# the main window's controls, and pixel checks on screenshots. Everything it starts is stopped again by e2e_cleanup, which the caller installs as an
 # EXIT trap through e2e_init.
 #
 # Positions are in the main window's client area; a control inside a frame sits at the frame's
 # position plus its own. Without a window manager the X window is exactly the client area, so
 # "xdotool mousemove --window" and "import -window" use these coordinates as they are.
 
-. "$(dirname "${BASH_SOURCE[0]}")/../../../tools/private_display.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/private_display.sh"
 
 E2E_WORK=
 E2E_TEV_PID=
