@@ -39,7 +39,7 @@ render::Picture PlayIcon() {
 
 render::Picture FolderIcon() {
     render::Picture icon(16, 16, 0x00FF00u);
-    widgets::FillBox(icon, 2, 3, 6, 2, RgbValue(210, 160, 40));
+    widgets::FillRect(icon, 2, 3, 6, 2, RgbValue(210, 160, 40));
     widgets::DrawPanel(icon, 1, 4, 14, 9, RgbValue(150, 110, 20), RgbValue(250, 215, 100), 0, 1);
     return icon;
 }

@@ -117,7 +117,7 @@ void MessageBox::Paint(render::Picture& canvas) {
     const widgets::ColorValue text = SysColor(kButtonText);
     const widgets::ColorValue paper = SysColor(kWindow);
 
-    widgets::FillBox(canvas, 0, 0, width, p, paper);
+    widgets::FillRect(canvas, 0, 0, width, p, paper);
     widgets::DrawLineRel(canvas, 0, p, width, 0, widgets::BlendColor(face, 0, 92));
 
     const int x = p + 5;

@@ -127,7 +127,7 @@ void Button::Paint() {
 
     render::Picture a(W + 1, H + 1);
     a.font = font();
-    FillBox(a, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
+    FillRect(a, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
     DrawPanel(a, 0, 0, W, H, edge, fill, 0, 3);
     render::Picture b = a;
 

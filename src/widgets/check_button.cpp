@@ -86,8 +86,8 @@ void CheckButton::Paint() {
     }
     if (value_ >= 2) edge = tick = SysColor(kButtonShadow);
 
-    FillBox(s, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
-    if (value_ < 2) FillBox(s, 2, a + 1, 13, 13, face);
+    FillRect(s, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
+    if (value_ < 2) FillRect(s, 2, a + 1, 13, 13, face);
     DrawPanel(s, 1, a, 14, 14, edge, 0, 0, 0);
     if (value_ == 1 || value_ == 3) {
         for (int i = 0; i <= 3; ++i) {
@@ -117,9 +117,9 @@ void Frame::Paint() {
     if (W < tw + th + 12) tw = std::max(W - th - 12, 0);
     if (W < tw + 3 * th) tw = W - 3 * th;
 
-    FillBox(s, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
+    FillRect(s, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
     const ColorValue tab = BlendColor(SysColor(kButtonFace), SysColor(kButtonShadow), 50);
-    FillBox(s, 0, 0, th + tw + 4, th + 1, tab);
+    FillRect(s, 0, 0, th + tw + 4, th + 1, tab);
     for (int i = 1; i <= th; ++i) {
         const int percent =
             static_cast<int>(std::nearbyint((1.0 - static_cast<double>(i) / th) * 100.0));

@@ -80,7 +80,7 @@ ColorValue BlendColor(ColorValue c1, ColorValue c2, int percent) {
                     mix(ColorBlue(c1), ColorBlue(c2)));
 }
 
-void FillBox(render::Picture& p, int x, int y, int w, int h, ColorValue color) {
+void FillRect(render::Picture& p, int x, int y, int w, int h, ColorValue color) {
     const int x2 = Sum(static_cast<long long>(x) + w);
     const int y2 = Sum(static_cast<long long>(y) + h);
     if (w <= 0 || h <= 0) return;
@@ -156,31 +156,31 @@ void DrawPanel(render::Picture& p, int x, int y, int w, int h, ColorValue a, Col
     const long long Y = y;
     switch (style) {
         case 1:
-            FillBox(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), h, b);
-            FillBox(p, Sum(X + 2), Sum(Y + h / 2 + 1), Sum(w - 3LL), h / 2, blend(35));
+            FillRect(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), h, b);
+            FillRect(p, Sum(X + 2), Sum(Y + h / 2 + 1), Sum(w - 3LL), h / 2, blend(35));
             if (w > 8) DrawFadeLine(p, Sum(X + 1), Sum(Y + h - 1), Sum(w - 1LL), 0, b, blend(35), 16);
             break;
         case 2:
-            FillBox(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), Sum(h - 1LL), b);
-            FillBox(p, Sum(X + w / 2 + 1), Sum(Y + 2), w / 2, Sum(h - 3LL), blend(35));
+            FillRect(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), Sum(h - 1LL), b);
+            FillRect(p, Sum(X + w / 2 + 1), Sum(Y + 2), w / 2, Sum(h - 3LL), blend(35));
             if (h > 8) DrawFadeLine(p, Sum(X + w - 1), Sum(Y + 1), 0, Sum(h - 1LL), b, blend(35), 16);
             break;
         case 3:
-            FillBox(p, Sum(X + 1), Sum(Y + 1), 9, h, blend(50));
-            FillBox(p, Sum(X + 2), Sum(Y + h / 2 + 1), 8, h / 2, blend(80));
-            FillBox(p, Sum(X + 10), Sum(Y + 1), Sum(w - 10LL), h, b);
-            FillBox(p, Sum(X + 10), Sum(Y + h / 2 + 1), Sum(w - 11LL), h / 2, blend(35));
+            FillRect(p, Sum(X + 1), Sum(Y + 1), 9, h, blend(50));
+            FillRect(p, Sum(X + 2), Sum(Y + h / 2 + 1), 8, h / 2, blend(80));
+            FillRect(p, Sum(X + 10), Sum(Y + 1), Sum(w - 10LL), h, b);
+            FillRect(p, Sum(X + 10), Sum(Y + h / 2 + 1), Sum(w - 11LL), h / 2, blend(35));
             if (w > 18) DrawFadeLine(p, Sum(X + 10), Sum(Y + h - 1), Sum(w - 10LL), 0, b, blend(35), 16);
             break;
         case 4:
         case 5:
-            FillBox(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), Sum(h - 1LL), c);
-            FillBox(p, Sum(X + 2), Sum(Y + h / 2 + 1), Sum(w - 3LL), h / 2, b);
+            FillRect(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), Sum(h - 1LL), c);
+            FillRect(p, Sum(X + 2), Sum(Y + h / 2 + 1), Sum(w - 3LL), h / 2, b);
             if (style == 4) {
-                FillBox(p, Sum(X + 1), Sum(Y + h - 2), Sum(w - 1LL), 2, blend(75));
+                FillRect(p, Sum(X + 1), Sum(Y + h - 2), Sum(w - 1LL), 2, blend(75));
                 if (w > 8) DrawFadeLine(p, Sum(X + 1), Sum(Y + h - 3), Sum(w - 1LL), 0, c, b, 16);
             } else {
-                FillBox(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), 2, blend(75));
+                FillRect(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), 2, blend(75));
             }
             break;
         default: break;
@@ -338,7 +338,7 @@ void DrawScrollBar(render::Picture& p, RowScrollModel& m) {
     ColorValue thumbFace = upFace;
 
     if (m.barState > 0) {
-        FillBox(p, cx, Sum(a - 2LL), g, Sum(static_cast<long long>(yb) - a + 2),
+        FillRect(p, cx, Sum(a - 2LL), g, Sum(static_cast<long long>(yb) - a + 2),
                 BlendColor(SysColor(kWindowFrame), SysColor(kButtonFace), 25));
         upGlyph = downGlyph = SysColor(kWindowText);
         const ColorValue hoverFace = BlendColor(SysColor(kWindow), SysColor(kHighlight), 75);

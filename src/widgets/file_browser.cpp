@@ -287,7 +287,7 @@ void Path::DrawEntry(render::Picture& work, int row, ColorValue textColor, Color
 
 void Path::PaintRows(render::Picture& work) {
     if (!enabled_) SetHover(-1);
-    FillBox(work, 0, 0, m_.width + 1, m_.height + 1, SysColor(kButtonFace));
+    FillRect(work, 0, 0, m_.width + 1, m_.height + 1, SysColor(kButtonFace));
     const long long last = std::min<long long>(static_cast<long long>(m_.top) + m_.rows, LastIndex());
     for (long long r = m_.top; r <= last; ++r) DrawEntry(work, static_cast<int>(r), -1, -1, -1);
     if (RowShown(m_.hover)) {
@@ -310,16 +310,16 @@ void Path::MakeIconStrip() {
     // Drive, folder and file, 16 x 16 each, drawn on the green key and prepared like a button icon.
     render::Picture strip(48, 16, 0x00FF00u);
     // A drive: a grey box with a slot and a green lamp.
-    FillBox(strip, 1, 5, 14, 7, RgbValue(180, 180, 180));
+    FillRect(strip, 1, 5, 14, 7, RgbValue(180, 180, 180));
     DrawPanel(strip, 1, 5, 13, 6, RgbValue(80, 80, 80), RgbValue(200, 200, 200), 0, 1);
     DrawLineRel(strip, 3, 8, 6, 0, RgbValue(60, 60, 60));
-    FillBox(strip, 11, 8, 2, 2, RgbValue(0, 160, 0));
+    FillRect(strip, 11, 8, 2, 2, RgbValue(0, 160, 0));
     // A folder: a yellow body under a tab.
-    FillBox(strip, 17, 3, 6, 2, RgbValue(230, 180, 60));
+    FillRect(strip, 17, 3, 6, 2, RgbValue(230, 180, 60));
     DrawPanel(strip, 16, 4, 14, 9, RgbValue(150, 110, 20), RgbValue(250, 215, 100), 0, 1);
     // A file: a white page with a folded corner and a few lines of text.
     DrawPanel(strip, 35, 1, 10, 13, RgbValue(90, 90, 90), RgbValue(255, 255, 255), 0, 0);
-    FillBox(strip, 36, 2, 9, 12, RgbValue(255, 255, 255));
+    FillRect(strip, 36, 2, 9, 12, RgbValue(255, 255, 255));
     for (int i = 0; i < 3; ++i) DrawLineRel(strip, 37, 5 + 3 * i, 6, 0, RgbValue(120, 120, 200));
     DrawLineRel(strip, 42, 1, 3, 3, RgbValue(90, 90, 90));
     PrepareIcon(strip);

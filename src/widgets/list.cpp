@@ -99,7 +99,7 @@ void List::DrawRow(render::Picture& work, int row, ColorValue textColor, ColorVa
 }
 
 void List::PaintRows(render::Picture& work) {
-    FillBox(work, 0, 0, m_.width + 1, m_.height + 1, SysColor(kButtonFace));
+    FillRect(work, 0, 0, m_.width + 1, m_.height + 1, SysColor(kButtonFace));
     const long long last = std::min<long long>(static_cast<long long>(m_.top) + m_.rows, ListMax());
     for (long long r = m_.top; r <= last; ++r) {
         const Item& item = items_[static_cast<std::size_t>(r)];

@@ -224,7 +224,7 @@ void ScrollH::Paint() {
         case 30: thumbEdge = RgbValue(255, 0, 0); thumbFace = RgbValue(255, 255, 0); break;
         default: break;
     }
-    FillBox(s, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
+    FillRect(s, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
     if (look_ > 0) {
         DrawPanel(s, 0, 0, W, H, BlendColor(SysColor(kButtonText), SysColor(kButtonFace), 50),
                   BlendColor(SysColor(kButtonText), SysColor(kButtonFace), 25), 0, 1);

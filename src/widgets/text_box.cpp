@@ -250,7 +250,7 @@ void Text::Paint() {
     } else if (focused_ && enabled_) {
         border = SysColor(kHighlight);
     }
-    FillBox(s, 0, 0, W, H, SysColor(kWindow));
+    FillRect(s, 0, 0, W, H, SysColor(kWindow));
     DrawPanel(s, 0, 0, W, H, border, 0, 0, 0);
 
     const int fieldWidth = W - 1;
@@ -263,7 +263,7 @@ void Text::Paint() {
     if (focused_ && anchor_ != caret_) {
         const int x1 = origin + ColumnOf(selStart());
         const int x2 = origin + ColumnOf(selEnd());
-        FillBox(field, x1, 0, x2 - x1, fieldHeight_, SysColor(kHighlight));
+        FillRect(field, x1, 0, x2 - x1, fieldHeight_, SysColor(kHighlight));
         // The selected characters again, in the selection's text colour, clipped to the selection.
         render::Picture part(std::max(x2 - x1, 1), fieldHeight_,
                              static_cast<render::Color>(TranslateColor(SysColor(kHighlight))));
