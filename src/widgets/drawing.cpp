@@ -1,6 +1,7 @@
 #include "widgets/drawing.h"
 
 #include "base/error.h"
+#include "base/utf8.h"
 #include "platform/system_colors.h"
 #include "widgets/row_scroll_model.h"
 
@@ -24,12 +25,10 @@ render::Color Rgb(ColorValue c) { return static_cast<render::Color>(TranslateCol
 // The characters of UTF-8 text, each as its own substring.
 std::vector<std::string_view> SplitCharacters(std::string_view text) {
     std::vector<std::string_view> chars;
-    std::size_t start = 0;
-    for (std::size_t i = 1; i <= text.size(); ++i) {
-        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            chars.push_back(text.substr(start, i - start));
-            start = i;
-        }
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t next = utf8::NextCharacter(text, start);
+        chars.push_back(text.substr(start, next - start));
+        start = next;
     }
     return chars;
 }

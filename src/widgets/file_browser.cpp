@@ -1,5 +1,6 @@
 #include "widgets/file_browser.h"
 
+#include "base/utf8.h"
 #include "platform/system_colors.h"
 
 #include <algorithm>
@@ -11,15 +12,12 @@ using namespace platform::syscolor;
 
 namespace {
 
+// The code points of the text with A to Z lower-cased, for matching names against patterns.
 std::u32string DecodeLower(std::string_view text) {
     std::u32string out;
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
-        char32_t cp = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
-        ++i;
-        for (int k = 0; k < extra && i < text.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-        if (cp >= 'A' && cp <= 'Z') cp = cp - 'A' + 'a';
+        char32_t cp = utf8::NextCodePoint(text, i);
+        if (cp >= U'A' && cp <= U'Z') cp = cp - U'A' + U'a';
         out.push_back(cp);
     }
     return out;
