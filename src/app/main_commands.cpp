@@ -10,15 +10,15 @@ void MainWindow::LoadDefinition() {
     auto& view = engine.view;
     try {
         view.EngineHalted = true;
-        Command1[0]->SetEnabled(false);
-        Command1[1]->SetEnabled(false);
-        C2[8]->SetValue(0);
+        Command1[kCommandLoad]->SetEnabled(false);
+        Command1[kCommandWriteFrames]->SetEnabled(false);
+        C2[kSwitchSffList]->SetValue(0);
         engine.render.sffList.Close();
 
         // The reader, the part image with its texture, mask and palette, the animation kept from the
         // previous load, and the view values: the same work the command line's export does.
         const model::DefinitionInfo info = LoadCharacter(engine, appFolder, Text1->GetText());
-        AXFrame[9]->SetVisible(info.showAxisGroup);
+        AXFrame[kFrameSffList]->SetVisible(info.showAxisGroup);
         const render::Picture& image = engine.render.Pic_Ori;
         Pic_Ori->Move(Pic_Ori->left(), Pic_Ori->top(), image.width(), image.height());
         Pic_Ori->Show(image);
@@ -30,32 +30,32 @@ void MainWindow::LoadDefinition() {
         PartImageMouseMove(kRefreshMarks, 0, -1, -1);
 
         reportLock = false;
-        Command1[1]->SetEnabled(true);
-        C2[3]->SetVisible(true);
-        C2[3]->SetValue(0);
+        Command1[kCommandWriteFrames]->SetEnabled(true);
+        C2[kSwitchAutoScan]->SetVisible(true);
+        C2[kSwitchAutoScan]->SetValue(0);
         view.OutputRequested = false;
         view.AutoScan = false;
-        C2[4]->SetValue(0);
-        view.FrameDelay = static_cast<float>(PicScr1[1]->Value());
-        PicScr1[1]->SetVisible(true);
+        C2[kSwitchSpeedUp]->SetValue(0);
+        view.FrameDelay = static_cast<float>(PicScr1[kSliderFrameDelay]->Value());
+        PicScr1[kSliderFrameDelay]->SetVisible(true);
 
-        if (C2[2]->Value() == 2) C2[2]->SetValue(0);
-        if (C2[2]->Value() == 3) C2[2]->SetValue(1);
-        view.Paused = C2[2]->Value() != 0;
-        Command1[2]->SetEnabled(view.Paused);
+        if (C2[kSwitchPause]->Value() == 2) C2[kSwitchPause]->SetValue(0);
+        if (C2[kSwitchPause]->Value() == 3) C2[kSwitchPause]->SetValue(1);
+        view.Paused = C2[kSwitchPause]->Value() != 0;
+        Command1[kCommandStep]->SetEnabled(view.Paused);
 
         view.EngineHalted = false;
-        Command1[0]->SetEnabled(true);
+        Command1[kCommandLoad]->SetEnabled(true);
     } catch (...) {
         // The load ends here; EngineHalted stays set and the write-frames button off, so the preview
         // keeps its last picture until a load succeeds. The handler's guard shows the error.
-        Command1[0]->SetEnabled(true);
+        Command1[kCommandLoad]->SetEnabled(true);
         throw;
     }
 }
 
 void MainWindow::WriteFrames() {
-    Command1[1]->SetEnabled(false);
+    Command1[kCommandWriteFrames]->SetEnabled(false);
     if (!engine.view.OutputRequested) engine.view.OutputRequested = true;
 }
 
@@ -68,14 +68,14 @@ void MainWindow::SingleStep() {
 
 void MainWindow::ResetView() {
     const auto& screen = engine.view.ScreenInfo;
-    PicScr1[0]->SetValue(360);
-    SliderChange(0);
-    PicScr1[5]->SetValue(100);
-    SliderChange(5);
-    PicScr1[6]->SetValue(screen.height / 2);
-    SliderChange(6);
-    PicScr1[7]->SetValue(screen.width / 2);
-    SliderChange(7);
+    PicScr1[kSliderAngle]->SetValue(360);
+    SliderChange(kSliderAngle);
+    PicScr1[kSliderZoom]->SetValue(100);
+    SliderChange(kSliderZoom);
+    PicScr1[kSliderOffsetY]->SetValue(screen.height / 2);
+    SliderChange(kSliderOffsetY);
+    PicScr1[kSliderOffsetX]->SetValue(screen.width / 2);
+    SliderChange(kSliderOffsetX);
 }
 
 void MainWindow::OpenPicker() {
@@ -89,29 +89,29 @@ void MainWindow::OptionSwitch(int k) {
     if (value != 0 && value != 1) return;
     auto& view = engine.view;
     switch (k) {
-        case 0: view.ShowMask = value == 1; break;
-        case 1: view.ShowRotate = value == 1; break;
-        case 2:
+        case kSwitchMask: view.ShowMask = value == 1; break;
+        case kSwitchRotate: view.ShowRotate = value == 1; break;
+        case kSwitchPause:
             view.Paused = value == 1;
-            Command1[2]->SetEnabled(view.Paused);
+            Command1[kCommandStep]->SetEnabled(view.Paused);
             break;
-        case 3:
+        case kSwitchAutoScan:
             view.AutoScan = value != 0;
-            Command1[1]->SetEnabled(!view.AutoScan);
+            Command1[kCommandWriteFrames]->SetEnabled(!view.AutoScan);
             break;
-        case 4:
+        case kSwitchSpeedUp:
             if (value == 1) {
                 view.FrameDelay = -15.0f;
-                PicScr1[1]->SetVisible(false);
+                PicScr1[kSliderFrameDelay]->SetVisible(false);
             } else {
-                view.FrameDelay = static_cast<float>(PicScr1[1]->Value());
-                PicScr1[1]->SetVisible(true);
+                view.FrameDelay = static_cast<float>(PicScr1[kSliderFrameDelay]->Value());
+                PicScr1[kSliderFrameDelay]->SetVisible(true);
             }
             break;
-        case 5: view.Use256Colors = value == 1; break;
-        case 6: view.UseSystemPalette = value == 1; break;
-        case 7: break;  // the display depth indicator cannot be changed
-        case 8:
+        case kSwitch256Colors: view.Use256Colors = value == 1; break;
+        case kSwitchSystemPalette: view.UseSystemPalette = value == 1; break;
+        case kSwitchTrueColor: break;  // the display depth indicator cannot be changed
+        case kSwitchSffList:
             if (value == 1) {
                 // A list that cannot be created is reported by the switch-on, and the switch goes
                 // back off so that it never shows a list that is not being written.
@@ -144,19 +144,19 @@ void MainWindow::SliderChange(int k) {
     auto& view = engine.view;
     const std::int32_t value = PicScr1[static_cast<std::size_t>(k)]->Value();
     switch (k) {
-        case 0: view.ViewAngle = static_cast<float>(value); break;
-        case 1: view.FrameDelay = static_cast<float>(value); break;
-        case 2:
-        case 3:
-        case 4: {
+        case kSliderAngle: view.ViewAngle = static_cast<float>(value); break;
+        case kSliderFrameDelay: view.FrameDelay = static_cast<float>(value); break;
+        case kSliderRed:
+        case kSliderGreen:
+        case kSliderBlue: {
             view.ScreenInfo.bgColor = static_cast<std::int32_t>(
-                render::Rgb(PicScr1[2]->Value(), PicScr1[3]->Value(), PicScr1[4]->Value()));
+                render::Rgb(PicScr1[kSliderRed]->Value(), PicScr1[kSliderGreen]->Value(), PicScr1[kSliderBlue]->Value()));
             engine.render.P0.textColor = static_cast<render::Color>(0xFFFFFF - view.ScreenInfo.bgColor);
             break;
         }
-        case 5: view.ViewZoom = value; break;
-        case 6: view.ViewOffsetY = value; break;
-        case 7: view.ViewOffsetX = value; break;
+        case kSliderZoom: view.ViewZoom = value; break;
+        case kSliderOffsetY: view.ViewOffsetY = value; break;
+        case kSliderOffsetX: view.ViewOffsetX = value; break;
         default: break;
     }
     Pump();

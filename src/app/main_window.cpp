@@ -29,11 +29,17 @@ constexpr int kMaxGrownSide = 4096;
 constexpr int kRowsPerNotch = 3;
 
 // The caption-table entries of the controls, in the order the captions are applied.
-constexpr std::array<int, 4> kCommandCaption = {3, 14, 20, 9};
-constexpr std::array<int, 10> kFrameCaption = {2, 5, 6, 7, 10, 16, 21, 23, 25, 26};
-constexpr std::array<int, 9> kSwitchCaption = {18, 8, 19, 15, 17, 11, 12, 13, 27};
-constexpr int kPartListCaption = 22;
-constexpr int kNameFieldText = 4;
+constexpr std::array<int, 4> kCommandCaption = {kCaptionLoad, kCaptionWriteFrames, kCaptionStep,
+                                                kCaptionResetView};
+constexpr std::array<int, 10> kFrameCaption = {
+    kCaptionFrameData,    kCaptionFrameViewer, kCaptionFrameBgColor,  kCaptionFrameScreen,
+    kCaptionFrameOutput,  kCaptionFramePlay,   kCaptionFrameParts,    kCaptionFrameActions,
+    kCaptionFramePartImage, kCaptionFrameSffList};
+constexpr std::array<int, 9> kSwitchCaption = {kCaptionMask,      kCaptionRotate,   kCaptionPause,
+                                               kCaptionAutoScan,  kCaptionSpeedUp,  kCaption256Colors,
+                                               kCaptionSystemPalette, kCaptionTrueColor, kCaptionListSwitch};
+constexpr int kPartListCaption = kCaptionDefault;
+constexpr int kNameFieldText = kCaptionNameField;
 
 int WheelNotches(std::int32_t wheelParam) {
     const auto delta = static_cast<std::int16_t>(static_cast<std::uint32_t>(wheelParam) >> 16);
@@ -61,7 +67,7 @@ void WheelButton::Wheel(std::int32_t wheelParam) {
 WindowHooks::WindowHooks(MainWindow& window)
     : SffListHooks(window.engine.render.sffList, window.engine.report), window_(window) {}
 
-void WindowHooks::SetRotationSlider(std::int32_t value) { window_.PicScr1[0]->SetValue(value); }
+void WindowHooks::SetRotationSlider(std::int32_t value) { window_.PicScr1[kSliderAngle]->SetValue(value); }
 
 void WindowHooks::PumpEvents() { window_.Pump(); }
 
@@ -72,7 +78,7 @@ MainWindow::MainWindow(platform::Platform& platformRef, std::filesystem::path fo
       form(toolkit, kWindowTitle, kMainWidth, kMainHeight, true) {
     engine.report.onShow = [this](const model::ErrorReport&) { ShowReport(); };
     engine.render.appFolder = appFolder;
-    engine.render.listCaption = captions.UiText[27];
+    engine.render.listCaption = captions.UiText[kCaptionListSwitch];
     // The output step shows the frame it marked before the file is written, so the user sees which
     // frame goes out even when the write takes a while.
     engine.render.presentMarkedFrame = [this] {
@@ -141,50 +147,50 @@ void MainWindow::BuildControls() {
     };
 
     frame(0, 2, 2, 226, 41, "Data");
-    Text1 = std::make_unique<widgets::Text>(form, AXFrame[0].get());
+    Text1 = std::make_unique<widgets::Text>(form, AXFrame[kFrameData].get());
     Text1->Move(4, 16, 93, 20);
     Text1->SetText("20.ini");
     Text1->onClick = [this] { Guarded([this] { NameFieldClick(); }); };
-    button(0, AXFrame[0].get(), 100, 16, 97, 20, true);
-    button(4, AXFrame[0].get(), 200, 16, 22, 20, true);
+    button(0, AXFrame[kFrameData].get(), 100, 16, 97, 20, true);
+    button(4, AXFrame[kFrameData].get(), 200, 16, 22, 20, true);
 
     frame(1, 2, 45, 226, 184, "Viewer");
-    P1 = std::make_unique<widgets::PictureBox>(form, AXFrame[1].get());
+    P1 = std::make_unique<widgets::PictureBox>(form, AXFrame[kFrameViewer].get());
     P1->Move(1, 13, 224, 170);
     P1->onMouseMove = [this](int buttons, int shift, int x, int y) {
         Guarded([&] { PreviewMouseMove(buttons, shift, x, y); });
     };
 
     frame(2, 2, 232, 93, 60, "BG Color");
-    slider(2, AXFrame[2].get(), 4, 16, 85, 12, 255, 180, 5);
-    slider(3, AXFrame[2].get(), 4, 29, 85, 12, 255, 180, 5);
-    slider(4, AXFrame[2].get(), 4, 43, 85, 12, 255, 180, 5);
+    slider(2, AXFrame[kFrameBgColor].get(), 4, 16, 85, 12, 255, 180, 5);
+    slider(3, AXFrame[kFrameBgColor].get(), 4, 29, 85, 12, 255, 180, 5);
+    slider(4, AXFrame[kFrameBgColor].get(), 4, 43, 85, 12, 255, 180, 5);
 
     frame(3, 99, 232, 129, 90, "Screen");
-    slider(7, AXFrame[3].get(), 4, 16, 120, 12, 255, 0, 1);
-    slider(6, AXFrame[3].get(), 4, 29, 120, 12, 255, 0, 1);
-    slider(5, AXFrame[3].get(), 4, 42, 120, 12, 255, 0, 1);
-    slider(0, AXFrame[3].get(), 4, 55, 120, 12, 720, 360, 10);
-    checkButton(1, AXFrame[3].get(), 4, 68, 54, 16, "Rotate", 0);
-    button(3, AXFrame[3].get(), 59, 68, 65, 16, true);
+    slider(7, AXFrame[kFrameScreen].get(), 4, 16, 120, 12, 255, 0, 1);
+    slider(6, AXFrame[kFrameScreen].get(), 4, 29, 120, 12, 255, 0, 1);
+    slider(5, AXFrame[kFrameScreen].get(), 4, 42, 120, 12, 255, 0, 1);
+    slider(0, AXFrame[kFrameScreen].get(), 4, 55, 120, 12, 720, 360, 10);
+    checkButton(1, AXFrame[kFrameScreen].get(), 4, 68, 54, 16, "Rotate", 0);
+    button(3, AXFrame[kFrameScreen].get(), 59, 68, 65, 16, true);
 
     frame(4, 2, 296, 93, 112, "Output");
-    checkButton(5, AXFrame[4].get(), 4, 16, 85, 16, "256 Color", 1);
-    checkButton(6, AXFrame[4].get(), 4, 33, 85, 16, "System Pal", 0);
-    checkButton(7, AXFrame[4].get(), 4, 50, 85, 16, "True Color", 0);
-    button(1, AXFrame[4].get(), 4, 68, 85, 23, false);
-    checkButton(3, AXFrame[4].get(), 4, 93, 85, 16, "Auto Scan", 2);
+    checkButton(5, AXFrame[kFrameOutput].get(), 4, 16, 85, 16, "256 Color", 1);
+    checkButton(6, AXFrame[kFrameOutput].get(), 4, 33, 85, 16, "System Pal", 0);
+    checkButton(7, AXFrame[kFrameOutput].get(), 4, 50, 85, 16, "True Color", 0);
+    button(1, AXFrame[kFrameOutput].get(), 4, 68, 85, 23, false);
+    checkButton(3, AXFrame[kFrameOutput].get(), 4, 93, 85, 16, "Auto Scan", 2);
 
     frame(5, 99, 326, 129, 82, "Play");
-    checkButton(4, AXFrame[5].get(), 4, 16, 64, 16, "SpeedUp", 0);
-    slider(1, AXFrame[5].get(), 69, 16, 54, 16, 60, 0, 3);
-    checkButton(0, AXFrame[5].get(), 4, 34, 120, 16, "Mask", 0);
-    checkButton(2, AXFrame[5].get(), 4, 52, 54, 16, "Pause", 0);
-    button(2, AXFrame[5].get(), 59, 52, 65, 16, false);
+    checkButton(4, AXFrame[kFramePlay].get(), 4, 16, 64, 16, "SpeedUp", 0);
+    slider(1, AXFrame[kFramePlay].get(), 69, 16, 54, 16, 60, 0, 3);
+    checkButton(0, AXFrame[kFramePlay].get(), 4, 34, 120, 16, "Mask", 0);
+    checkButton(2, AXFrame[kFramePlay].get(), 4, 52, 54, 16, "Pause", 0);
+    button(2, AXFrame[kFramePlay].get(), 59, 52, 65, 16, false);
 
     frame(9, 2, 415, 227, 38, "MUGEN SFF");
-    checkButton(8, AXFrame[9].get(), 4, 16, 218, 16, "MUGEN SFF bat output...", 0);
-    AXFrame[9]->SetVisible(false);
+    checkButton(8, AXFrame[kFrameSffList].get(), 4, 16, 218, 16, "MUGEN SFF bat output...", 0);
+    AXFrame[kFrameSffList]->SetVisible(false);
 
     frame(6, kPartLeft, 1, kPartWidth, 13, "Parts");
     MakePartButton(0).SetCaption("default");
@@ -246,37 +252,37 @@ void MainWindow::Load() {
     ApplyCaptions();
     auto& view = engine.view;
     auto& render = engine.render;
-    view.Use256Colors = C2[5]->Value() != 0;
+    view.Use256Colors = C2[kSwitch256Colors]->Value() != 0;
 
     anim::SetPreviewSize(view, P1->width(), P1->height());
     const int bits = platform.DisplayBitsPerPixel();
     view.ScreenInfo.bitsPerPixel = bits;
     render.displayBitsPerPixel = bits;
-    C2[7]->SetValue(bits > 16 ? 3 : 2);
+    C2[kSwitchTrueColor]->SetValue(bits > 16 ? 3 : 2);
 
     view.ScreenInfo.bgColor =
-        static_cast<std::int32_t>(render::Rgb(PicScr1[2]->Value(), PicScr1[3]->Value(), PicScr1[4]->Value()));
+        static_cast<std::int32_t>(render::Rgb(PicScr1[kSliderRed]->Value(), PicScr1[kSliderGreen]->Value(), PicScr1[kSliderBlue]->Value()));
     render::SetupPictures(render, view);
     render.P0.font = platform.OpenFont(kWindowFontName, kWindowFontPoints, kJapaneseCharset);
     render.P0.textColor = static_cast<render::Color>(0xFFFFFF - view.ScreenInfo.bgColor);
     P1->Show(render.P0);
 
-    PicScr1[7]->SetMin(0);
-    PicScr1[7]->SetMax(view.ScreenInfo.width);
-    PicScr1[7]->SetValue(PicScr1[7]->Max() / 2);
-    view.ViewOffsetX = PicScr1[7]->Value();
-    PicScr1[6]->SetMin(0);
-    PicScr1[6]->SetMax(view.ScreenInfo.height);
-    PicScr1[6]->SetValue(PicScr1[6]->Max() / 2);
-    view.ViewOffsetY = PicScr1[6]->Value();
-    PicScr1[5]->SetMin(0);
-    PicScr1[5]->SetMax(200);
-    PicScr1[5]->SetValue(100);
-    view.ViewZoom = PicScr1[5]->Value();
+    PicScr1[kSliderOffsetX]->SetMin(0);
+    PicScr1[kSliderOffsetX]->SetMax(view.ScreenInfo.width);
+    PicScr1[kSliderOffsetX]->SetValue(PicScr1[kSliderOffsetX]->Max() / 2);
+    view.ViewOffsetX = PicScr1[kSliderOffsetX]->Value();
+    PicScr1[kSliderOffsetY]->SetMin(0);
+    PicScr1[kSliderOffsetY]->SetMax(view.ScreenInfo.height);
+    PicScr1[kSliderOffsetY]->SetValue(PicScr1[kSliderOffsetY]->Max() / 2);
+    view.ViewOffsetY = PicScr1[kSliderOffsetY]->Value();
+    PicScr1[kSliderZoom]->SetMin(0);
+    PicScr1[kSliderZoom]->SetMax(200);
+    PicScr1[kSliderZoom]->SetValue(100);
+    view.ViewZoom = PicScr1[kSliderZoom]->Value();
 
-    Command1[0]->SetPicture(Img[0]);
-    Command1[1]->SetPicture(Img[1]);
-    Command1[4]->SetPicture(Img[2]);
+    Command1[kCommandLoad]->SetPicture(Img[0]);
+    Command1[kCommandWriteFrames]->SetPicture(Img[1]);
+    Command1[kCommandBrowse]->SetPicture(Img[2]);
 
     Resize();
     form.window().Show();
@@ -460,8 +466,8 @@ void MainWindow::ComposeFrame() {
     if (requested && !engine.view.OutputRequested) {
         // The output step has run: the write-frames button comes back unless Auto Scan is on or a
         // report locked it, and the True Color indicator shows the depth the frame was written at.
-        Command1[1]->SetEnabled(engine.render.writeFramesEnabled && !reportLock);
-        C2[7]->SetValue(engine.render.trueColorIndicator);
+        Command1[kCommandWriteFrames]->SetEnabled(engine.render.writeFramesEnabled && !reportLock);
+        C2[kSwitchTrueColor]->SetValue(engine.render.trueColorIndicator);
     }
 }
 

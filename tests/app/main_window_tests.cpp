@@ -10,9 +10,9 @@ using testing::WindowTest;
 
 TEST_F(WindowTest, StartsWithTheCaptionsAndTheViewOfThePreview) {
     EXPECT_TRUE(window.form.window().Visible());
-    EXPECT_EQ(window.Command1[0]->Caption(), "Load");
-    EXPECT_EQ(window.AXFrame[9]->Caption(), "MUGEN SFF");
-    EXPECT_EQ(window.C2[8]->Caption(), "MUGEN SFF bat output...");
+    EXPECT_EQ(window.Command1[kCommandLoad]->Caption(), "Load");
+    EXPECT_EQ(window.AXFrame[kFrameSffList]->Caption(), "MUGEN SFF");
+    EXPECT_EQ(window.C2[kSwitchSffList]->Caption(), "MUGEN SFF bat output...");
     EXPECT_EQ(window.Text1->GetText(), "20.ini");
     EXPECT_EQ(window.Text1->selEnd(), 2u);  // "20" is selected, ready to be typed over
     EXPECT_EQ(window.form.focus(), window.Text1.get());
@@ -28,10 +28,10 @@ TEST_F(WindowTest, StartsWithTheCaptionsAndTheViewOfThePreview) {
     EXPECT_EQ(view().ViewOffsetX, 112);
     EXPECT_EQ(view().ViewOffsetY, 85);
     EXPECT_TRUE(view().Use256Colors);
-    EXPECT_EQ(window.C2[7]->Value(), 3);  // the headless display has 32 bits per pixel
-    EXPECT_EQ(window.C2[3]->Value(), 2);  // Auto Scan waits for a load
-    EXPECT_FALSE(window.Command1[1]->Enabled());
-    EXPECT_FALSE(window.AXFrame[9]->Visible());
+    EXPECT_EQ(window.C2[kSwitchTrueColor]->Value(), 3);  // the headless display has 32 bits per pixel
+    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), 2);  // Auto Scan waits for a load
+    EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
+    EXPECT_FALSE(window.AXFrame[kFrameSffList]->Visible());
 }
 
 TEST(MainWindowDepth, AShallowDisplayShowsTrueColorOffAndLocked) {
@@ -40,7 +40,7 @@ TEST(MainWindowDepth, AShallowDisplayShowsTrueColorOffAndLocked) {
     testing::ScratchFolder folder;
     MainWindow window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName));
     window.Load();
-    EXPECT_EQ(window.C2[7]->Value(), 2);
+    EXPECT_EQ(window.C2[kSwitchTrueColor]->Value(), 2);
     EXPECT_EQ(window.engine.view.ScreenInfo.bitsPerPixel, 16);
 }
 
@@ -162,11 +162,11 @@ TEST_F(WindowTest, TheWindowGrowsToShowTheWholePartImage) {
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheLoopAndShutdownUnloadsEveryWindow) {
-    Click(*window.Command1[4]);
+    Click(*window.Command1[kCommandBrowse]);
     window.engine.report.Show(1020, "Infinity loop detected", "");
     ASSERT_NE(window.messageBox(), nullptr);
     EXPECT_EQ(window.picker(), nullptr);  // the report closed the picker
-    Click(*window.Command1[4]);
+    Click(*window.Command1[kCommandBrowse]);
     EXPECT_EQ(window.picker(), nullptr);  // the main window is locked while the box shows
 
     Post(window.form, platform::EventType::CloseRequested, 0, 0);
