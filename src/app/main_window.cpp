@@ -16,7 +16,107 @@
 
 namespace tev::app {
 
+// One control of the window's design. The table lists them in the order they are made, which is
+// the order in which they are painted, hit-tested and reached with Tab.
+struct ControlSpec {
+    enum class Kind { Frame, Command, Switch, Slider, NameField, Preview, PartList, ActionList, PartImage };
+    struct Box {
+        int x, y, w, h;
+    };
+    Kind kind;
+    int index;            // into AXFrame, Command1, C2 or PicScr1
+    int frame;            // the AXFrame that holds the control, or kOnForm
+    Box box;              // relative to that frame
+    const char* caption;  // the design's caption, shown until the caption file's is applied
+    int captionEntry;     // the UiText entry applied at load, or kNoCaption
+    std::int32_t value;   // a switch's or slider's value, a command's enabled state, a frame's visibility
+    std::int32_t max;     // a slider's Max
+    std::int32_t maxC;    // a slider's large step
+};
+
 namespace {
+
+using ControlKind = ControlSpec::Kind;
+using ControlBox = ControlSpec::Box;
+
+constexpr int kOnForm = -1;
+constexpr int kNoCaption = -1;
+
+constexpr ControlSpec FrameSpec(int index, ControlBox box, const char* caption, int entry, bool visible = true) {
+    return {ControlKind::Frame, index, kOnForm, box, caption, entry, visible ? 1 : 0, 0, 0};
+}
+constexpr ControlSpec CommandSpec(int index, int frame, ControlBox box, int entry, bool enabled) {
+    return {ControlKind::Command, index, frame, box, "", entry, enabled ? 1 : 0, 0, 0};
+}
+constexpr ControlSpec SwitchSpec(int index, int frame, ControlBox box, const char* caption, int entry,
+                                 std::int32_t value) {
+    return {ControlKind::Switch, index, frame, box, caption, entry, value, 0, 0};
+}
+constexpr ControlSpec SliderSpec(int index, int frame, ControlBox box, std::int32_t max, std::int32_t value,
+                                 std::int32_t maxC) {
+    return {ControlKind::Slider, index, frame, box, "", kNoCaption, value, max, maxC};
+}
+constexpr ControlSpec SingleSpec(ControlKind kind, int frame, ControlBox box, const char* caption = "",
+                                 int entry = kNoCaption) {
+    return {kind, 0, frame, box, caption, entry, 0, 0, 0};
+}
+
+// clang-format off
+constexpr ControlSpec kControls[] = {
+    FrameSpec(kFrameData, {2, 2, 226, 41}, "Data", kCaptionFrameData),
+    SingleSpec(ControlKind::NameField, kFrameData, {4, 16, 93, 20}, "20.ini", kCaptionNameField),
+    CommandSpec(kCommandLoad, kFrameData, {100, 16, 97, 20}, kCaptionLoad, true),
+    CommandSpec(kCommandBrowse, kFrameData, {200, 16, 22, 20}, kNoCaption, true),
+
+    FrameSpec(kFrameViewer, {2, 45, 226, 184}, "Viewer", kCaptionFrameViewer),
+    SingleSpec(ControlKind::Preview, kFrameViewer, {1, 13, 224, 170}),
+
+    FrameSpec(kFrameBgColor, {2, 232, 93, 60}, "BG Color", kCaptionFrameBgColor),
+    SliderSpec(kSliderRed, kFrameBgColor, {4, 16, 85, 12}, 255, 180, 5),
+    SliderSpec(kSliderGreen, kFrameBgColor, {4, 29, 85, 12}, 255, 180, 5),
+    SliderSpec(kSliderBlue, kFrameBgColor, {4, 43, 85, 12}, 255, 180, 5),
+
+    FrameSpec(kFrameScreen, {99, 232, 129, 90}, "Screen", kCaptionFrameScreen),
+    SliderSpec(kSliderOffsetX, kFrameScreen, {4, 16, 120, 12}, 255, 0, 1),
+    SliderSpec(kSliderOffsetY, kFrameScreen, {4, 29, 120, 12}, 255, 0, 1),
+    SliderSpec(kSliderZoom, kFrameScreen, {4, 42, 120, 12}, 255, 0, 1),
+    SliderSpec(kSliderAngle, kFrameScreen, {4, 55, 120, 12}, 720, 360, 10),
+    SwitchSpec(kSwitchRotate, kFrameScreen, {4, 68, 54, 16}, "Rotate", kCaptionRotate, 0),
+    CommandSpec(kCommandResetView, kFrameScreen, {59, 68, 65, 16}, kCaptionResetView, true),
+
+    FrameSpec(kFrameOutput, {2, 296, 93, 112}, "Output", kCaptionFrameOutput),
+    SwitchSpec(kSwitch256Colors, kFrameOutput, {4, 16, 85, 16}, "256 Color", kCaption256Colors, 1),
+    SwitchSpec(kSwitchSystemPalette, kFrameOutput, {4, 33, 85, 16}, "System Pal", kCaptionSystemPalette, 0),
+    SwitchSpec(kSwitchTrueColor, kFrameOutput, {4, 50, 85, 16}, "True Color", kCaptionTrueColor, 0),
+    CommandSpec(kCommandWriteFrames, kFrameOutput, {4, 68, 85, 23}, kCaptionWriteFrames, false),
+    SwitchSpec(kSwitchAutoScan, kFrameOutput, {4, 93, 85, 16}, "Auto Scan", kCaptionAutoScan, 2),
+
+    FrameSpec(kFramePlay, {99, 326, 129, 82}, "Play", kCaptionFramePlay),
+    SwitchSpec(kSwitchSpeedUp, kFramePlay, {4, 16, 64, 16}, "SpeedUp", kCaptionSpeedUp, 0),
+    SliderSpec(kSliderFrameDelay, kFramePlay, {69, 16, 54, 16}, 60, 0, 3),
+    SwitchSpec(kSwitchMask, kFramePlay, {4, 34, 120, 16}, "Mask", kCaptionMask, 0),
+    SwitchSpec(kSwitchPause, kFramePlay, {4, 52, 54, 16}, "Pause", kCaptionPause, 0),
+    CommandSpec(kCommandStep, kFramePlay, {59, 52, 65, 16}, kCaptionStep, false),
+
+    FrameSpec(kFrameSffList, {2, 415, 227, 38}, "MUGEN SFF", kCaptionFrameSffList, false),
+    SwitchSpec(kSwitchSffList, kFrameSffList, {4, 16, 218, 16}, "MUGEN SFF bat output...", kCaptionListSwitch, 0),
+
+    FrameSpec(kFrameParts, {kPartLeft, 1, kPartWidth, 13}, "Parts", kCaptionFrameParts),
+    SingleSpec(ControlKind::PartList, kOnForm, {kPartLeft, kPartTop, kPartWidth, kPartHeight}, "default",
+               kCaptionDefault),
+
+    FrameSpec(kFrameActions, {344, 1, 116, 13}, "Actions", kCaptionFrameActions),
+    SingleSpec(ControlKind::ActionList, kOnForm, {kActionListLeft, kActionListTop, kActionListWidth, 297}),
+
+    FrameSpec(kFramePartImage, {464, 1, 97, 13}, "Res", kCaptionFramePartImage),
+    SingleSpec(ControlKind::PartImage, kOnForm, {464, 16, 0, 0}),
+};
+// clang-format on
+
+// The handlers of Command1, by index.
+constexpr std::array<void (MainWindow::*)(), kCommandCount> kCommandHandlers = {
+    &MainWindow::LoadDefinition, &MainWindow::WriteFrames, &MainWindow::SingleStep, &MainWindow::ResetView,
+    &MainWindow::OpenPicker};
 
 // The number shown for a failure that is neither a tev::Error nor a lack of memory: a fault of the
 // program itself, which the user should still see instead of losing the program.
@@ -27,19 +127,6 @@ constexpr int kMaxGrownSide = 4096;
 
 // Rows scrolled per wheel notch over the part list.
 constexpr int kRowsPerNotch = 3;
-
-// The caption-table entries of the controls, in the order the captions are applied.
-constexpr std::array<int, 4> kCommandCaption = {kCaptionLoad, kCaptionWriteFrames, kCaptionStep,
-                                                kCaptionResetView};
-constexpr std::array<int, 10> kFrameCaption = {
-    kCaptionFrameData,    kCaptionFrameViewer, kCaptionFrameBgColor,  kCaptionFrameScreen,
-    kCaptionFrameOutput,  kCaptionFramePlay,   kCaptionFrameParts,    kCaptionFrameActions,
-    kCaptionFramePartImage, kCaptionFrameSffList};
-constexpr std::array<int, 9> kSwitchCaption = {kCaptionMask,      kCaptionRotate,   kCaptionPause,
-                                               kCaptionAutoScan,  kCaptionSpeedUp,  kCaption256Colors,
-                                               kCaptionSystemPalette, kCaptionTrueColor, kCaptionListSwitch};
-constexpr int kPartListCaption = kCaptionDefault;
-constexpr int kNameFieldText = kCaptionNameField;
 
 int WheelNotches(std::int32_t wheelParam) {
     const auto delta = static_cast<std::int16_t>(static_cast<std::uint32_t>(wheelParam) >> 16);
@@ -101,123 +188,97 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildControls() {
-    const auto frame = [this](int index, int x, int y, int w, int h, const char* caption) {
-        auto f = std::make_unique<widgets::Frame>(form);
-        f->Move(x, y, w, h);
-        f->SetCaption(caption);
-        AXFrame[static_cast<std::size_t>(index)] = std::move(f);
+    for (const ControlSpec& spec : kControls) AddControl(spec);
+    PartUp = MakeScrollButton(ArrowUpIcon(), -1);
+    PartDown = MakeScrollButton(ArrowDownIcon(), 1);
+}
+
+void MainWindow::AddControl(const ControlSpec& spec) {
+    widgets::Control* parent = spec.frame == kOnForm ? nullptr : AXFrame[spec.frame].get();
+    const auto place = [&spec](widgets::Control& control) {
+        control.Move(spec.box.x, spec.box.y, spec.box.w, spec.box.h);
     };
-    const auto button = [this](int index, widgets::Control* parent, int x, int y, int w, int h, bool enabled) {
-        auto b = std::make_unique<widgets::Button>(form, parent);
-        b->Move(x, y, w, h);
-        b->SetEnabled(enabled);
-        b->onClick = [this, index] {
-            Guarded([this, index] {
-                switch (index) {
-                    case 0: LoadDefinition(); break;
-                    case 1: WriteFrames(); break;
-                    case 2: SingleStep(); break;
-                    case 3: ResetView(); break;
-                    default: OpenPicker(); break;
-                }
-            });
-        };
-        Command1[static_cast<std::size_t>(index)] = std::move(b);
-    };
-    const auto checkButton = [this](int index, widgets::Control* parent, int x, int y, int w, int h,
-                                    const char* caption, std::int32_t value) {
-        auto c = std::make_unique<widgets::CheckButton>(form, parent);
-        c->Move(x, y, w, h);
-        c->SetCaption(caption);
-        c->SetValue(value);
-        c->onClick = [this, index] { Guarded([this, index] { OptionSwitch(index); }); };
-        C2[static_cast<std::size_t>(index)] = std::move(c);
-    };
-    const auto slider = [this](int index, widgets::Control* parent, int x, int y, int w, int h, std::int32_t max,
-                               std::int32_t value, std::int32_t maxC) {
-        auto s = std::make_unique<widgets::ScrollH>(form, parent);
-        s->Move(x, y, w, h);
-        s->SetMin(0);
-        s->SetMax(max);
-        s->SetValue(value);
-        s->SetMinC(1);
-        s->SetMaxC(maxC);
-        s->onChange = [this, index] { Guarded([this, index] { SliderChange(index); }); };
-        PicScr1[static_cast<std::size_t>(index)] = std::move(s);
-    };
+    switch (spec.kind) {
+        case ControlKind::Frame: {
+            auto f = std::make_unique<widgets::Frame>(form);
+            place(*f);
+            f->SetCaption(spec.caption);
+            if (spec.value == 0) f->SetVisible(false);
+            AXFrame[spec.index] = std::move(f);
+            break;
+        }
+        case ControlKind::Command: AddCommand(spec, parent); break;
+        case ControlKind::Switch: AddSwitch(spec, parent); break;
+        case ControlKind::Slider: AddSlider(spec, parent); break;
+        case ControlKind::NameField:
+            Text1 = std::make_unique<widgets::Text>(form, parent);
+            place(*Text1);
+            Text1->SetText(spec.caption);
+            Text1->onClick = [this] { Guarded([this] { NameFieldClick(); }); };
+            break;
+        case ControlKind::Preview:
+            P1 = std::make_unique<widgets::PictureBox>(form, parent);
+            place(*P1);
+            P1->onMouseMove = [this](int buttons, int shift, int x, int y) {
+                Guarded([&] { PreviewMouseMove(buttons, shift, x, y); });
+            };
+            break;
+        case ControlKind::PartList: MakePartButton(0).SetCaption(spec.caption); break;
+        case ControlKind::ActionList:
+            List1 = std::make_unique<widgets::List>(form, parent);
+            place(*List1);
+            List1->onSelect = [this] { Guarded([this] { ActionSelect(); }); };
+            break;
+        case ControlKind::PartImage:
+            Pic_Ori = std::make_unique<widgets::PictureBox>(form, parent);
+            place(*Pic_Ori);
+            Pic_Ori->onMouseMove = [this](int buttons, int shift, int x, int y) {
+                Guarded([&] { PartImageMouseMove(buttons, shift, x, y); });
+            };
+            break;
+    }
+}
 
-    frame(0, 2, 2, 226, 41, "Data");
-    Text1 = std::make_unique<widgets::Text>(form, AXFrame[kFrameData].get());
-    Text1->Move(4, 16, 93, 20);
-    Text1->SetText("20.ini");
-    Text1->onClick = [this] { Guarded([this] { NameFieldClick(); }); };
-    button(0, AXFrame[kFrameData].get(), 100, 16, 97, 20, true);
-    button(4, AXFrame[kFrameData].get(), 200, 16, 22, 20, true);
+void MainWindow::AddCommand(const ControlSpec& spec, widgets::Control* parent) {
+    auto b = std::make_unique<widgets::Button>(form, parent);
+    b->Move(spec.box.x, spec.box.y, spec.box.w, spec.box.h);
+    b->SetEnabled(spec.value != 0);
+    const auto handler = kCommandHandlers[static_cast<std::size_t>(spec.index)];
+    b->onClick = [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+    Command1[spec.index] = std::move(b);
+}
 
-    frame(1, 2, 45, 226, 184, "Viewer");
-    P1 = std::make_unique<widgets::PictureBox>(form, AXFrame[kFrameViewer].get());
-    P1->Move(1, 13, 224, 170);
-    P1->onMouseMove = [this](int buttons, int shift, int x, int y) {
-        Guarded([&] { PreviewMouseMove(buttons, shift, x, y); });
-    };
+void MainWindow::AddSwitch(const ControlSpec& spec, widgets::Control* parent) {
+    auto c = std::make_unique<widgets::CheckButton>(form, parent);
+    c->Move(spec.box.x, spec.box.y, spec.box.w, spec.box.h);
+    c->SetCaption(spec.caption);
+    c->SetValue(spec.value);
+    const int index = spec.index;
+    c->onClick = [this, index] { Guarded([this, index] { OptionSwitch(index); }); };
+    C2[index] = std::move(c);
+}
 
-    frame(2, 2, 232, 93, 60, "BG Color");
-    slider(2, AXFrame[kFrameBgColor].get(), 4, 16, 85, 12, 255, 180, 5);
-    slider(3, AXFrame[kFrameBgColor].get(), 4, 29, 85, 12, 255, 180, 5);
-    slider(4, AXFrame[kFrameBgColor].get(), 4, 43, 85, 12, 255, 180, 5);
+void MainWindow::AddSlider(const ControlSpec& spec, widgets::Control* parent) {
+    auto s = std::make_unique<widgets::ScrollH>(form, parent);
+    s->Move(spec.box.x, spec.box.y, spec.box.w, spec.box.h);
+    s->SetMin(0);
+    s->SetMax(spec.max);
+    s->SetValue(spec.value);
+    s->SetMinC(1);
+    s->SetMaxC(spec.maxC);
+    const int index = spec.index;
+    s->onChange = [this, index] { Guarded([this, index] { SliderChange(index); }); };
+    PicScr1[index] = std::move(s);
+}
 
-    frame(3, 99, 232, 129, 90, "Screen");
-    slider(7, AXFrame[kFrameScreen].get(), 4, 16, 120, 12, 255, 0, 1);
-    slider(6, AXFrame[kFrameScreen].get(), 4, 29, 120, 12, 255, 0, 1);
-    slider(5, AXFrame[kFrameScreen].get(), 4, 42, 120, 12, 255, 0, 1);
-    slider(0, AXFrame[kFrameScreen].get(), 4, 55, 120, 12, 720, 360, 10);
-    checkButton(1, AXFrame[kFrameScreen].get(), 4, 68, 54, 16, "Rotate", 0);
-    button(3, AXFrame[kFrameScreen].get(), 59, 68, 65, 16, true);
-
-    frame(4, 2, 296, 93, 112, "Output");
-    checkButton(5, AXFrame[kFrameOutput].get(), 4, 16, 85, 16, "256 Color", 1);
-    checkButton(6, AXFrame[kFrameOutput].get(), 4, 33, 85, 16, "System Pal", 0);
-    checkButton(7, AXFrame[kFrameOutput].get(), 4, 50, 85, 16, "True Color", 0);
-    button(1, AXFrame[kFrameOutput].get(), 4, 68, 85, 23, false);
-    checkButton(3, AXFrame[kFrameOutput].get(), 4, 93, 85, 16, "Auto Scan", 2);
-
-    frame(5, 99, 326, 129, 82, "Play");
-    checkButton(4, AXFrame[kFramePlay].get(), 4, 16, 64, 16, "SpeedUp", 0);
-    slider(1, AXFrame[kFramePlay].get(), 69, 16, 54, 16, 60, 0, 3);
-    checkButton(0, AXFrame[kFramePlay].get(), 4, 34, 120, 16, "Mask", 0);
-    checkButton(2, AXFrame[kFramePlay].get(), 4, 52, 54, 16, "Pause", 0);
-    button(2, AXFrame[kFramePlay].get(), 59, 52, 65, 16, false);
-
-    frame(9, 2, 415, 227, 38, "MUGEN SFF");
-    checkButton(8, AXFrame[kFrameSffList].get(), 4, 16, 218, 16, "MUGEN SFF bat output...", 0);
-    AXFrame[kFrameSffList]->SetVisible(false);
-
-    frame(6, kPartLeft, 1, kPartWidth, 13, "Parts");
-    MakePartButton(0).SetCaption("default");
-
-    frame(7, 344, 1, 116, 13, "Actions");
-    List1 = std::make_unique<widgets::List>(form);
-    List1->Move(344, 16, 116, 297);
-    List1->onSelect = [this] { Guarded([this] { ActionSelect(); }); };
-
-    frame(8, 464, 1, 97, 13, "Res");
-    Pic_Ori = std::make_unique<widgets::PictureBox>(form);
-    Pic_Ori->Move(464, 16, 0, 0);
-    Pic_Ori->onMouseMove = [this](int buttons, int shift, int x, int y) {
-        Guarded([&] { PartImageMouseMove(buttons, shift, x, y); });
-    };
-
-    const auto scrollButton = [this](render::Picture icon, int step) {
-        auto b = std::make_unique<WheelButton>(form);
-        b->Move(kPartLeft, kPartTop, kPartWidth / 2 - 1, kPartHeight);
-        b->SetPicture(icon);
-        b->SetVisible(false);
-        b->onClick = [this, step] { ScrollParts(step * std::max(partRowsShown_ - 1, 1)); };
-        b->onWheel = [this](int notches) { ScrollParts(-kRowsPerNotch * notches); };
-        return b;
-    };
-    PartUp = scrollButton(ArrowUpIcon(), -1);
-    PartDown = scrollButton(ArrowDownIcon(), 1);
+std::unique_ptr<WheelButton> MainWindow::MakeScrollButton(render::Picture icon, int step) {
+    auto b = std::make_unique<WheelButton>(form);
+    b->Move(kPartLeft, kPartTop, kPartWidth / 2 - 1, kPartHeight);
+    b->SetPicture(icon);
+    b->SetVisible(false);
+    b->onClick = [this, step] { ScrollParts(step * std::max(partRowsShown_ - 1, 1)); };
+    b->onWheel = [this](int notches) { ScrollParts(-kRowsPerNotch * notches); };
+    return b;
 }
 
 PartCheckButton& MainWindow::MakePartButton(int i) {
@@ -234,18 +295,18 @@ PartCheckButton& MainWindow::MakePartButton(int i) {
 }
 
 void MainWindow::ApplyCaptions() {
-    const auto& text = captions.UiText;
-    for (std::size_t i = 0; i < kCommandCaption.size(); ++i) {
-        Command1[i]->SetCaption(text[static_cast<std::size_t>(kCommandCaption[i])]);
+    for (const ControlSpec& spec : kControls) {
+        if (spec.captionEntry == kNoCaption) continue;
+        const std::string& text = captions.UiText[static_cast<std::size_t>(spec.captionEntry)];
+        switch (spec.kind) {
+            case ControlKind::Frame: AXFrame[spec.index]->SetCaption(text); break;
+            case ControlKind::Command: Command1[spec.index]->SetCaption(text); break;
+            case ControlKind::Switch: C2[spec.index]->SetCaption(text); break;
+            case ControlKind::NameField: Text1->SetText(text); break;
+            case ControlKind::PartList: Check1[0]->SetCaption(text); break;
+            default: break;
+        }
     }
-    for (std::size_t i = 0; i < kFrameCaption.size(); ++i) {
-        AXFrame[i]->SetCaption(text[static_cast<std::size_t>(kFrameCaption[i])]);
-    }
-    Check1[0]->SetCaption(text[kPartListCaption]);
-    for (std::size_t i = 0; i < kSwitchCaption.size(); ++i) {
-        C2[i]->SetCaption(text[static_cast<std::size_t>(kSwitchCaption[i])]);
-    }
-    Text1->SetText(text[kNameFieldText]);
 }
 
 void MainWindow::Load() {
@@ -292,7 +353,7 @@ void MainWindow::Load() {
 
 void MainWindow::Resize() {
     const int clientHeight = form.window().ClientHeight();
-    List1->Move(344, 16, 116, std::abs(clientHeight - 1 - 16));
+    List1->Move(kActionListLeft, kActionListTop, kActionListWidth, std::abs(clientHeight - 1 - kActionListTop));
     LayoutParts();
 }
 
@@ -330,7 +391,7 @@ void MainWindow::RebuildLists() {
     LayoutParts();
 
     List1->Clear();
-    List1->AddItem("(" + captions.UiText[kPartListCaption] + ")");
+    List1->AddItem("(" + captions.UiText[kCaptionDefault] + ")");
     for (std::size_t j = 0; j < model.Anim.size(); ++j) {
         const std::string& name = model.Anim[j].name;
         const model::AnimSetType* set = j < model.AnimSet.size() ? &model.AnimSet[j] : nullptr;

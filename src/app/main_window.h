@@ -28,6 +28,7 @@ namespace tev::app {
 class MainWindow;
 class MessageBox;
 class DefinitionPicker;
+struct ControlSpec;
 
 // The face the main window's pictures draw text in; also the interface font when the caption file
 // names none.
@@ -49,6 +50,11 @@ inline constexpr int kPartTop = 16;
 inline constexpr int kPartWidth = 108;
 inline constexpr int kPartHeight = 16;
 inline constexpr int kPartPitch = kPartHeight + 1;
+
+// The action list: its place and width; it reaches down to the window's bottom edge.
+inline constexpr int kActionListLeft = 344;
+inline constexpr int kActionListTop = 16;
+inline constexpr int kActionListWidth = 116;
 
 // A check button of the part list. The wheel over it scrolls the list when the parts do not fit the
 // window's height.
@@ -193,6 +199,11 @@ public:
 
 private:
     void BuildControls();
+    void AddControl(const ControlSpec& spec);
+    void AddCommand(const ControlSpec& spec, widgets::Control* parent);
+    void AddSwitch(const ControlSpec& spec, widgets::Control* parent);
+    void AddSlider(const ControlSpec& spec, widgets::Control* parent);
+    std::unique_ptr<WheelButton> MakeScrollButton(render::Picture icon, int step);
     void ApplyCaptions();
     PartCheckButton& MakePartButton(int i);
     void LayoutParts();
