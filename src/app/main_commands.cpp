@@ -6,13 +6,15 @@
 
 namespace tev::app {
 
+using widgets::CheckValue;
+
 void MainWindow::LoadDefinition() {
     auto& view = engine.view;
     try {
         view.EngineHalted = true;
         Command1[kCommandLoad]->SetEnabled(false);
         Command1[kCommandWriteFrames]->SetEnabled(false);
-        C2[kSwitchSffList]->SetValue(0);
+        C2[kSwitchSffList]->SetValue(CheckValue::Off);
         engine.render.sffList.Close();
 
         // The reader, the part image with its texture, mask and palette, the animation kept from the
@@ -32,16 +34,16 @@ void MainWindow::LoadDefinition() {
         reportLock = false;
         Command1[kCommandWriteFrames]->SetEnabled(true);
         C2[kSwitchAutoScan]->SetVisible(true);
-        C2[kSwitchAutoScan]->SetValue(0);
+        C2[kSwitchAutoScan]->SetValue(CheckValue::Off);
         view.OutputRequested = false;
         view.AutoScan = false;
-        C2[kSwitchSpeedUp]->SetValue(0);
+        C2[kSwitchSpeedUp]->SetValue(CheckValue::Off);
         view.FrameDelay = static_cast<float>(PicScr1[kSliderFrameDelay]->Value());
         PicScr1[kSliderFrameDelay]->SetVisible(true);
 
-        if (C2[kSwitchPause]->Value() == 2) C2[kSwitchPause]->SetValue(0);
-        if (C2[kSwitchPause]->Value() == 3) C2[kSwitchPause]->SetValue(1);
-        view.Paused = C2[kSwitchPause]->Value() != 0;
+        if (C2[kSwitchPause]->Value() == CheckValue::OffLocked) C2[kSwitchPause]->SetValue(CheckValue::Off);
+        if (C2[kSwitchPause]->Value() == CheckValue::OnLocked) C2[kSwitchPause]->SetValue(CheckValue::On);
+        view.Paused = C2[kSwitchPause]->Value() != CheckValue::Off;
         Command1[kCommandStep]->SetEnabled(view.Paused);
 
         view.EngineHalted = false;
@@ -85,22 +87,22 @@ void MainWindow::OpenPicker() {
 
 void MainWindow::OptionSwitch(int k) {
     widgets::CheckButton& check = *C2[static_cast<std::size_t>(k)];
-    const std::int32_t value = check.Value();
-    if (value != 0 && value != 1) return;
+    const CheckValue value = check.Value();
+    if (value != CheckValue::Off && value != CheckValue::On) return;
     auto& view = engine.view;
     switch (k) {
-        case kSwitchMask: view.ShowMask = value == 1; break;
-        case kSwitchRotate: view.ShowRotate = value == 1; break;
+        case kSwitchMask: view.ShowMask = value == CheckValue::On; break;
+        case kSwitchRotate: view.ShowRotate = value == CheckValue::On; break;
         case kSwitchPause:
-            view.Paused = value == 1;
+            view.Paused = value == CheckValue::On;
             Command1[kCommandStep]->SetEnabled(view.Paused);
             break;
         case kSwitchAutoScan:
-            view.AutoScan = value != 0;
+            view.AutoScan = value != CheckValue::Off;
             Command1[kCommandWriteFrames]->SetEnabled(!view.AutoScan);
             break;
         case kSwitchSpeedUp:
-            if (value == 1) {
+            if (value == CheckValue::On) {
                 view.FrameDelay = -15.0f;
                 PicScr1[kSliderFrameDelay]->SetVisible(false);
             } else {
@@ -108,15 +110,15 @@ void MainWindow::OptionSwitch(int k) {
                 PicScr1[kSliderFrameDelay]->SetVisible(true);
             }
             break;
-        case kSwitch256Colors: view.Use256Colors = value == 1; break;
-        case kSwitchSystemPalette: view.UseSystemPalette = value == 1; break;
+        case kSwitch256Colors: view.Use256Colors = value == CheckValue::On; break;
+        case kSwitchSystemPalette: view.UseSystemPalette = value == CheckValue::On; break;
         case kSwitchTrueColor: break;  // the display depth indicator cannot be changed
         case kSwitchSffList:
-            if (value == 1) {
+            if (value == CheckValue::On) {
                 // A list that cannot be created is reported by the switch-on, and the switch goes
                 // back off so that it never shows a list that is not being written.
                 if (!render::SwitchListOn(engine.render.sffList, engine.model, appFolder, engine.report)) {
-                    check.SetValue(0);
+                    check.SetValue(CheckValue::Off);
                 }
             } else {
                 engine.render.sffList.Close();
@@ -134,7 +136,7 @@ void MainWindow::PartHover(int i) {
 void MainWindow::PartClick(int i) {
     if (i < 0 || i >= model::kMaxParts) return;
     model::PartType& part = engine.model.Part[static_cast<std::size_t>(i) + 1];
-    part.visible = Check1[static_cast<std::size_t>(i)]->Value() != 0;
+    part.visible = Check1[static_cast<std::size_t>(i)]->Value() != CheckValue::Off;
     part.highlight = 4;
 }
 

@@ -37,6 +37,7 @@ struct ControlSpec {
 namespace {
 
 using ControlKind = ControlSpec::Kind;
+using widgets::CheckValue;
 using ControlBox = ControlSpec::Box;
 
 constexpr int kOnForm = -1;
@@ -49,8 +50,8 @@ constexpr ControlSpec CommandSpec(int index, int frame, ControlBox box, int entr
     return {ControlKind::Command, index, frame, box, "", entry, enabled ? 1 : 0, 0, 0};
 }
 constexpr ControlSpec SwitchSpec(int index, int frame, ControlBox box, const char* caption, int entry,
-                                 std::int32_t value) {
-    return {ControlKind::Switch, index, frame, box, caption, entry, value, 0, 0};
+                                 CheckValue value) {
+    return {ControlKind::Switch, index, frame, box, caption, entry, static_cast<std::int32_t>(value), 0, 0};
 }
 constexpr ControlSpec SliderSpec(int index, int frame, ControlBox box, std::int32_t max, std::int32_t value,
                                  std::int32_t maxC) {
@@ -81,25 +82,27 @@ constexpr ControlSpec kControls[] = {
     SliderSpec(kSliderOffsetY, kFrameScreen, {4, 29, 120, 12}, 255, 0, 1),
     SliderSpec(kSliderZoom, kFrameScreen, {4, 42, 120, 12}, 255, 0, 1),
     SliderSpec(kSliderAngle, kFrameScreen, {4, 55, 120, 12}, 720, 360, 10),
-    SwitchSpec(kSwitchRotate, kFrameScreen, {4, 68, 54, 16}, "Rotate", kCaptionRotate, 0),
+    SwitchSpec(kSwitchRotate, kFrameScreen, {4, 68, 54, 16}, "Rotate", kCaptionRotate, CheckValue::Off),
     CommandSpec(kCommandResetView, kFrameScreen, {59, 68, 65, 16}, kCaptionResetView, true),
 
     FrameSpec(kFrameOutput, {2, 296, 93, 112}, "Output", kCaptionFrameOutput),
-    SwitchSpec(kSwitch256Colors, kFrameOutput, {4, 16, 85, 16}, "256 Color", kCaption256Colors, 1),
-    SwitchSpec(kSwitchSystemPalette, kFrameOutput, {4, 33, 85, 16}, "System Pal", kCaptionSystemPalette, 0),
-    SwitchSpec(kSwitchTrueColor, kFrameOutput, {4, 50, 85, 16}, "True Color", kCaptionTrueColor, 0),
+    SwitchSpec(kSwitch256Colors, kFrameOutput, {4, 16, 85, 16}, "256 Color", kCaption256Colors, CheckValue::On),
+    SwitchSpec(kSwitchSystemPalette, kFrameOutput, {4, 33, 85, 16}, "System Pal", kCaptionSystemPalette,
+               CheckValue::Off),
+    SwitchSpec(kSwitchTrueColor, kFrameOutput, {4, 50, 85, 16}, "True Color", kCaptionTrueColor, CheckValue::Off),
     CommandSpec(kCommandWriteFrames, kFrameOutput, {4, 68, 85, 23}, kCaptionWriteFrames, false),
-    SwitchSpec(kSwitchAutoScan, kFrameOutput, {4, 93, 85, 16}, "Auto Scan", kCaptionAutoScan, 2),
+    SwitchSpec(kSwitchAutoScan, kFrameOutput, {4, 93, 85, 16}, "Auto Scan", kCaptionAutoScan, CheckValue::OffLocked),
 
     FrameSpec(kFramePlay, {99, 326, 129, 82}, "Play", kCaptionFramePlay),
-    SwitchSpec(kSwitchSpeedUp, kFramePlay, {4, 16, 64, 16}, "SpeedUp", kCaptionSpeedUp, 0),
+    SwitchSpec(kSwitchSpeedUp, kFramePlay, {4, 16, 64, 16}, "SpeedUp", kCaptionSpeedUp, CheckValue::Off),
     SliderSpec(kSliderFrameDelay, kFramePlay, {69, 16, 54, 16}, 60, 0, 3),
-    SwitchSpec(kSwitchMask, kFramePlay, {4, 34, 120, 16}, "Mask", kCaptionMask, 0),
-    SwitchSpec(kSwitchPause, kFramePlay, {4, 52, 54, 16}, "Pause", kCaptionPause, 0),
+    SwitchSpec(kSwitchMask, kFramePlay, {4, 34, 120, 16}, "Mask", kCaptionMask, CheckValue::Off),
+    SwitchSpec(kSwitchPause, kFramePlay, {4, 52, 54, 16}, "Pause", kCaptionPause, CheckValue::Off),
     CommandSpec(kCommandStep, kFramePlay, {59, 52, 65, 16}, kCaptionStep, false),
 
     FrameSpec(kFrameSffList, {2, 415, 227, 38}, "MUGEN SFF", kCaptionFrameSffList, false),
-    SwitchSpec(kSwitchSffList, kFrameSffList, {4, 16, 218, 16}, "MUGEN SFF bat output...", kCaptionListSwitch, 0),
+    SwitchSpec(kSwitchSffList, kFrameSffList, {4, 16, 218, 16}, "MUGEN SFF bat output...", kCaptionListSwitch,
+               CheckValue::Off),
 
     FrameSpec(kFrameParts, {kPartLeft, 1, kPartWidth, 13}, "Parts", kCaptionFrameParts),
     SingleSpec(ControlKind::PartList, kOnForm, {kPartLeft, kPartTop, kPartWidth, kPartHeight}, "default",
@@ -252,7 +255,7 @@ void MainWindow::AddSwitch(const ControlSpec& spec, widgets::Control* parent) {
     auto c = std::make_unique<widgets::CheckButton>(form, parent);
     c->Move(spec.box.x, spec.box.y, spec.box.w, spec.box.h);
     c->SetCaption(spec.caption);
-    c->SetValue(spec.value);
+    c->SetValue(static_cast<CheckValue>(spec.value));
     const int index = spec.index;
     c->onClick = [this, index] { Guarded([this, index] { OptionSwitch(index); }); };
     C2[index] = std::move(c);
@@ -285,7 +288,7 @@ PartCheckButton& MainWindow::MakePartButton(int i) {
     auto b = std::make_unique<PartCheckButton>(form);
     b->Move(kPartLeft, kPartTop + kPartPitch * i, kPartWidth, kPartHeight);
     // A new element starts with the design settings of Check1(0): on.
-    b->SetValue(1);
+    b->SetValue(CheckValue::On);
     b->onClick = [this, i] { Guarded([this, i] { PartClick(i); }); };
     b->onMouseMove = [this, i](int, int, int, int) { Guarded([this, i] { PartHover(i); }); };
     b->onWheel = [this](int notches) { ScrollParts(-kRowsPerNotch * notches); };
@@ -313,13 +316,13 @@ void MainWindow::Load() {
     ApplyCaptions();
     auto& view = engine.view;
     auto& render = engine.render;
-    view.Use256Colors = C2[kSwitch256Colors]->Value() != 0;
+    view.Use256Colors = C2[kSwitch256Colors]->Value() != CheckValue::Off;
 
     anim::SetPreviewSize(view, P1->width(), P1->height());
     const int bits = platform.DisplayBitsPerPixel();
     view.ScreenInfo.bitsPerPixel = bits;
     render.displayBitsPerPixel = bits;
-    C2[kSwitchTrueColor]->SetValue(bits > 16 ? 3 : 2);
+    C2[kSwitchTrueColor]->SetValue(bits > 16 ? CheckValue::OnLocked : CheckValue::OffLocked);
 
     view.ScreenInfo.bgColor =
         static_cast<std::int32_t>(render::Rgb(PicScr1[kSliderRed]->Value(), PicScr1[kSliderGreen]->Value(), PicScr1[kSliderBlue]->Value()));
@@ -386,7 +389,7 @@ void MainWindow::RebuildLists() {
         PartCheckButton& check = *Check1[static_cast<std::size_t>(i)];
         check.SetCaption(TwoDigits(i + 1) + " " + part.name);
         partListed_[static_cast<std::size_t>(i)] = true;
-        part.visible = check.Value() != 0;
+        part.visible = check.Value() != CheckValue::Off;
     }
     LayoutParts();
 
@@ -528,7 +531,7 @@ void MainWindow::ComposeFrame() {
         // The output step has run: the write-frames button comes back unless Auto Scan is on or a
         // report locked it, and the True Color indicator shows the depth the frame was written at.
         Command1[kCommandWriteFrames]->SetEnabled(engine.render.writeFramesEnabled && !reportLock);
-        C2[kSwitchTrueColor]->SetValue(engine.render.trueColorIndicator);
+        C2[kSwitchTrueColor]->SetValue(static_cast<CheckValue>(engine.render.trueColorIndicator));
     }
 }
 

@@ -12,6 +12,8 @@
 
 namespace tev::app {
 
+using widgets::CheckValue;
+
 namespace {
 
 using platform::syscolor::kButtonFace;
@@ -36,17 +38,17 @@ MessageBox::MessageBox(MainWindow& main)
     auto& view = main.engine.view;
     view.FrameDelay = static_cast<float>(main.PicScr1[kSliderFrameDelay]->Value());
     main.PicScr1[kSliderFrameDelay]->SetVisible(true);
-    main.C2[kSwitchSpeedUp]->SetValue(2);
-    if (main.C2[kSwitchPause]->Value() == 0) main.C2[kSwitchPause]->SetValue(2);
-    if (main.C2[kSwitchPause]->Value() == 1) main.C2[kSwitchPause]->SetValue(3);
+    main.C2[kSwitchSpeedUp]->SetValue(CheckValue::OffLocked);
+    if (main.C2[kSwitchPause]->Value() == CheckValue::Off) main.C2[kSwitchPause]->SetValue(CheckValue::OffLocked);
+    if (main.C2[kSwitchPause]->Value() == CheckValue::On) main.C2[kSwitchPause]->SetValue(CheckValue::OnLocked);
     main.Command1[kCommandStep]->SetEnabled(false);
     view.Paused = false;
-    main.C2[kSwitchAutoScan]->SetValue(2);
+    main.C2[kSwitchAutoScan]->SetValue(CheckValue::OffLocked);
     view.OutputRequested = false;
     view.AutoScan = false;
     main.Command1[kCommandWriteFrames]->SetEnabled(false);
     main.reportLock = true;
-    main.C2[kSwitchSffList]->SetValue(0);
+    main.C2[kSwitchSffList]->SetValue(CheckValue::Off);
     main.engine.render.sffList.Close();
     main.AXFrame[kFrameSffList]->SetVisible(false);
 

@@ -336,25 +336,39 @@ void DrawScrollBar(render::Picture& p, RowScrollModel& m) {
     ColorValue downFace = upFace;
     ColorValue thumbFace = upFace;
 
-    if (m.barState > 0) {
+    if (m.barState != BarZone::None) {
         FillRect(p, cx, Sum(a - 2LL), g, Sum(static_cast<long long>(yb) - a + 2),
                 BlendColor(SysColor(kWindowFrame), SysColor(kButtonFace), 25));
         upGlyph = downGlyph = SysColor(kWindowText);
         const ColorValue hoverFace = BlendColor(SysColor(kWindow), SysColor(kHighlight), 75);
         switch (m.barState) {
-            case 1: upFace = hoverFace; upEdge = upGlyph = SysColor(kHighlight); break;
-            case 2: downFace = hoverFace; downEdge = downGlyph = SysColor(kHighlight); break;
-            case 3: thumbFace = hoverFace; thumbEdge = SysColor(kHighlight); break;
-            case 10: upFace = RgbValue(255, 212, 64); upEdge = upGlyph = RgbValue(215, 0, 75); break;
-            case 11: upFace = RgbValue(180, 255, 0); upEdge = upGlyph = RgbValue(60, 132, 0); break;
-            case 20: downFace = RgbValue(255, 212, 64); downEdge = downGlyph = RgbValue(215, 0, 75); break;
-            case 21: downFace = RgbValue(180, 255, 0); downEdge = downGlyph = RgbValue(60, 132, 0); break;
-            case 12: InvertBox(p, cx, Sum(a - 2LL), g, Sum(static_cast<long long>(ty) - a + 1)); break;
-            case 22:
+            case BarZone::UpArrow: upFace = hoverFace; upEdge = upGlyph = SysColor(kHighlight); break;
+            case BarZone::DownArrow: downFace = hoverFace; downEdge = downGlyph = SysColor(kHighlight); break;
+            case BarZone::Thumb: thumbFace = hoverFace; thumbEdge = SysColor(kHighlight); break;
+            case BarZone::UpArrowHeld:
+                upFace = RgbValue(255, 212, 64);
+                upEdge = upGlyph = RgbValue(215, 0, 75);
+                break;
+            case BarZone::UpArrowHeldOff:
+                upFace = RgbValue(180, 255, 0);
+                upEdge = upGlyph = RgbValue(60, 132, 0);
+                break;
+            case BarZone::DownArrowHeld:
+                downFace = RgbValue(255, 212, 64);
+                downEdge = downGlyph = RgbValue(215, 0, 75);
+                break;
+            case BarZone::DownArrowHeldOff:
+                downFace = RgbValue(180, 255, 0);
+                downEdge = downGlyph = RgbValue(60, 132, 0);
+                break;
+            case BarZone::TrackAboveHeld:
+                InvertBox(p, cx, Sum(a - 2LL), g, Sum(static_cast<long long>(ty) - a + 1));
+                break;
+            case BarZone::TrackBelowHeld:
                 InvertBox(p, cx, Sum(static_cast<long long>(ty) + th + 1), g,
                           Sum(static_cast<long long>(yb) - ty - th));
                 break;
-            case 30: thumbFace = RgbValue(255, 212, 64); thumbEdge = RgbValue(215, 0, 75); break;
+            case BarZone::ThumbDragged: thumbFace = RgbValue(255, 212, 64); thumbEdge = RgbValue(215, 0, 75); break;
             default: break;
         }
         DrawPanel(p, cx, 2, s, s, upEdge, upFace, 0, 2);
@@ -363,7 +377,7 @@ void DrawScrollBar(render::Picture& p, RowScrollModel& m) {
     DrawGlyph(p, kGlyphArrowUp, cx, 2, g, g, upGlyph);
     DrawGlyph(p, kGlyphArrowDown, cx, yb, g, g, downGlyph);
     if (m.barUsable) {
-        if (m.barState <= 0) {
+        if (m.barState == BarZone::None) {
             DropShadow(p, Sum(bx + g / 2LL), ty, 6, Sum(th - 3LL), thumbEdge);
             DrawPanel(p, Sum(cx + g / 2LL - 3), ty, 6, Sum(th - 1LL), thumbEdge, thumbFace, 0, 2);
         } else {
@@ -371,7 +385,7 @@ void DrawScrollBar(render::Picture& p, RowScrollModel& m) {
             DrawGlyph(p, kGlyphGrip, cx, ty, g, th, thumbEdge);
         }
     }
-    if (m.barState > 0) {
+    if (m.barState != BarZone::None) {
         BlendCopy(p, bx, 0, a, m.height, saved, 0, 0, a, m.height, 0x60);
     } else if (m.barUsable) {
         BlendCopy(p, cx, ty, g, th, saved, 2, ty, g, th, 128);

@@ -216,7 +216,7 @@ void Path::ActivateRow(int row) {
 void Path::RowReleased(int) { Activate(); }
 
 void Path::KeyDown(int key, int, bool) {
-    if (m_.look >= 2 || m_.barState >= 20) return;
+    if (KeysHeldOff()) return;
     const int before = m_.selected;
     const auto selectedIsFile = [this] {
         return m_.selected >= 0 && static_cast<std::size_t>(m_.selected) < entries_.size() &&
@@ -289,9 +289,9 @@ void Path::PaintRows(render::Picture& work) {
     const long long last = std::min<long long>(static_cast<long long>(m_.top) + m_.rows, LastIndex());
     for (long long r = m_.top; r <= last; ++r) DrawEntry(work, static_cast<int>(r), -1, -1, -1);
     if (RowShown(m_.hover)) {
-        if (m_.look == 1) {
+        if (m_.look == Look::Hover) {
             DrawEntry(work, m_.hover, -1, SysColor(kHighlight), SysColor(kWindow));
-        } else if (m_.look == 2 || m_.look == 3) {
+        } else if (IsPressed(m_.look)) {
             DrawEntry(work, m_.hover, -1, RgbValue(205, 0, 75), RgbValue(255, 255, 75));
         }
     }

@@ -49,7 +49,7 @@ void List::RowReleased(int) {
 }
 
 void List::KeyDown(int key, int, bool) {
-    if (m_.look >= 2 || m_.barState >= 20) return;
+    if (KeysHeldOff()) return;
     long long target = m_.selected;
     switch (key) {
         case platform::keys::kPageUp: target -= m_.rows; break;
@@ -108,9 +108,9 @@ void List::PaintRows(render::Picture& work) {
         }
     }
     if (RowShown(m_.hover)) {
-        if (m_.look == 1) {
+        if (m_.look == Look::Hover) {
             DrawRow(work, m_.hover, -1, -1, BlendColor(SysColor(kHighlight), SysColor(kButtonFace), 50), 2);
-        } else if (m_.look == 2 || m_.look == 3) {
+        } else if (IsPressed(m_.look)) {
             DrawRow(work, m_.hover, -1, -1, RgbValue(255, 200, 0), 2);
         }
     }

@@ -115,8 +115,8 @@ void Text::MouseMove(int buttons, int, int x, int y) {
         Redraw();
         return;
     }
-    if (look_ != 1) {
-        look_ = 1;
+    if (look_ != Look::Hover) {
+        look_ = Look::Hover;
         Redraw();
     }
 }
@@ -199,14 +199,14 @@ void Text::TextInput(std::string_view text) {
 
 void Text::FocusChanged(bool gained) {
     focused_ = gained;
-    if (!gained) look_ = 0;
+    if (!gained) look_ = Look::Normal;
     Redraw();
 }
 
 void Text::LeaveTick() {
-    if (!PointerInside() && look_ == 1) {
+    if (!PointerInside() && look_ == Look::Hover) {
         EndTracking();
-        look_ = 0;
+        look_ = Look::Normal;
         Redraw();
     }
 }
@@ -214,7 +214,7 @@ void Text::LeaveTick() {
 void Text::Resized() {
     fieldHeight_ = std::max(render::MeasureText(surface(), "A").height, 1);
     fieldTop_ = (H + 1 - fieldHeight_) / 2;
-    look_ = 0;
+    look_ = Look::Normal;
     KeepCaretVisible();
     Redraw();
 }
@@ -223,7 +223,7 @@ void Text::Paint() {
     if (W < 0 || H < 0) return;
     auto& s = drawingSurface();
     ColorValue border = BlendColor(SysColor(kButtonFace), SysColor(kDarkShadow3D), 50);
-    if (look_ > 0) {
+    if (look_ != Look::Normal) {
         border = SysColor(kDarkShadow3D);
     } else if (focused_ && enabled_) {
         border = SysColor(kHighlight);

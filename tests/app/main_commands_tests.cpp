@@ -15,7 +15,7 @@ TEST_F(WindowTest, ALoadUnlocksTheControlsAndPlays) {
     EXPECT_TRUE(window.Command1[kCommandLoad]->Enabled());
     EXPECT_TRUE(window.Command1[kCommandWriteFrames]->Enabled());
     EXPECT_FALSE(window.Command1[kCommandStep]->Enabled());
-    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), 0);
+    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), widgets::CheckValue::Off);
     EXPECT_TRUE(window.AXFrame[kFrameSffList]->Visible());  // the sample names an axis part
     EXPECT_EQ(model().CurrentAnim, 0);
     EXPECT_EQ(window.List1->ListIndex(), 1);
@@ -34,7 +34,7 @@ TEST_F(WindowTest, TheSwitchesSetTheirFlags) {
     Click(*window.C2[kSwitchSystemPalette]);
     EXPECT_TRUE(view().UseSystemPalette);
     Click(*window.C2[kSwitchTrueColor]);  // the depth indicator is locked
-    EXPECT_EQ(window.C2[kSwitchTrueColor]->Value(), 3);
+    EXPECT_EQ(window.C2[kSwitchTrueColor]->Value(), widgets::CheckValue::OnLocked);
     Click(*window.C2[kSwitchRotate]);
     EXPECT_FALSE(view().ShowRotate);
 }
@@ -94,7 +94,7 @@ TEST_F(WindowTest, AListThatCannotBeCreatedIsReportedAndStaysOff) {
     ASSERT_NE(window.messageBox(), nullptr);
     EXPECT_EQ(window.messageBox()->number(), kErrFileWrite);
     EXPECT_NE(window.messageBox()->lines()[0].find("pic/_20.txt"), std::string::npos);
-    EXPECT_EQ(window.C2[kSwitchSffList]->Value(), 0);
+    EXPECT_EQ(window.C2[kSwitchSffList]->Value(), widgets::CheckValue::Off);
     EXPECT_FALSE(window.engine.render.sffList.IsOpen());
 }
 
@@ -104,7 +104,7 @@ TEST_F(WindowTest, TheListSwitchWritesTheHeaderAndALoadClosesIt) {
     ASSERT_TRUE(window.engine.render.sffList.IsOpen());
     Load("20.ini");
     EXPECT_FALSE(window.engine.render.sffList.IsOpen());
-    EXPECT_EQ(window.C2[kSwitchSffList]->Value(), 0);
+    EXPECT_EQ(window.C2[kSwitchSffList]->Value(), widgets::CheckValue::Off);
     std::ifstream list(folder.path() / "pic" / "_20.txt", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n");

@@ -28,8 +28,9 @@ TEST_F(WindowTest, StartsWithTheCaptionsAndTheViewOfThePreview) {
     EXPECT_EQ(view().ViewOffsetX, 112);
     EXPECT_EQ(view().ViewOffsetY, 85);
     EXPECT_TRUE(view().Use256Colors);
-    EXPECT_EQ(window.C2[kSwitchTrueColor]->Value(), 3);  // the headless display has 32 bits per pixel
-    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), 2);  // Auto Scan waits for a load
+    // The headless display has 32 bits per pixel; Auto Scan waits for a load.
+    EXPECT_EQ(window.C2[kSwitchTrueColor]->Value(), widgets::CheckValue::OnLocked);
+    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), widgets::CheckValue::OffLocked);
     EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
     EXPECT_FALSE(window.AXFrame[kFrameSffList]->Visible());
 }
@@ -40,7 +41,7 @@ TEST(MainWindowDepth, AShallowDisplayShowsTrueColorOffAndLocked) {
     testing::ScratchFolder folder;
     MainWindow window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName));
     window.Load();
-    EXPECT_EQ(window.C2[kSwitchTrueColor]->Value(), 2);
+    EXPECT_EQ(window.C2[kSwitchTrueColor]->Value(), widgets::CheckValue::OffLocked);
     EXPECT_EQ(window.engine.view.ScreenInfo.bitsPerPixel, 16);
 }
 
@@ -79,7 +80,7 @@ TEST_F(WindowTest, AShorterCharacterHidesTheSpareButtonsAndKeepsTheirValues) {
     EXPECT_FALSE(window.Check1[4]->Visible());
 
     Load("five.ini");
-    EXPECT_EQ(window.Check1[3]->Value(), 0);
+    EXPECT_EQ(window.Check1[3]->Value(), widgets::CheckValue::Off);
     EXPECT_FALSE(model().Part[4].visible);
     EXPECT_TRUE(model().Part[5].visible);
 }

@@ -32,10 +32,10 @@ TEST_F(MessageBoxTest, AReportLocksPlaybackAndOutputUntilTheNextLoad) {
     EXPECT_EQ(box.form.window().Visible(), true);
     EXPECT_EQ(static_cast<platform::HeadlessWindow&>(box.form.window()).title(), "tev");
     EXPECT_FALSE(window.form.window().Enabled());
-    EXPECT_EQ(window.C2[kSwitchSpeedUp]->Value(), 2);
-    EXPECT_EQ(window.C2[kSwitchPause]->Value(), 3);
-    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), 2);
-    EXPECT_EQ(window.C2[kSwitchSffList]->Value(), 0);
+    EXPECT_EQ(window.C2[kSwitchSpeedUp]->Value(), widgets::CheckValue::OffLocked);
+    EXPECT_EQ(window.C2[kSwitchPause]->Value(), widgets::CheckValue::OnLocked);
+    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), widgets::CheckValue::OffLocked);
+    EXPECT_EQ(window.C2[kSwitchSffList]->Value(), widgets::CheckValue::Off);
     EXPECT_FALSE(window.engine.render.sffList.IsOpen());
     EXPECT_FALSE(window.AXFrame[kFrameSffList]->Visible());
     EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
@@ -51,14 +51,14 @@ TEST_F(MessageBoxTest, AReportLocksPlaybackAndOutputUntilTheNextLoad) {
     Frames(2);
     EXPECT_EQ(model().AnimFrame, frame + 2);
     Click(*window.C2[kSwitchPause]);
-    EXPECT_EQ(window.C2[kSwitchPause]->Value(), 3);
+    EXPECT_EQ(window.C2[kSwitchPause]->Value(), widgets::CheckValue::OnLocked);
 
     Load("20.ini");
-    EXPECT_EQ(window.C2[kSwitchPause]->Value(), 1);
+    EXPECT_EQ(window.C2[kSwitchPause]->Value(), widgets::CheckValue::On);
     EXPECT_TRUE(view().Paused);
     EXPECT_TRUE(window.Command1[kCommandStep]->Enabled());
-    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), 0);
-    EXPECT_EQ(window.C2[kSwitchSpeedUp]->Value(), 0);
+    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), widgets::CheckValue::Off);
+    EXPECT_EQ(window.C2[kSwitchSpeedUp]->Value(), widgets::CheckValue::Off);
 }
 
 TEST_F(MessageBoxTest, TheOutputStepDoesNotUnlockWriteFramesAfterAFailedWrite) {

@@ -156,7 +156,7 @@ TEST_F(ListTest, TheDownArrowRepeatsAfter300ThenEvery50) {
     Fill(40);
     MoveTo(110, 100);
     Press(110, 100);
-    EXPECT_EQ(list.model().barState, 20);
+    EXPECT_EQ(list.model().barState, BarZone::DownArrowHeld);
     EXPECT_EQ(list.model().top, 1);
     Wait(299);
     EXPECT_EQ(list.model().top, 1);
@@ -165,12 +165,12 @@ TEST_F(ListTest, TheDownArrowRepeatsAfter300ThenEvery50) {
     Wait(50);
     EXPECT_EQ(list.model().top, 3);
     MoveTo(40, 50, kLeftButton);  // off the arrow: the repeat pauses
-    EXPECT_EQ(list.model().barState, 21);
+    EXPECT_EQ(list.model().barState, BarZone::DownArrowHeldOff);
     Wait(200);
     EXPECT_EQ(list.model().top, 3);
     Release(40, 50);
     EXPECT_EQ(list.ListIndex(), -1);
-    EXPECT_EQ(list.model().barState, 0);
+    EXPECT_EQ(list.model().barState, BarZone::None);
 }
 
 TEST_F(ListTest, HoldingTheTrackBelowTheThumbPagesUntilTheThumbReachesThePointer) {
@@ -179,7 +179,7 @@ TEST_F(ListTest, HoldingTheTrackBelowTheThumbPagesUntilTheThumbReachesThePointer
     MoveTo(110, y);
     ASSERT_GT(y, list.model().thumbTop + list.model().thumbLength);
     Press(110, y);
-    EXPECT_EQ(list.model().barState, 22);
+    EXPECT_EQ(list.model().barState, BarZone::TrackBelowHeld);
     EXPECT_EQ(list.model().top, 6);
     Wait(1000);
     EXPECT_FALSE(list.repeatTimer().running());
@@ -195,7 +195,7 @@ TEST_F(ListTest, DraggingTheThumbMovesTheTop) {
     const int grabY = list.model().thumbTop + 2;
     MoveTo(110, grabY);
     Press(110, grabY);
-    EXPECT_EQ(list.model().barState, 30);
+    EXPECT_EQ(list.model().barState, BarZone::ThumbDragged);
     MoveTo(110, grabY + 20, kLeftButton);
     EXPECT_GT(list.model().top, 0);
     MoveTo(110, 500, kLeftButton);
