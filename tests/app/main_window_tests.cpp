@@ -148,11 +148,41 @@ TEST_F(WindowTest, FortyNinePartsScrollAndEveryButtonCanBeReached) {
     EXPECT_TRUE(window.Check1[48]->Visible());
 }
 
-TEST_F(WindowTest, TheActionListFollowsTheWindowHeight) {
-    window.form.window().Resize(700, 600);
-    window.Pump();
-    EXPECT_EQ(window.List1->height(), 600 - 1 - 16);
-    EXPECT_EQ(window.List1->top(), 16);
+TEST_F(WindowTest, TheActionListGrowsAndShrinksWithTheWindow) {
+    const auto bottomGap = [this] {
+        return window.form.window().ClientHeight() - (window.List1->AbsoluteTop() + window.List1->height());
+    };
+    const int gap = bottomGap();
+    const int top = window.List1->AbsoluteTop();
+    EXPECT_GE(gap, 0);
+    for (const int height : {600, 300, kMainHeight}) {
+        window.form.window().Resize(window.form.window().ClientWidth(), height);
+        window.Pump();
+        EXPECT_EQ(bottomGap(), gap) << height;
+        EXPECT_EQ(window.List1->AbsoluteTop(), top) << height;
+    }
+}
+
+TEST_F(WindowTest, EveryControlAnswersThePointerWhereItIsDrawn) {
+    // Hovering the middle of each control that takes the pointer shows it hovered, so no control of
+    // the layout lies under another or outside its frame.
+    std::vector<widgets::Control*> controls;
+    for (const auto& b : window.Command1) {
+        if (b->Enabled()) controls.push_back(b.get());
+    }
+    for (const auto& c : window.C2) {
+        if (!IsLocked(c->Value()) && c->Visible()) controls.push_back(c.get());
+    }
+    for (const auto& s : window.PicScr1) controls.push_back(s.get());
+    ASSERT_EQ(controls.size(), 3u + 6u + 8u);
+    for (widgets::Control* control : controls) {
+        MoveOver(*control, control->width() / 2, control->height() / 2);
+        widgets::Look look = widgets::Look::Normal;
+        if (auto* b = dynamic_cast<widgets::Button*>(control)) look = b->look();
+        if (auto* c = dynamic_cast<widgets::CheckButton*>(control)) look = c->look();
+        if (auto* s = dynamic_cast<widgets::ScrollH*>(control)) look = s->look();
+        EXPECT_EQ(look, widgets::Look::Hover) << control->AbsoluteLeft() << "," << control->AbsoluteTop();
+    }
 }
 
 TEST_F(WindowTest, TheWindowGrowsToShowTheWholePartImage) {

@@ -80,24 +80,29 @@ TEST_F(ListTest, ReleasingOverTheScrollBarNeverSelects) {
 }
 
 TEST_F(ListTest, KeysMoveTheSelectionAndKeepItInView) {
-    Fill(20);
+    Fill(20);  // rows 0 to 19, six shown
     form.SetFocus(&list);
-    KeyDown(platform::keys::kDown);
-    EXPECT_EQ(list.ListIndex(), 0);
-    KeyDown(platform::keys::kPageDown);
-    EXPECT_EQ(list.ListIndex(), 5);
-    KeyDown(platform::keys::kPageDown);
-    EXPECT_EQ(list.ListIndex(), 10);
-    EXPECT_EQ(list.model().top, 5);
-    KeyDown(platform::keys::kEnd);
-    EXPECT_EQ(list.ListIndex(), 19);
-    EXPECT_EQ(list.model().top, 14);
-    KeyDown(platform::keys::kHome);
-    EXPECT_EQ(list.ListIndex(), 0);
-    EXPECT_EQ(list.model().top, 0);
-    EXPECT_EQ(selections, 5);
-    KeyDown(platform::keys::kUp);  // already at the first row: no change, no event
-    EXPECT_EQ(selections, 5);
+    namespace keys = platform::keys;
+    struct Step {
+        int key;
+        int selected;
+        int top;
+        bool raised;
+    };
+    const Step steps[] = {
+        {keys::kDown, 0, 0, true},       {keys::kPageDown, 5, 0, true},  {keys::kPageDown, 10, 5, true},
+        {keys::kRight, 11, 6, true},     {keys::kLeft, 10, 6, true},     {keys::kPageUp, 5, 5, true},
+        {keys::kEnd, 19, 14, true},      {keys::kPageUp, 14, 14, true},  {keys::kRight, 15, 14, true},
+        {keys::kHome, 0, 0, true},       {keys::kUp, 0, 0, false},       {keys::kLeft, 0, 0, false},
+        {keys::kPageUp, 0, 0, false},
+    };
+    for (const Step& step : steps) {
+        const int before = selections;
+        KeyDown(step.key);
+        EXPECT_EQ(list.ListIndex(), step.selected) << "key " << step.key;
+        EXPECT_EQ(list.model().top, step.top) << "key " << step.key;
+        EXPECT_EQ(selections - before, step.raised ? 1 : 0) << "key " << step.key;
+    }
 }
 
 TEST_F(ListTest, KeysAreIgnoredWhilePressed) {
