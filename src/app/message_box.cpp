@@ -25,16 +25,9 @@ constexpr std::int32_t kTitleRed = 0x0000FF;
 // The widest the box grows so that a long line of the report can be read whole.
 constexpr int kMaxWidth = 1000;
 
-}  // namespace
-
-MessageBox::MessageBox(MainWindow& main)
-    : form(main.toolkit, kWindowTitle, kWidth, kHeight, false), main_(main) {
-    main.form.SetEnabled(false);
-    main.UnloadPicker();
-    form.window().SetTitle(kWindowTitle);
-
-    // Stop fast play and output in the main window and lock the switches that would start them
-    // again; the next successful load unlocks them.
+// Stops fast play and output in the main window and locks the switches that would start them again;
+// the next successful load unlocks them.
+void LockMainWindow(MainWindow& main) {
     auto& view = main.engine.view;
     view.FrameDelay = static_cast<float>(main.PicScr1[kSliderFrameDelay]->Value());
     main.PicScr1[kSliderFrameDelay]->SetVisible(true);
@@ -51,6 +44,17 @@ MessageBox::MessageBox(MainWindow& main)
     main.C2[kSwitchSffList]->SetValue(CheckValue::Off);
     main.engine.render.sffList.Close();
     main.AXFrame[kFrameSffList]->SetVisible(false);
+}
+
+}  // namespace
+
+MessageBox::MessageBox(MainWindow& main)
+    : form(main.toolkit, kWindowTitle, kWidth, kHeight, false), main_(main) {
+    main.form.SetEnabled(false);
+    main.UnloadPicker();
+    form.window().SetTitle(kWindowTitle);
+
+    LockMainWindow(main);
 
     // What the box shows is taken now: a later report does not change it.
     model::ErrorReport& report = main.engine.report;

@@ -308,6 +308,41 @@ void BlurArea(render::Picture& p, int x, int y, int w, int h, int passes, std::i
     CopyBits(p, x, y, w, h, mem, 0, 0);
 }
 
+namespace {
+
+// The colours of the scroll bar's parts for what the pointer is over or holding.
+struct ScrollBarColours {
+    ColorValue upEdge, downEdge, upGlyph, downGlyph, thumbEdge, upFace, downFace, thumbFace;
+};
+
+ScrollBarColours ScrollBarColoursFor(BarZone zone) {
+    using namespace platform::syscolor;
+    const ColorValue frame = SysColor(kWindowFrame);
+    const ColorValue face = SysColor(kButtonFace);
+    ScrollBarColours c{frame, frame, frame, frame, frame, face, face, face};
+    if (zone == BarZone::None) return c;
+    c.upGlyph = c.downGlyph = SysColor(kWindowText);
+    const ColorValue hoverFace = BlendColor(SysColor(kWindow), SysColor(kHighlight), 75);
+    const ColorValue heldFace = RgbValue(255, 212, 64);
+    const ColorValue heldEdge = RgbValue(215, 0, 75);
+    const ColorValue offFace = RgbValue(180, 255, 0);
+    const ColorValue offEdge = RgbValue(60, 132, 0);
+    switch (zone) {
+        case BarZone::UpArrow: c.upFace = hoverFace, c.upEdge = c.upGlyph = SysColor(kHighlight); break;
+        case BarZone::DownArrow: c.downFace = hoverFace, c.downEdge = c.downGlyph = SysColor(kHighlight); break;
+        case BarZone::Thumb: c.thumbFace = hoverFace, c.thumbEdge = SysColor(kHighlight); break;
+        case BarZone::UpArrowHeld: c.upFace = heldFace, c.upEdge = c.upGlyph = heldEdge; break;
+        case BarZone::UpArrowHeldOff: c.upFace = offFace, c.upEdge = c.upGlyph = offEdge; break;
+        case BarZone::DownArrowHeld: c.downFace = heldFace, c.downEdge = c.downGlyph = heldEdge; break;
+        case BarZone::DownArrowHeldOff: c.downFace = offFace, c.downEdge = c.downGlyph = offEdge; break;
+        case BarZone::ThumbDragged: c.thumbFace = heldFace, c.thumbEdge = heldEdge; break;
+        default: break;
+    }
+    return c;
+}
+
+}  // namespace
+
 void DrawScrollBar(render::Picture& p, RowScrollModel& m) {
     if (m.rows >= m.count) return;
     using namespace platform::syscolor;
@@ -326,66 +361,32 @@ void DrawScrollBar(render::Picture& p, RowScrollModel& m) {
                              (static_cast<double>(m.height) - 2.0 * a - m.thumbMin))));
     const int ty = Sum(m.thumbTop - 1LL);
     const int th = Sum(m.thumbLength + 2LL);
+    const ScrollBarColours c = ScrollBarColoursFor(m.barState);
+    const bool active = m.barState != BarZone::None;
 
-    ColorValue upEdge = SysColor(kWindowFrame);
-    ColorValue downEdge = upEdge;
-    ColorValue upGlyph = upEdge;
-    ColorValue downGlyph = upEdge;
-    ColorValue thumbEdge = upEdge;
-    ColorValue upFace = SysColor(kButtonFace);
-    ColorValue downFace = upFace;
-    ColorValue thumbFace = upFace;
-
-    if (m.barState != BarZone::None) {
+    if (active) {
         FillRect(p, cx, Sum(a - 2LL), g, Sum(static_cast<long long>(yb) - a + 2),
-                BlendColor(SysColor(kWindowFrame), SysColor(kButtonFace), 25));
-        upGlyph = downGlyph = SysColor(kWindowText);
-        const ColorValue hoverFace = BlendColor(SysColor(kWindow), SysColor(kHighlight), 75);
-        switch (m.barState) {
-            case BarZone::UpArrow: upFace = hoverFace; upEdge = upGlyph = SysColor(kHighlight); break;
-            case BarZone::DownArrow: downFace = hoverFace; downEdge = downGlyph = SysColor(kHighlight); break;
-            case BarZone::Thumb: thumbFace = hoverFace; thumbEdge = SysColor(kHighlight); break;
-            case BarZone::UpArrowHeld:
-                upFace = RgbValue(255, 212, 64);
-                upEdge = upGlyph = RgbValue(215, 0, 75);
-                break;
-            case BarZone::UpArrowHeldOff:
-                upFace = RgbValue(180, 255, 0);
-                upEdge = upGlyph = RgbValue(60, 132, 0);
-                break;
-            case BarZone::DownArrowHeld:
-                downFace = RgbValue(255, 212, 64);
-                downEdge = downGlyph = RgbValue(215, 0, 75);
-                break;
-            case BarZone::DownArrowHeldOff:
-                downFace = RgbValue(180, 255, 0);
-                downEdge = downGlyph = RgbValue(60, 132, 0);
-                break;
-            case BarZone::TrackAboveHeld:
-                InvertBox(p, cx, Sum(a - 2LL), g, Sum(static_cast<long long>(ty) - a + 1));
-                break;
-            case BarZone::TrackBelowHeld:
-                InvertBox(p, cx, Sum(static_cast<long long>(ty) + th + 1), g,
-                          Sum(static_cast<long long>(yb) - ty - th));
-                break;
-            case BarZone::ThumbDragged: thumbFace = RgbValue(255, 212, 64); thumbEdge = RgbValue(215, 0, 75); break;
-            default: break;
+                 BlendColor(SysColor(kWindowFrame), SysColor(kButtonFace), 25));
+        if (m.barState == BarZone::TrackAboveHeld) {
+            InvertBox(p, cx, Sum(a - 2LL), g, Sum(static_cast<long long>(ty) - a + 1));
+        } else if (m.barState == BarZone::TrackBelowHeld) {
+            InvertBox(p, cx, Sum(static_cast<long long>(ty) + th + 1), g, Sum(static_cast<long long>(yb) - ty - th));
         }
-        DrawPanel(p, cx, 2, s, s, upEdge, upFace, 0, 2);
-        DrawPanel(p, cx, yb, s, s, downEdge, downFace, 0, 2);
+        DrawPanel(p, cx, 2, s, s, c.upEdge, c.upFace, 0, 2);
+        DrawPanel(p, cx, yb, s, s, c.downEdge, c.downFace, 0, 2);
     }
-    DrawGlyph(p, kGlyphArrowUp, cx, 2, g, g, upGlyph);
-    DrawGlyph(p, kGlyphArrowDown, cx, yb, g, g, downGlyph);
+    DrawGlyph(p, kGlyphArrowUp, cx, 2, g, g, c.upGlyph);
+    DrawGlyph(p, kGlyphArrowDown, cx, yb, g, g, c.downGlyph);
     if (m.barUsable) {
-        if (m.barState == BarZone::None) {
-            DropShadow(p, Sum(bx + g / 2LL), ty, 6, Sum(th - 3LL), thumbEdge);
-            DrawPanel(p, Sum(cx + g / 2LL - 3), ty, 6, Sum(th - 1LL), thumbEdge, thumbFace, 0, 2);
+        if (!active) {
+            DropShadow(p, Sum(bx + g / 2LL), ty, 6, Sum(th - 3LL), c.thumbEdge);
+            DrawPanel(p, Sum(cx + g / 2LL - 3), ty, 6, Sum(th - 1LL), c.thumbEdge, c.thumbFace, 0, 2);
         } else {
-            DrawPanel(p, cx, ty, s, Sum(th - 1LL), thumbEdge, thumbFace, 0, 2);
-            DrawGlyph(p, kGlyphGrip, cx, ty, g, th, thumbEdge);
+            DrawPanel(p, cx, ty, s, Sum(th - 1LL), c.thumbEdge, c.thumbFace, 0, 2);
+            DrawGlyph(p, kGlyphGrip, cx, ty, g, th, c.thumbEdge);
         }
     }
-    if (m.barState != BarZone::None) {
+    if (active) {
         BlendCopy(p, bx, 0, a, m.height, saved, 0, 0, a, m.height, 0x60);
     } else if (m.barUsable) {
         BlendCopy(p, cx, ty, g, th, saved, 2, ty, g, th, 128);
