@@ -45,6 +45,32 @@ TEST(MainWindowDepth, AShallowDisplayShowsTrueColorOffAndLocked) {
     EXPECT_EQ(window.engine.view.ScreenInfo.bitsPerPixel, 16);
 }
 
+TEST(MainWindowCaptions, EveryControlShowsItsLineOfTheCaptionFile) {
+    platform::HeadlessPlatform platform;
+    testing::ScratchFolder folder;
+    CaptionTable captions = ReadCaptionFile(folder.path(), kWindowFontName);
+    for (int n = 2; n < kCaptionCount; ++n) captions.UiText[static_cast<std::size_t>(n)] = "chr" + std::to_string(n);
+    MainWindow window(platform, folder.path(), captions);
+    window.Load();
+    // Each control against the chr[n] line of tev.ini that names it.
+    const std::pair<std::string, const char*> shown[] = {
+        {window.AXFrame[kFrameData]->Caption(), "chr2"},       {window.Command1[kCommandLoad]->Caption(), "chr3"},
+        {window.Text1->GetText(), "chr4"},                     {window.AXFrame[kFrameViewer]->Caption(), "chr5"},
+        {window.AXFrame[kFrameBgColor]->Caption(), "chr6"},    {window.AXFrame[kFrameScreen]->Caption(), "chr7"},
+        {window.C2[kSwitchRotate]->Caption(), "chr8"},         {window.Command1[kCommandResetView]->Caption(), "chr9"},
+        {window.AXFrame[kFrameOutput]->Caption(), "chr10"},    {window.C2[kSwitch256Colors]->Caption(), "chr11"},
+        {window.C2[kSwitchSystemPalette]->Caption(), "chr12"}, {window.C2[kSwitchTrueColor]->Caption(), "chr13"},
+        {window.Command1[kCommandWriteFrames]->Caption(), "chr14"}, {window.C2[kSwitchAutoScan]->Caption(), "chr15"},
+        {window.AXFrame[kFramePlay]->Caption(), "chr16"},      {window.C2[kSwitchSpeedUp]->Caption(), "chr17"},
+        {window.C2[kSwitchMask]->Caption(), "chr18"},          {window.C2[kSwitchPause]->Caption(), "chr19"},
+        {window.Command1[kCommandStep]->Caption(), "chr20"},   {window.AXFrame[kFrameParts]->Caption(), "chr21"},
+        {window.Check1[0]->Caption(), "chr22"},                {window.AXFrame[kFrameActions]->Caption(), "chr23"},
+        {window.AXFrame[kFramePartImage]->Caption(), "chr25"}, {window.AXFrame[kFrameSffList]->Caption(), "chr26"},
+        {window.C2[kSwitchSffList]->Caption(), "chr27"},       {window.Command1[kCommandBrowse]->Caption(), ""},
+    };
+    for (const auto& [caption, expected] : shown) EXPECT_EQ(caption, expected);
+}
+
 TEST_F(WindowTest, RebuildListsNamesThePartsAndColoursTheActions) {
     WriteDefinition("lists.ini", ChainDefinition(3,
                                                  "part.anim[idle]\n1, 0, 4\n)\n"
