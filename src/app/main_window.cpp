@@ -36,9 +36,9 @@ struct ControlSpec {
 
 namespace {
 
+using ControlBox = ControlSpec::Box;
 using ControlKind = ControlSpec::Kind;
 using widgets::CheckValue;
-using ControlBox = ControlSpec::Box;
 
 constexpr int kOnForm = -1;
 constexpr int kNoCaption = -1;
@@ -62,7 +62,6 @@ constexpr ControlSpec SingleSpec(ControlKind kind, int frame, ControlBox box, co
     return {kind, 0, frame, box, caption, entry, 0, 0, 0};
 }
 
-// clang-format off
 constexpr ControlSpec kControls[] = {
     FrameSpec(kFrameData, {2, 2, 226, 41}, "Data", kCaptionFrameData),
     SingleSpec(ControlKind::NameField, kFrameData, {4, 16, 93, 20}, "20.ini", kCaptionNameField),
@@ -105,6 +104,7 @@ constexpr ControlSpec kControls[] = {
                CheckValue::Off),
 
     FrameSpec(kFrameParts, {kPartLeft, 1, kPartWidth, 13}, "Parts", kCaptionFrameParts),
+    // The first row of the part list; MakePartButton places every row.
     SingleSpec(ControlKind::PartList, kOnForm, {kPartLeft, kPartTop, kPartWidth, kPartHeight}, "default",
                kCaptionDefault),
 
@@ -114,7 +114,6 @@ constexpr ControlSpec kControls[] = {
     FrameSpec(kFramePartImage, {464, 1, 97, 13}, "Res", kCaptionFramePartImage),
     SingleSpec(ControlKind::PartImage, kOnForm, {464, 16, 0, 0}),
 };
-// clang-format on
 
 // The handlers of Command1, by index.
 constexpr std::array<void (MainWindow::*)(), kCommandCount> kCommandHandlers = {
