@@ -18,7 +18,7 @@ namespace tev::app {
 
 // One control of the window's design. The table lists them in the order they are made, which is
 // the order in which they are painted, hit-tested and reached with Tab.
-struct ControlSpec {
+struct ControlRow {
     enum class Kind { Frame, Command, Switch, Slider, NameField, Preview, PartList, ActionList, PartImage };
     struct Box {
         int x, y, w, h;
@@ -36,83 +36,83 @@ struct ControlSpec {
 
 namespace {
 
-using ControlBox = ControlSpec::Box;
-using ControlKind = ControlSpec::Kind;
+using ControlBox = ControlRow::Box;
+using ControlKind = ControlRow::Kind;
 using widgets::CheckValue;
 
 constexpr int kOnForm = -1;
 constexpr int kNoCaption = -1;
 
-constexpr ControlSpec FrameSpec(int index, ControlBox box, const char* caption, int entry, bool visible = true) {
+constexpr ControlRow FrameRow(int index, ControlBox box, const char* caption, int entry, bool visible = true) {
     return {ControlKind::Frame, index, kOnForm, box, caption, entry, visible ? 1 : 0, 0, 0};
 }
-constexpr ControlSpec CommandSpec(int index, int frame, ControlBox box, int entry, bool enabled) {
+constexpr ControlRow CommandRow(int index, int frame, ControlBox box, int entry, bool enabled) {
     return {ControlKind::Command, index, frame, box, "", entry, enabled ? 1 : 0, 0, 0};
 }
-constexpr ControlSpec SwitchSpec(int index, int frame, ControlBox box, const char* caption, int entry,
-                                 CheckValue value) {
+constexpr ControlRow SwitchRow(int index, int frame, ControlBox box, const char* caption, int entry,
+                                CheckValue value) {
     return {ControlKind::Switch, index, frame, box, caption, entry, static_cast<std::int32_t>(value), 0, 0};
 }
-constexpr ControlSpec SliderSpec(int index, int frame, ControlBox box, std::int32_t max, std::int32_t value,
-                                 std::int32_t maxC) {
+constexpr ControlRow SliderRow(int index, int frame, ControlBox box, std::int32_t max, std::int32_t value,
+                                std::int32_t maxC) {
     return {ControlKind::Slider, index, frame, box, "", kNoCaption, value, max, maxC};
 }
-constexpr ControlSpec SingleSpec(ControlKind kind, int frame, ControlBox box, const char* caption = "",
-                                 int entry = kNoCaption) {
+constexpr ControlRow SingleRow(ControlKind kind, int frame, ControlBox box, const char* caption = "",
+                                int entry = kNoCaption) {
     return {kind, 0, frame, box, caption, entry, 0, 0, 0};
 }
 
-constexpr ControlSpec kControls[] = {
-    FrameSpec(kFrameData, {2, 2, 226, 41}, "Data", kCaptionFrameData),
-    SingleSpec(ControlKind::NameField, kFrameData, {4, 16, 93, 20}, "20.ini", kCaptionNameField),
-    CommandSpec(kCommandLoad, kFrameData, {100, 16, 97, 20}, kCaptionLoad, true),
-    CommandSpec(kCommandBrowse, kFrameData, {200, 16, 22, 20}, kNoCaption, true),
+constexpr ControlRow kControls[] = {
+    FrameRow(kFrameData, {2, 2, 226, 41}, "Data", kCaptionFrameData),
+    SingleRow(ControlKind::NameField, kFrameData, {4, 16, 93, 20}, "20.ini", kCaptionNameField),
+    CommandRow(kCommandLoad, kFrameData, {100, 16, 97, 20}, kCaptionLoad, true),
+    CommandRow(kCommandBrowse, kFrameData, {200, 16, 22, 20}, kNoCaption, true),
 
-    FrameSpec(kFrameViewer, {2, 45, 226, 184}, "Viewer", kCaptionFrameViewer),
-    SingleSpec(ControlKind::Preview, kFrameViewer, {1, 13, 224, 170}),
+    FrameRow(kFrameViewer, {2, 45, 226, 184}, "Viewer", kCaptionFrameViewer),
+    SingleRow(ControlKind::Preview, kFrameViewer, {1, 13, 224, 170}),
 
-    FrameSpec(kFrameBgColor, {2, 232, 93, 60}, "BG Color", kCaptionFrameBgColor),
-    SliderSpec(kSliderRed, kFrameBgColor, {4, 16, 85, 12}, 255, 180, 5),
-    SliderSpec(kSliderGreen, kFrameBgColor, {4, 29, 85, 12}, 255, 180, 5),
-    SliderSpec(kSliderBlue, kFrameBgColor, {4, 43, 85, 12}, 255, 180, 5),
+    FrameRow(kFrameBgColor, {2, 232, 93, 60}, "BG Color", kCaptionFrameBgColor),
+    SliderRow(kSliderRed, kFrameBgColor, {4, 16, 85, 12}, 255, 180, 5),
+    SliderRow(kSliderGreen, kFrameBgColor, {4, 29, 85, 12}, 255, 180, 5),
+    SliderRow(kSliderBlue, kFrameBgColor, {4, 43, 85, 12}, 255, 180, 5),
 
-    FrameSpec(kFrameScreen, {99, 232, 129, 90}, "Screen", kCaptionFrameScreen),
-    SliderSpec(kSliderOffsetX, kFrameScreen, {4, 16, 120, 12}, 255, 0, 1),
-    SliderSpec(kSliderOffsetY, kFrameScreen, {4, 29, 120, 12}, 255, 0, 1),
-    SliderSpec(kSliderZoom, kFrameScreen, {4, 42, 120, 12}, 255, 0, 1),
-    SliderSpec(kSliderAngle, kFrameScreen, {4, 55, 120, 12}, 720, 360, 10),
-    SwitchSpec(kSwitchRotate, kFrameScreen, {4, 68, 54, 16}, "Rotate", kCaptionRotate, CheckValue::Off),
-    CommandSpec(kCommandResetView, kFrameScreen, {59, 68, 65, 16}, kCaptionResetView, true),
+    FrameRow(kFrameScreen, {99, 232, 129, 90}, "Screen", kCaptionFrameScreen),
+    SliderRow(kSliderOffsetX, kFrameScreen, {4, 16, 120, 12}, 255, 0, 1),
+    SliderRow(kSliderOffsetY, kFrameScreen, {4, 29, 120, 12}, 255, 0, 1),
+    SliderRow(kSliderZoom, kFrameScreen, {4, 42, 120, 12}, 255, 0, 1),
+    SliderRow(kSliderAngle, kFrameScreen, {4, 55, 120, 12}, 720, 360, 10),
+    SwitchRow(kSwitchRotate, kFrameScreen, {4, 68, 54, 16}, "Rotate", kCaptionRotate, CheckValue::Off),
+    CommandRow(kCommandResetView, kFrameScreen, {59, 68, 65, 16}, kCaptionResetView, true),
 
-    FrameSpec(kFrameOutput, {2, 296, 93, 112}, "Output", kCaptionFrameOutput),
-    SwitchSpec(kSwitch256Colors, kFrameOutput, {4, 16, 85, 16}, "256 Color", kCaption256Colors, CheckValue::On),
-    SwitchSpec(kSwitchSystemPalette, kFrameOutput, {4, 33, 85, 16}, "System Pal", kCaptionSystemPalette,
-               CheckValue::Off),
-    SwitchSpec(kSwitchTrueColor, kFrameOutput, {4, 50, 85, 16}, "True Color", kCaptionTrueColor, CheckValue::Off),
-    CommandSpec(kCommandWriteFrames, kFrameOutput, {4, 68, 85, 23}, kCaptionWriteFrames, false),
-    SwitchSpec(kSwitchAutoScan, kFrameOutput, {4, 93, 85, 16}, "Auto Scan", kCaptionAutoScan, CheckValue::OffLocked),
+    FrameRow(kFrameOutput, {2, 296, 93, 112}, "Output", kCaptionFrameOutput),
+    SwitchRow(kSwitch256Colors, kFrameOutput, {4, 16, 85, 16}, "256 Color", kCaption256Colors, CheckValue::On),
+    SwitchRow(kSwitchSystemPalette, kFrameOutput, {4, 33, 85, 16}, "System Pal", kCaptionSystemPalette,
+              CheckValue::Off),
+    SwitchRow(kSwitchTrueColor, kFrameOutput, {4, 50, 85, 16}, "True Color", kCaptionTrueColor, CheckValue::Off),
+    CommandRow(kCommandWriteFrames, kFrameOutput, {4, 68, 85, 23}, kCaptionWriteFrames, false),
+    SwitchRow(kSwitchAutoScan, kFrameOutput, {4, 93, 85, 16}, "Auto Scan", kCaptionAutoScan, CheckValue::OffLocked),
 
-    FrameSpec(kFramePlay, {99, 326, 129, 82}, "Play", kCaptionFramePlay),
-    SwitchSpec(kSwitchSpeedUp, kFramePlay, {4, 16, 64, 16}, "SpeedUp", kCaptionSpeedUp, CheckValue::Off),
-    SliderSpec(kSliderFrameDelay, kFramePlay, {69, 16, 54, 16}, 60, 0, 3),
-    SwitchSpec(kSwitchMask, kFramePlay, {4, 34, 120, 16}, "Mask", kCaptionMask, CheckValue::Off),
-    SwitchSpec(kSwitchPause, kFramePlay, {4, 52, 54, 16}, "Pause", kCaptionPause, CheckValue::Off),
-    CommandSpec(kCommandStep, kFramePlay, {59, 52, 65, 16}, kCaptionStep, false),
+    FrameRow(kFramePlay, {99, 326, 129, 82}, "Play", kCaptionFramePlay),
+    SwitchRow(kSwitchSpeedUp, kFramePlay, {4, 16, 64, 16}, "SpeedUp", kCaptionSpeedUp, CheckValue::Off),
+    SliderRow(kSliderFrameDelay, kFramePlay, {69, 16, 54, 16}, 60, 0, 3),
+    SwitchRow(kSwitchMask, kFramePlay, {4, 34, 120, 16}, "Mask", kCaptionMask, CheckValue::Off),
+    SwitchRow(kSwitchPause, kFramePlay, {4, 52, 54, 16}, "Pause", kCaptionPause, CheckValue::Off),
+    CommandRow(kCommandStep, kFramePlay, {59, 52, 65, 16}, kCaptionStep, false),
 
-    FrameSpec(kFrameSffList, {2, 415, 227, 38}, "MUGEN SFF", kCaptionFrameSffList, false),
-    SwitchSpec(kSwitchSffList, kFrameSffList, {4, 16, 218, 16}, "MUGEN SFF bat output...", kCaptionListSwitch,
-               CheckValue::Off),
+    FrameRow(kFrameSffList, {2, 415, 227, 38}, "MUGEN SFF", kCaptionFrameSffList, false),
+    SwitchRow(kSwitchSffList, kFrameSffList, {4, 16, 218, 16}, "MUGEN SFF bat output...", kCaptionListSwitch,
+              CheckValue::Off),
 
-    FrameSpec(kFrameParts, {kPartLeft, 1, kPartWidth, 13}, "Parts", kCaptionFrameParts),
+    FrameRow(kFrameParts, {kPartLeft, 1, kPartWidth, 13}, "Parts", kCaptionFrameParts),
     // The first row of the part list; MakePartButton places every row.
-    SingleSpec(ControlKind::PartList, kOnForm, {kPartLeft, kPartTop, kPartWidth, kPartHeight}, "default",
-               kCaptionDefault),
+    SingleRow(ControlKind::PartList, kOnForm, {kPartLeft, kPartTop, kPartWidth, kPartHeight}, "default",
+              kCaptionDefault),
 
-    FrameSpec(kFrameActions, {344, 1, 116, 13}, "Actions", kCaptionFrameActions),
-    SingleSpec(ControlKind::ActionList, kOnForm, {kActionListLeft, kActionListTop, kActionListWidth, 297}),
+    FrameRow(kFrameActions, {344, 1, 116, 13}, "Actions", kCaptionFrameActions),
+    SingleRow(ControlKind::ActionList, kOnForm, {kActionListLeft, kActionListTop, kActionListWidth, 297}),
 
-    FrameSpec(kFramePartImage, {464, 1, 97, 13}, "Res", kCaptionFramePartImage),
-    SingleSpec(ControlKind::PartImage, kOnForm, {464, 16, 0, 0}),
+    FrameRow(kFramePartImage, {464, 1, 97, 13}, "Res", kCaptionFramePartImage),
+    SingleRow(ControlKind::PartImage, kOnForm, {464, 16, 0, 0}),
 };
 
 // The handlers of Command1, by index.
@@ -190,32 +190,32 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildControls() {
-    for (const ControlSpec& spec : kControls) AddControl(spec);
+    for (const ControlRow& row : kControls) AddControl(row);
     PartUp = MakeScrollButton(ArrowUpIcon(), -1);
     PartDown = MakeScrollButton(ArrowDownIcon(), 1);
 }
 
-void MainWindow::AddControl(const ControlSpec& spec) {
-    widgets::Control* parent = spec.frame == kOnForm ? nullptr : AXFrame[spec.frame].get();
-    const auto place = [&spec](widgets::Control& control) {
-        control.Move(spec.box.x, spec.box.y, spec.box.w, spec.box.h);
+void MainWindow::AddControl(const ControlRow& row) {
+    widgets::Control* parent = row.frame == kOnForm ? nullptr : AXFrame[row.frame].get();
+    const auto place = [&row](widgets::Control& control) {
+        control.Move(row.box.x, row.box.y, row.box.w, row.box.h);
     };
-    switch (spec.kind) {
+    switch (row.kind) {
         case ControlKind::Frame: {
             auto f = std::make_unique<widgets::Frame>(form);
             place(*f);
-            f->SetCaption(spec.caption);
-            if (spec.value == 0) f->SetVisible(false);
-            AXFrame[spec.index] = std::move(f);
+            f->SetCaption(row.caption);
+            if (row.value == 0) f->SetVisible(false);
+            AXFrame[row.index] = std::move(f);
             break;
         }
-        case ControlKind::Command: AddCommand(spec, parent); break;
-        case ControlKind::Switch: AddSwitch(spec, parent); break;
-        case ControlKind::Slider: AddSlider(spec, parent); break;
+        case ControlKind::Command: AddCommand(row, parent); break;
+        case ControlKind::Switch: AddSwitch(row, parent); break;
+        case ControlKind::Slider: AddSlider(row, parent); break;
         case ControlKind::NameField:
             Text1 = std::make_unique<widgets::Text>(form, parent);
             place(*Text1);
-            Text1->SetText(spec.caption);
+            Text1->SetText(row.caption);
             Text1->onClick = [this] { Guarded([this] { NameFieldClick(); }); };
             break;
         case ControlKind::Preview:
@@ -225,7 +225,7 @@ void MainWindow::AddControl(const ControlSpec& spec) {
                 Guarded([&] { PreviewMouseMove(buttons, shift, x, y); });
             };
             break;
-        case ControlKind::PartList: MakePartButton(0).SetCaption(spec.caption); break;
+        case ControlKind::PartList: MakePartButton(0).SetCaption(row.caption); break;
         case ControlKind::ActionList:
             List1 = std::make_unique<widgets::List>(form, parent);
             place(*List1);
@@ -241,34 +241,34 @@ void MainWindow::AddControl(const ControlSpec& spec) {
     }
 }
 
-void MainWindow::AddCommand(const ControlSpec& spec, widgets::Control* parent) {
+void MainWindow::AddCommand(const ControlRow& row, widgets::Control* parent) {
     auto b = std::make_unique<widgets::Button>(form, parent);
-    b->Move(spec.box.x, spec.box.y, spec.box.w, spec.box.h);
-    b->SetEnabled(spec.value != 0);
-    const auto handler = kCommandHandlers[static_cast<std::size_t>(spec.index)];
+    b->Move(row.box.x, row.box.y, row.box.w, row.box.h);
+    b->SetEnabled(row.value != 0);
+    const auto handler = kCommandHandlers[static_cast<std::size_t>(row.index)];
     b->onClick = [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
-    Command1[spec.index] = std::move(b);
+    Command1[row.index] = std::move(b);
 }
 
-void MainWindow::AddSwitch(const ControlSpec& spec, widgets::Control* parent) {
+void MainWindow::AddSwitch(const ControlRow& row, widgets::Control* parent) {
     auto c = std::make_unique<widgets::CheckButton>(form, parent);
-    c->Move(spec.box.x, spec.box.y, spec.box.w, spec.box.h);
-    c->SetCaption(spec.caption);
-    c->SetValue(static_cast<CheckValue>(spec.value));
-    const int index = spec.index;
+    c->Move(row.box.x, row.box.y, row.box.w, row.box.h);
+    c->SetCaption(row.caption);
+    c->SetValue(static_cast<CheckValue>(row.value));
+    const int index = row.index;
     c->onClick = [this, index] { Guarded([this, index] { OptionSwitch(index); }); };
     C2[index] = std::move(c);
 }
 
-void MainWindow::AddSlider(const ControlSpec& spec, widgets::Control* parent) {
+void MainWindow::AddSlider(const ControlRow& row, widgets::Control* parent) {
     auto s = std::make_unique<widgets::ScrollH>(form, parent);
-    s->Move(spec.box.x, spec.box.y, spec.box.w, spec.box.h);
+    s->Move(row.box.x, row.box.y, row.box.w, row.box.h);
     s->SetMin(0);
-    s->SetMax(spec.max);
-    s->SetValue(spec.value);
+    s->SetMax(row.max);
+    s->SetValue(row.value);
     s->SetMinC(1);
-    s->SetMaxC(spec.maxC);
-    const int index = spec.index;
+    s->SetMaxC(row.maxC);
+    const int index = row.index;
     s->onChange = [this, index] { Guarded([this, index] { SliderChange(index); }); };
     PicScr1[index] = std::move(s);
 }
@@ -297,13 +297,13 @@ PartCheckButton& MainWindow::MakePartButton(int i) {
 }
 
 void MainWindow::ApplyCaptions() {
-    for (const ControlSpec& spec : kControls) {
-        if (spec.captionEntry == kNoCaption) continue;
-        const std::string& text = captions.UiText[static_cast<std::size_t>(spec.captionEntry)];
-        switch (spec.kind) {
-            case ControlKind::Frame: AXFrame[spec.index]->SetCaption(text); break;
-            case ControlKind::Command: Command1[spec.index]->SetCaption(text); break;
-            case ControlKind::Switch: C2[spec.index]->SetCaption(text); break;
+    for (const ControlRow& row : kControls) {
+        if (row.captionEntry == kNoCaption) continue;
+        const std::string& text = captions.UiText[static_cast<std::size_t>(row.captionEntry)];
+        switch (row.kind) {
+            case ControlKind::Frame: AXFrame[row.index]->SetCaption(text); break;
+            case ControlKind::Command: Command1[row.index]->SetCaption(text); break;
+            case ControlKind::Switch: C2[row.index]->SetCaption(text); break;
             case ControlKind::NameField: Text1->SetText(text); break;
             case ControlKind::PartList: Check1[0]->SetCaption(text); break;
             default: break;

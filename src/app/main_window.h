@@ -28,7 +28,7 @@ namespace tev::app {
 class MainWindow;
 class MessageBox;
 class DefinitionPicker;
-struct ControlSpec;
+struct ControlRow;
 
 // The face the main window's pictures draw text in; also the interface font when the caption file
 // names none.
@@ -199,10 +199,10 @@ public:
 
 private:
     void BuildControls();
-    void AddControl(const ControlSpec& spec);
-    void AddCommand(const ControlSpec& spec, widgets::Control* parent);
-    void AddSwitch(const ControlSpec& spec, widgets::Control* parent);
-    void AddSlider(const ControlSpec& spec, widgets::Control* parent);
+    void AddControl(const ControlRow& row);
+    void AddCommand(const ControlRow& row, widgets::Control* parent);
+    void AddSwitch(const ControlRow& row, widgets::Control* parent);
+    void AddSlider(const ControlRow& row, widgets::Control* parent);
     std::unique_ptr<WheelButton> MakeScrollButton(render::Picture icon, int step);
     void ApplyCaptions();
     PartCheckButton& MakePartButton(int i);

@@ -64,21 +64,21 @@ MessageBox::MessageBox(MainWindow& main)
 
     const CaptionTable& captions = main.captions;
     font_ = main.platform.OpenFont(captions.UiFontName, 9, captions.UiCharset);
-    struct ButtonSpec {
+    struct ButtonRow {
         int index;
         int left;
         int caption;
         render::Picture icon;
     };
-    const ButtonSpec buttons[] = {{kContinue, 200, kCaptionContinue, ContinueIcon()},
-                                  {kQuit, 88, kCaptionQuit, QuitIcon()}};
-    for (const ButtonSpec& spec : buttons) {
+    const ButtonRow buttons[] = {{kContinue, 200, kCaptionContinue, ContinueIcon()},
+                                 {kQuit, 88, kCaptionQuit, QuitIcon()}};
+    for (const ButtonRow& row : buttons) {
         auto b = std::make_unique<widgets::Button>(form);
-        b->Move(spec.left, 80, 105, 25);
+        b->Move(row.left, 80, 105, 25);
         b->SetFont(captions.UiFontName, 9, captions.UiCharset);
-        b->SetCaption(captions.UiText[spec.caption]);
-        b->SetPicture(spec.icon);
-        Command1[spec.index] = std::move(b);
+        b->SetCaption(captions.UiText[row.caption]);
+        b->SetPicture(row.icon);
+        Command1[row.index] = std::move(b);
     }
     Command1[kContinue]->onClick = [this] { main_.Guarded([this] { Continue(); }); };
     Command1[kQuit]->onClick = [this] { main_.Guarded([this] { Quit(); }); };
