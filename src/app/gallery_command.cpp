@@ -39,7 +39,7 @@ render::Picture PlayIcon() {
 
 render::Picture FolderIcon() {
     render::Picture icon(16, 16, 0x00FF00u);
-    widgets::FillBox(icon, 2, 3, 6, 2, RgbValue(210, 160, 40));
+    widgets::FillRect(icon, 2, 3, 6, 2, RgbValue(210, 160, 40));
     widgets::DrawPanel(icon, 1, 4, 14, 9, RgbValue(150, 110, 20), RgbValue(250, 215, 100), 0, 1);
     return icon;
 }
@@ -86,7 +86,7 @@ struct Gallery {
             auto& b = Make<widgets::Button>(&buttonsFrame, 6 + (i % 2) * 115, 18 + (i / 2) * 26, 110, 22);
             b.SetCaption(captions[i]);
             if (i % 3 == 0) b.SetPicture(i == 0 ? PlayIcon() : FolderIcon());
-            if (i >= 1 && i <= 3) Look([&b, i] { b.ShowLook(i); });
+            if (i >= 1 && i <= 3) Look([&b, i] { b.ShowLook(static_cast<widgets::Look>(i)); });
             if (i == 4) b.SetEnabled(false);
             if (i == 5) Look([&b] { b.ShowFocus(true); });
         }
@@ -109,33 +109,42 @@ struct Gallery {
         for (int i = 0; i < 6; ++i) {
             auto& c = Make<widgets::CheckButton>(&checksFrame, 6 + (i % 2) * 115, 18 + (i / 2) * 20, 112, 16);
             c.SetCaption(captions[i]);
-            c.SetValue(i < 4 ? i : 1);
-            if (i == 4) Look([&c] { c.ShowLook(1); });
-            if (i == 5) Look([&c] { c.ShowLook(2); });
+            c.SetValue(static_cast<widgets::CheckValue>(i < 4 ? i : 1));
+            if (i == 4) Look([&c] { c.ShowLook(widgets::Look::Hover); });
+            if (i == 5) Look([&c] { c.ShowLook(widgets::Look::Pressed); });
         }
         auto& japanese = Make<widgets::CheckButton>(&checksFrame, 6, 80, 225, 16);
         japanese.SetCaption("日本語の表示");
-        japanese.SetValue(1);
+        japanese.SetValue(widgets::CheckValue::On);
         liveCheck = &Make<widgets::CheckButton>(&checksFrame, 6, 104, 225, 18);
         liveCheck->SetCaption("Live check");
-        liveCheck->onClick = [this] { std::cout << "gallery: live check value " << liveCheck->Value() << std::endl; };
+        liveCheck->onClick = [this] {
+            std::cout << "gallery: live check value " << static_cast<int>(liveCheck->Value()) << std::endl;
+        };
     }
 
     void BuildSliders() {
         slidersFrame.Move(4, 312, 240, 154);
         slidersFrame.SetCaption("Sliders");
+        using widgets::Look;
+        using widgets::SliderZone;
         struct SliderLook {
             int value;
-            int look;
-            int zone;
+            Look look;
+            SliderZone zone;
         };
-        const SliderLook sliderLooks[] = {{0, 0, 0}, {100, 0, 0}, {50, 1, 3}, {30, 2, 10}, {70, 2, 21}, {60, 2, 30}};
+        const SliderLook sliderLooks[] = {{0, Look::Normal, SliderZone::None},
+                                          {100, Look::Normal, SliderZone::None},
+                                          {50, Look::Hover, SliderZone::Thumb},
+                                          {30, Look::Pressed, SliderZone::LeftArrowHeld},
+                                          {70, Look::Pressed, SliderZone::RightArrowHeldOff},
+                                          {60, Look::Pressed, SliderZone::ThumbDragged}};
         for (int i = 0; i < 6; ++i) {
             auto& s = Make<widgets::ScrollH>(&slidersFrame, 6 + (i % 2) * 115, 18 + (i / 2) * 20, 110, 14);
             s.SetMax(100);
             s.SetValue(sliderLooks[i].value);
             const SliderLook look = sliderLooks[i];
-            if (look.look != 0) this->Look([&s, look] { s.ShowLook(look.look, look.zone); });
+            if (look.look != Look::Normal) this->Look([&s, look] { s.ShowLook(look.look, look.zone); });
         }
         auto& narrow = Make<widgets::ScrollH>(&slidersFrame, 6, 80, 26, 14);
         narrow.SetMax(10);
@@ -161,11 +170,11 @@ struct Gallery {
         shown.AddItem("a row whose text is far too long to fit in the list, so it pops up in full");
         for (int i = 1; i <= 25; ++i) shown.AddItem("action " + std::to_string(i));
         shown.ShowSelected(1);
-        Look([&shown] { shown.ShowLook(1, 4, 0, true); });
+        Look([&shown] { shown.ShowLook(widgets::Look::Hover, 4, widgets::BarZone::None, true); });
         auto& live = Make<widgets::List>(&listsFrame, 6, 238, 238, 218);
         for (int i = 0; i < 40; ++i) live.AddItem("live row " + std::to_string(i) + (i % 7 == 3 ? " with a long tail of words to wrap" : ""));
         live.onSelect = [&live] { std::cout << "gallery: live list row " << live.ListIndex() << std::endl; };
-        Look([&live] { live.ShowLook(1, -1, 3, false); });
+        Look([&live] { live.ShowLook(widgets::Look::Hover, -1, widgets::BarZone::Thumb, false); });
     }
 
     void BuildText() {
@@ -177,7 +186,7 @@ struct Gallery {
         live.SelectFileName();
         auto& hovered = Make<widgets::Text>(&textFrame, 6, 42, 117, 20);
         hovered.SetText("hovered");
-        Look([&hovered] { hovered.ShowLook(1); });
+        Look([&hovered] { hovered.ShowLook(widgets::Look::Hover); });
         auto& secret = Make<widgets::Text>(&textFrame, 129, 42, 117, 20);
         secret.SetPassWordChar("*");
         secret.SetText("secret");

@@ -12,20 +12,119 @@
 
 namespace tev::app {
 
+// One control of the window's design. The table lists them in the order they are made, which is
+// the order in which they are painted, hit-tested and reached with Tab.
+struct ControlRow {
+    enum class Kind { Frame, Command, Switch, Slider, NameField, Preview, PartList, ActionList, PartImage };
+    struct Box {
+        int x, y, w, h;
+    };
+    Kind kind;
+    int index;            // into AXFrame, Command1, C2 or PicScr1
+    int frame;            // the AXFrame that holds the control, or kOnForm
+    Box box;              // relative to that frame
+    const char* caption;  // the design's caption, shown until the caption file's is applied
+    int captionEntry;     // the UiText entry applied at load, or kNoCaption
+    std::int32_t value;   // a switch's or slider's value, a command's enabled state, a frame's visibility
+    std::int32_t max;     // a slider's Max
+    std::int32_t maxC;    // a slider's large step
+};
+
 namespace {
+
+using ControlBox = ControlRow::Box;
+using ControlKind = ControlRow::Kind;
+using widgets::CheckValue;
+
+constexpr int kOnForm = -1;
+constexpr int kNoCaption = -1;
+
+constexpr ControlRow FrameRow(int index, ControlBox box, const char* caption, int entry, bool visible = true) {
+    return {ControlKind::Frame, index, kOnForm, box, caption, entry, visible ? 1 : 0, 0, 0};
+}
+constexpr ControlRow CommandRow(int index, int frame, ControlBox box, int entry, bool enabled) {
+    return {ControlKind::Command, index, frame, box, "", entry, enabled ? 1 : 0, 0, 0};
+}
+constexpr ControlRow SwitchRow(int index, int frame, ControlBox box, const char* caption, int entry,
+                                CheckValue value) {
+    return {ControlKind::Switch, index, frame, box, caption, entry, static_cast<std::int32_t>(value), 0, 0};
+}
+constexpr ControlRow SliderRow(int index, int frame, ControlBox box, std::int32_t max, std::int32_t value,
+                                std::int32_t maxC) {
+    return {ControlKind::Slider, index, frame, box, "", kNoCaption, value, max, maxC};
+}
+constexpr ControlRow SingleRow(ControlKind kind, int frame, ControlBox box, const char* caption = "",
+                                int entry = kNoCaption) {
+    return {kind, 0, frame, box, caption, entry, 0, 0, 0};
+}
+
+constexpr ControlRow kControls[] = {
+    FrameRow(kFrameData, {2, 2, 226, 41}, "Data", kCaptionFrameData),
+    SingleRow(ControlKind::NameField, kFrameData, {4, 16, 93, 20}, "20.ini", kCaptionNameField),
+    CommandRow(kCommandLoad, kFrameData, {100, 16, 97, 20}, kCaptionLoad, true),
+    CommandRow(kCommandBrowse, kFrameData, {200, 16, 22, 20}, kNoCaption, true),
+
+    FrameRow(kFrameViewer, {2, 45, 226, 184}, "Viewer", kCaptionFrameViewer),
+    SingleRow(ControlKind::Preview, kFrameViewer, {1, 13, 224, 170}),
+
+    FrameRow(kFrameBgColor, {2, 232, 93, 60}, "BG Color", kCaptionFrameBgColor),
+    SliderRow(kSliderRed, kFrameBgColor, {4, 16, 85, 12}, 255, 180, 5),
+    SliderRow(kSliderGreen, kFrameBgColor, {4, 29, 85, 12}, 255, 180, 5),
+    SliderRow(kSliderBlue, kFrameBgColor, {4, 43, 85, 12}, 255, 180, 5),
+
+    FrameRow(kFrameScreen, {99, 232, 129, 90}, "Screen", kCaptionFrameScreen),
+    SliderRow(kSliderOffsetX, kFrameScreen, {4, 16, 120, 12}, 255, 0, 1),
+    SliderRow(kSliderOffsetY, kFrameScreen, {4, 29, 120, 12}, 255, 0, 1),
+    SliderRow(kSliderZoom, kFrameScreen, {4, 42, 120, 12}, 255, 0, 1),
+    SliderRow(kSliderAngle, kFrameScreen, {4, 55, 120, 12}, 720, 360, 10),
+    SwitchRow(kSwitchRotate, kFrameScreen, {4, 68, 54, 16}, "Rotate", kCaptionRotate, CheckValue::Off),
+    CommandRow(kCommandResetView, kFrameScreen, {59, 68, 65, 16}, kCaptionResetView, true),
+
+    FrameRow(kFrameOutput, {2, 296, 93, 112}, "Output", kCaptionFrameOutput),
+    SwitchRow(kSwitch256Colors, kFrameOutput, {4, 16, 85, 16}, "256 Color", kCaption256Colors, CheckValue::On),
+    SwitchRow(kSwitchSystemPalette, kFrameOutput, {4, 33, 85, 16}, "System Pal", kCaptionSystemPalette,
+              CheckValue::Off),
+    SwitchRow(kSwitchTrueColor, kFrameOutput, {4, 50, 85, 16}, "True Color", kCaptionTrueColor, CheckValue::Off),
+    CommandRow(kCommandWriteFrames, kFrameOutput, {4, 68, 85, 23}, kCaptionWriteFrames, false),
+    SwitchRow(kSwitchAutoScan, kFrameOutput, {4, 93, 85, 16}, "Auto Scan", kCaptionAutoScan, CheckValue::OffLocked),
+
+    FrameRow(kFramePlay, {99, 326, 129, 82}, "Play", kCaptionFramePlay),
+    SwitchRow(kSwitchSpeedUp, kFramePlay, {4, 16, 64, 16}, "SpeedUp", kCaptionSpeedUp, CheckValue::Off),
+    SliderRow(kSliderFrameDelay, kFramePlay, {69, 16, 54, 16}, 60, 0, 3),
+    SwitchRow(kSwitchMask, kFramePlay, {4, 34, 120, 16}, "Mask", kCaptionMask, CheckValue::Off),
+    SwitchRow(kSwitchPause, kFramePlay, {4, 52, 54, 16}, "Pause", kCaptionPause, CheckValue::Off),
+    CommandRow(kCommandStep, kFramePlay, {59, 52, 65, 16}, kCaptionStep, false),
+
+    FrameRow(kFrameSffList, {2, 415, 227, 38}, "MUGEN SFF", kCaptionFrameSffList, false),
+    SwitchRow(kSwitchSffList, kFrameSffList, {4, 16, 218, 16}, "MUGEN SFF bat output...", kCaptionListSwitch,
+              CheckValue::Off),
+
+    FrameRow(kFrameParts, {kPartLeft, 1, kPartWidth, 13}, "Parts", kCaptionFrameParts),
+    // The first row of the part list; MakePartButton places every row.
+    SingleRow(ControlKind::PartList, kOnForm, {kPartLeft, kPartTop, kPartWidth, kPartHeight}, "default",
+              kCaptionDefault),
+
+    FrameRow(kFrameActions, {344, 1, 116, 13}, "Actions", kCaptionFrameActions),
+    SingleRow(ControlKind::ActionList, kOnForm, {kActionListLeft, kActionListTop, kActionListWidth, 297}),
+
+    FrameRow(kFramePartImage, {464, 1, 97, 13}, "Res", kCaptionFramePartImage),
+    SingleRow(ControlKind::PartImage, kOnForm, {464, 16, 0, 0}),
+};
+
+// The handlers of Command1, by index.
+constexpr std::array<void (MainWindow::*)(), kCommandCount> kCommandHandlers = {
+    &MainWindow::LoadDefinition, &MainWindow::WriteFrames, &MainWindow::SingleStep, &MainWindow::ResetView,
+    &MainWindow::OpenPicker};
+
+// The number shown for a failure that is neither a tev::Error nor a lack of memory: a fault of the
+// program itself, which the user should still see instead of losing the program.
+constexpr std::int32_t kErrInternal = 51;
 
 // The largest size the window grows to for a part image.
 constexpr int kMaxGrownSide = 4096;
 
 // Rows scrolled per wheel notch over the part list.
 constexpr int kRowsPerNotch = 3;
-
-// The caption-table entries of the controls, in the order the captions are applied.
-constexpr std::array<int, 4> kCommandCaption = {3, 14, 20, 9};
-constexpr std::array<int, 10> kFrameCaption = {2, 5, 6, 7, 10, 16, 21, 23, 25, 26};
-constexpr std::array<int, 9> kSwitchCaption = {18, 8, 19, 15, 17, 11, 12, 13, 27};
-constexpr int kPartListCaption = 22;
-constexpr int kNameFieldText = 4;
 
 int WheelNotches(std::int32_t wheelParam) {
     const auto delta = static_cast<std::int16_t>(static_cast<std::uint32_t>(wheelParam) >> 16);
@@ -50,7 +149,7 @@ void WheelButton::Wheel(std::int32_t wheelParam) {
     if (onWheel) onWheel(WheelNotches(wheelParam));
 }
 
-void WindowFrontEnd::SetRotationSlider(std::int32_t value) { window_.PicScr1[0]->SetValue(value); }
+void WindowFrontEnd::SetRotationSlider(std::int32_t value) { window_.PicScr1[kSliderAngle]->SetValue(value); }
 
 void WindowFrontEnd::PumpEvents() { window_.Pump(); }
 
@@ -65,7 +164,7 @@ MainWindow::MainWindow(platform::Platform& platformRef, std::filesystem::path fo
       captions(std::move(table)),
       form(toolkit, kWindowTitle, kMainWidth, kMainHeight, true) {
     engine.report.onShow = [this](const model::ErrorReport&) { ShowReport(); };
-    engine.SetListCaption(captions.UiText[27]);
+    engine.SetListCaption(captions.UiText[kCaptionListSwitch]);
     engine.SetFrontEnd(&frontEnd);
     Img = {LoadIcon(), WriteIcon(), BrowseIcon()};
     BuildControls();
@@ -83,130 +182,104 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildControls() {
-    const auto frame = [this](int index, int x, int y, int w, int h, const char* caption) {
-        auto f = std::make_unique<widgets::Frame>(form);
-        f->Move(x, y, w, h);
-        f->SetCaption(caption);
-        AXFrame[static_cast<std::size_t>(index)] = std::move(f);
+    for (const ControlRow& row : kControls) AddControl(row);
+    PartUp = MakeScrollButton(ArrowUpIcon(), -1);
+    PartDown = MakeScrollButton(ArrowDownIcon(), 1);
+}
+
+void MainWindow::AddControl(const ControlRow& row) {
+    widgets::Control* parent = row.frame == kOnForm ? nullptr : AXFrame[row.frame].get();
+    const auto place = [&row](widgets::Control& control) {
+        control.Move(row.box.x, row.box.y, row.box.w, row.box.h);
     };
-    const auto button = [this](int index, widgets::Control* parent, int x, int y, int w, int h, bool enabled) {
-        auto b = std::make_unique<widgets::Button>(form, parent);
-        b->Move(x, y, w, h);
-        b->SetEnabled(enabled);
-        b->onClick = [this, index] {
-            Guarded([this, index] {
-                switch (index) {
-                    case 0: LoadDefinition(); break;
-                    case 1: WriteFrames(); break;
-                    case 2: SingleStep(); break;
-                    case 3: ResetView(); break;
-                    default: OpenPicker(); break;
-                }
-            });
-        };
-        Command1[static_cast<std::size_t>(index)] = std::move(b);
-    };
-    const auto checkButton = [this](int index, widgets::Control* parent, int x, int y, int w, int h,
-                                    const char* caption, std::int32_t value) {
-        auto c = std::make_unique<widgets::CheckButton>(form, parent);
-        c->Move(x, y, w, h);
-        c->SetCaption(caption);
-        c->SetValue(value);
-        c->onClick = [this, index] { Guarded([this, index] { OptionSwitch(index); }); };
-        C2[static_cast<std::size_t>(index)] = std::move(c);
-    };
-    const auto slider = [this](int index, widgets::Control* parent, int x, int y, int w, int h, std::int32_t max,
-                               std::int32_t value, std::int32_t maxC) {
-        auto s = std::make_unique<widgets::ScrollH>(form, parent);
-        s->Move(x, y, w, h);
-        s->SetMin(0);
-        s->SetMax(max);
-        s->SetValue(value);
-        s->SetMinC(1);
-        s->SetMaxC(maxC);
-        s->onChange = [this, index] { Guarded([this, index] { SliderChange(index); }); };
-        PicScr1[static_cast<std::size_t>(index)] = std::move(s);
-    };
+    switch (row.kind) {
+        case ControlKind::Frame: {
+            auto f = std::make_unique<widgets::Frame>(form);
+            place(*f);
+            f->SetCaption(row.caption);
+            if (row.value == 0) f->SetVisible(false);
+            AXFrame[row.index] = std::move(f);
+            break;
+        }
+        case ControlKind::Command: AddCommand(row, parent); break;
+        case ControlKind::Switch: AddSwitch(row, parent); break;
+        case ControlKind::Slider: AddSlider(row, parent); break;
+        case ControlKind::NameField:
+            Text1 = std::make_unique<widgets::Text>(form, parent);
+            place(*Text1);
+            Text1->SetText(row.caption);
+            Text1->onClick = [this] { Guarded([this] { NameFieldClick(); }); };
+            break;
+        case ControlKind::Preview:
+            P1 = std::make_unique<widgets::PictureBox>(form, parent);
+            place(*P1);
+            P1->onMouseMove = [this](int buttons, int shift, int x, int y) {
+                Guarded([&] { PreviewMouseMove(buttons, shift, x, y); });
+            };
+            break;
+        case ControlKind::PartList: MakePartButton(0).SetCaption(row.caption); break;
+        case ControlKind::ActionList:
+            List1 = std::make_unique<widgets::List>(form, parent);
+            place(*List1);
+            List1->onSelect = [this] { Guarded([this] { ActionSelect(); }); };
+            break;
+        case ControlKind::PartImage:
+            Pic_Ori = std::make_unique<widgets::PictureBox>(form, parent);
+            place(*Pic_Ori);
+            Pic_Ori->onMouseMove = [this](int buttons, int shift, int x, int y) {
+                Guarded([&] { PartImageMouseMove(buttons, shift, x, y); });
+            };
+            break;
+    }
+}
 
-    frame(0, 2, 2, 226, 41, "Data");
-    Text1 = std::make_unique<widgets::Text>(form, AXFrame[0].get());
-    Text1->Move(4, 16, 93, 20);
-    Text1->SetText("20.ini");
-    Text1->onClick = [this] { Guarded([this] { NameFieldClick(); }); };
-    button(0, AXFrame[0].get(), 100, 16, 97, 20, true);
-    button(4, AXFrame[0].get(), 200, 16, 22, 20, true);
+void MainWindow::AddCommand(const ControlRow& row, widgets::Control* parent) {
+    auto b = std::make_unique<widgets::Button>(form, parent);
+    b->Move(row.box.x, row.box.y, row.box.w, row.box.h);
+    b->SetEnabled(row.value != 0);
+    const auto handler = kCommandHandlers[static_cast<std::size_t>(row.index)];
+    b->onClick = [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+    Command1[row.index] = std::move(b);
+}
 
-    frame(1, 2, 45, 226, 184, "Viewer");
-    P1 = std::make_unique<widgets::PictureBox>(form, AXFrame[1].get());
-    P1->Move(1, 13, 224, 170);
-    P1->onMouseMove = [this](int buttons, int shift, int x, int y) {
-        Guarded([&] { PreviewMouseMove(buttons, shift, x, y); });
-    };
+void MainWindow::AddSwitch(const ControlRow& row, widgets::Control* parent) {
+    auto c = std::make_unique<widgets::CheckButton>(form, parent);
+    c->Move(row.box.x, row.box.y, row.box.w, row.box.h);
+    c->SetCaption(row.caption);
+    c->SetValue(static_cast<CheckValue>(row.value));
+    const int index = row.index;
+    c->onClick = [this, index] { Guarded([this, index] { OptionSwitch(index); }); };
+    C2[index] = std::move(c);
+}
 
-    frame(2, 2, 232, 93, 60, "BG Color");
-    slider(2, AXFrame[2].get(), 4, 16, 85, 12, 255, 180, 5);
-    slider(3, AXFrame[2].get(), 4, 29, 85, 12, 255, 180, 5);
-    slider(4, AXFrame[2].get(), 4, 43, 85, 12, 255, 180, 5);
+void MainWindow::AddSlider(const ControlRow& row, widgets::Control* parent) {
+    auto s = std::make_unique<widgets::ScrollH>(form, parent);
+    s->Move(row.box.x, row.box.y, row.box.w, row.box.h);
+    s->SetMin(0);
+    s->SetMax(row.max);
+    s->SetValue(row.value);
+    s->SetMinC(1);
+    s->SetMaxC(row.maxC);
+    const int index = row.index;
+    s->onChange = [this, index] { Guarded([this, index] { SliderChange(index); }); };
+    PicScr1[index] = std::move(s);
+}
 
-    frame(3, 99, 232, 129, 90, "Screen");
-    slider(7, AXFrame[3].get(), 4, 16, 120, 12, 255, 0, 1);
-    slider(6, AXFrame[3].get(), 4, 29, 120, 12, 255, 0, 1);
-    slider(5, AXFrame[3].get(), 4, 42, 120, 12, 255, 0, 1);
-    slider(0, AXFrame[3].get(), 4, 55, 120, 12, 720, 360, 10);
-    checkButton(1, AXFrame[3].get(), 4, 68, 54, 16, "Rotate", 0);
-    button(3, AXFrame[3].get(), 59, 68, 65, 16, true);
-
-    frame(4, 2, 296, 93, 112, "Output");
-    checkButton(5, AXFrame[4].get(), 4, 16, 85, 16, "256 Color", 1);
-    checkButton(6, AXFrame[4].get(), 4, 33, 85, 16, "System Pal", 0);
-    checkButton(7, AXFrame[4].get(), 4, 50, 85, 16, "True Color", 0);
-    button(1, AXFrame[4].get(), 4, 68, 85, 23, false);
-    checkButton(3, AXFrame[4].get(), 4, 93, 85, 16, "Auto Scan", 2);
-
-    frame(5, 99, 326, 129, 82, "Play");
-    checkButton(4, AXFrame[5].get(), 4, 16, 64, 16, "SpeedUp", 0);
-    slider(1, AXFrame[5].get(), 69, 16, 54, 16, 60, 0, 3);
-    checkButton(0, AXFrame[5].get(), 4, 34, 120, 16, "Mask", 0);
-    checkButton(2, AXFrame[5].get(), 4, 52, 54, 16, "Pause", 0);
-    button(2, AXFrame[5].get(), 59, 52, 65, 16, false);
-
-    frame(9, 2, 415, 227, 38, "MUGEN SFF");
-    checkButton(8, AXFrame[9].get(), 4, 16, 218, 16, "MUGEN SFF bat output...", 0);
-    AXFrame[9]->SetVisible(false);
-
-    frame(6, kPartLeft, 1, kPartWidth, 13, "Parts");
-    MakePartButton(0).SetCaption("default");
-
-    frame(7, 344, 1, 116, 13, "Actions");
-    List1 = std::make_unique<widgets::List>(form);
-    List1->Move(344, 16, 116, 297);
-    List1->onSelect = [this] { Guarded([this] { ActionSelect(); }); };
-
-    frame(8, 464, 1, 97, 13, "Res");
-    Pic_Ori = std::make_unique<widgets::PictureBox>(form);
-    Pic_Ori->Move(464, 16, 0, 0);
-    Pic_Ori->onMouseMove = [this](int buttons, int shift, int x, int y) {
-        Guarded([&] { PartImageMouseMove(buttons, shift, x, y); });
-    };
-
-    const auto scrollButton = [this](render::Picture icon, int step) {
-        auto b = std::make_unique<WheelButton>(form);
-        b->Move(kPartLeft, kPartTop, kPartWidth / 2 - 1, kPartHeight);
-        b->SetPicture(icon);
-        b->SetVisible(false);
-        b->onClick = [this, step] { ScrollParts(step * std::max(partRowsShown_ - 1, 1)); };
-        b->onWheel = [this](int notches) { ScrollParts(-kRowsPerNotch * notches); };
-        return b;
-    };
-    PartUp = scrollButton(ArrowUpIcon(), -1);
-    PartDown = scrollButton(ArrowDownIcon(), 1);
+std::unique_ptr<WheelButton> MainWindow::MakeScrollButton(render::Picture icon, int step) {
+    auto b = std::make_unique<WheelButton>(form);
+    b->Move(kPartLeft, kPartTop, kPartWidth / 2 - 1, kPartHeight);
+    b->SetPicture(icon);
+    b->SetVisible(false);
+    b->onClick = [this, step] { ScrollParts(step * std::max(partRowsShown_ - 1, 1)); };
+    b->onWheel = [this](int notches) { ScrollParts(-kRowsPerNotch * notches); };
+    return b;
 }
 
 PartCheckButton& MainWindow::MakePartButton(int i) {
     auto b = std::make_unique<PartCheckButton>(form);
     b->Move(kPartLeft, kPartTop + kPartPitch * i, kPartWidth, kPartHeight);
     // A new element starts with the design settings of Check1(0): on.
-    b->SetValue(1);
+    b->SetValue(CheckValue::On);
     b->onClick = [this, i] { Guarded([this, i] { PartClick(i); }); };
     b->onMouseMove = [this, i](int, int, int, int) { Guarded([this, i] { PartHover(i); }); };
     b->onWheel = [this](int notches) { ScrollParts(-kRowsPerNotch * notches); };
@@ -216,54 +289,55 @@ PartCheckButton& MainWindow::MakePartButton(int i) {
 }
 
 void MainWindow::ApplyCaptions() {
-    const auto& text = captions.UiText;
-    for (std::size_t i = 0; i < kCommandCaption.size(); ++i) {
-        Command1[i]->SetCaption(text[static_cast<std::size_t>(kCommandCaption[i])]);
+    for (const ControlRow& row : kControls) {
+        if (row.captionEntry == kNoCaption) continue;
+        const std::string& text = captions.UiText[static_cast<std::size_t>(row.captionEntry)];
+        switch (row.kind) {
+            case ControlKind::Frame: AXFrame[row.index]->SetCaption(text); break;
+            case ControlKind::Command: Command1[row.index]->SetCaption(text); break;
+            case ControlKind::Switch: C2[row.index]->SetCaption(text); break;
+            case ControlKind::NameField: Text1->SetText(text); break;
+            case ControlKind::PartList: Check1[0]->SetCaption(text); break;
+            default: break;
+        }
     }
-    for (std::size_t i = 0; i < kFrameCaption.size(); ++i) {
-        AXFrame[i]->SetCaption(text[static_cast<std::size_t>(kFrameCaption[i])]);
-    }
-    Check1[0]->SetCaption(text[kPartListCaption]);
-    for (std::size_t i = 0; i < kSwitchCaption.size(); ++i) {
-        C2[i]->SetCaption(text[static_cast<std::size_t>(kSwitchCaption[i])]);
-    }
-    Text1->SetText(text[kNameFieldText]);
 }
 
 void MainWindow::Load() {
     ApplyCaptions();
     auto& view = engine.view;
     auto& render = engine.render;
-    view.Use256Colors = C2[5]->Value() != 0;
+    view.Use256Colors = C2[kSwitch256Colors]->Value() != CheckValue::Off;
 
     const int bits = platform.DisplayBitsPerPixel();
     view.ScreenInfo.bitsPerPixel = bits;
     engine.SetDisplayBitsPerPixel(bits);
-    C2[7]->SetValue(bits > 16 ? 3 : 2);
+    C2[kSwitchTrueColor]->SetValue(bits > 16 ? CheckValue::OnLocked : CheckValue::OffLocked);
 
-    engine.SetupPreview(
-        P1->width(), P1->height(),
-        static_cast<std::int32_t>(render::Rgb(PicScr1[2]->Value(), PicScr1[3]->Value(), PicScr1[4]->Value())));
+    engine.SetupPreview(P1->width(), P1->height(),
+                        static_cast<std::int32_t>(render::Rgb(PicScr1[kSliderRed]->Value(),
+                                                              PicScr1[kSliderGreen]->Value(),
+                                                              PicScr1[kSliderBlue]->Value())));
     render.P0.font = platform.OpenFont(kWindowFontName, kWindowFontPoints, kJapaneseCharset);
     render.P0.textColor = static_cast<render::Color>(0xFFFFFF - view.ScreenInfo.bgColor);
     P1->Show(render.P0);
 
-    PicScr1[7]->SetMin(0);
-    PicScr1[7]->SetMax(view.ScreenInfo.width);
-    PicScr1[7]->SetValue(PicScr1[7]->Max() / 2);
-    view.ViewOffsetX = PicScr1[7]->Value();
-    PicScr1[6]->SetMin(0);
-    PicScr1[6]->SetMax(view.ScreenInfo.height);
-    PicScr1[6]->SetValue(PicScr1[6]->Max() / 2);
-    view.ViewOffsetY = PicScr1[6]->Value();
-    PicScr1[5]->SetMin(0);
-    PicScr1[5]->SetMax(200);
-    PicScr1[5]->SetValue(100);
-    view.ViewZoom = PicScr1[5]->Value();
+    PicScr1[kSliderOffsetX]->SetMin(0);
+    PicScr1[kSliderOffsetX]->SetMax(view.ScreenInfo.width);
+    PicScr1[kSliderOffsetX]->SetValue(PicScr1[kSliderOffsetX]->Max() / 2);
+    view.ViewOffsetX = PicScr1[kSliderOffsetX]->Value();
+    PicScr1[kSliderOffsetY]->SetMin(0);
+    PicScr1[kSliderOffsetY]->SetMax(view.ScreenInfo.height);
+    PicScr1[kSliderOffsetY]->SetValue(PicScr1[kSliderOffsetY]->Max() / 2);
+    view.ViewOffsetY = PicScr1[kSliderOffsetY]->Value();
+    PicScr1[kSliderZoom]->SetMin(0);
+    PicScr1[kSliderZoom]->SetMax(200);
+    PicScr1[kSliderZoom]->SetValue(100);
+    view.ViewZoom = PicScr1[kSliderZoom]->Value();
 
-    Command1[0]->SetPicture(Img[0]);
-    Command1[1]->SetPicture(Img[1]);
-    Command1[4]->SetPicture(Img[2]);
+    Command1[kCommandLoad]->SetPicture(Img[0]);
+    Command1[kCommandWriteFrames]->SetPicture(Img[1]);
+    Command1[kCommandBrowse]->SetPicture(Img[2]);
 
     Resize();
     form.window().Show();
@@ -273,7 +347,7 @@ void MainWindow::Load() {
 
 void MainWindow::Resize() {
     const int clientHeight = form.window().ClientHeight();
-    List1->Move(344, 16, 116, std::abs(clientHeight - 1 - 16));
+    List1->Move(kActionListLeft, kActionListTop, kActionListWidth, std::abs(clientHeight - 1 - kActionListTop));
     LayoutParts();
 }
 
@@ -306,12 +380,12 @@ void MainWindow::RebuildLists() {
         PartCheckButton& check = *Check1[static_cast<std::size_t>(i)];
         check.SetCaption(TwoDigits(i + 1) + " " + part.name);
         partListed_[static_cast<std::size_t>(i)] = true;
-        part.visible = check.Value() != 0;
+        part.visible = check.Value() != CheckValue::Off;
     }
     LayoutParts();
 
     List1->Clear();
-    List1->AddItem("(" + captions.UiText[kPartListCaption] + ")");
+    List1->AddItem("(" + captions.UiText[kCaptionDefault] + ")");
     for (std::size_t j = 0; j < model.Anim.size(); ++j) {
         const std::string& name = model.Anim[j].name;
         const model::AnimSetType* set = j < model.AnimSet.size() ? &model.AnimSet[j] : nullptr;
@@ -444,8 +518,9 @@ void MainWindow::CollectRetired() {
 void MainWindow::ShowFrameWritten() {
     // The write-frames button comes back unless Auto Scan drives the output or a report locked it,
     // and the True Color indicator shows the depth the frame was written at.
-    Command1[1]->SetEnabled(!engine.view.AutoScan && !reportLock);
-    C2[7]->SetValue(engine.view.ScreenInfo.bitsPerPixel > 16 ? 3 : 2);
+    Command1[kCommandWriteFrames]->SetEnabled(!engine.view.AutoScan && !reportLock);
+    C2[kSwitchTrueColor]->SetValue(engine.view.ScreenInfo.bitsPerPixel > 16 ? CheckValue::OnLocked
+                                                                            : CheckValue::OffLocked);
 }
 
 anim::TickLoopCalls MainWindow::LoopCalls() {

@@ -2,6 +2,7 @@
 
 #include "anim/tick_loop.h"
 #include "app/caption_file.h"
+#include "app/main_controls.h"
 #include "engine/engine.h"
 #include "platform/platform.h"
 #include "widgets/button.h"
@@ -26,6 +27,7 @@ namespace tev::app {
 class MainWindow;
 class MessageBox;
 class DefinitionPicker;
+struct ControlRow;
 
 // The face the main window's pictures draw text in; also the interface font when the caption file
 // names none.
@@ -47,6 +49,11 @@ inline constexpr int kPartTop = 16;
 inline constexpr int kPartWidth = 108;
 inline constexpr int kPartHeight = 16;
 inline constexpr int kPartPitch = kPartHeight + 1;
+
+// The action list: its place and width; it reaches down to the window's bottom edge.
+inline constexpr int kActionListLeft = 344;
+inline constexpr int kActionListTop = 16;
+inline constexpr int kActionListWidth = 116;
 
 // A check button of the part list. The wheel over it scrolls the list when the parts do not fit the
 // window's height.
@@ -83,9 +90,9 @@ private:
 // their handlers, and the route by which every error reaches the message box. It owns the engine
 // and the two other windows while they are loaded.
 //
-// The controls carry the names and indices of the window's design (Command1(0..4), C2(0..8),
-// PicScr1(0..7), AXFrame(0..9), Check1(0..)); their positions are those of the design, in client
-// pixels, relative to the frame that holds them.
+// The controls carry the names of the window's design (Command1, C2, PicScr1, AXFrame, Check1), with
+// the indices named in main_controls.h; their positions are those of the design, in client pixels,
+// relative to the frame that holds them.
 class MainWindow {
 public:
     // Builds the window, hidden, with its controls and the placeholders of their captions.
@@ -110,11 +117,11 @@ public:
     void SelectAnim(std::int32_t index);
 
     // The commands (main_commands.cpp).
-    void LoadDefinition();               // Command1(0)
-    void WriteFrames();                  // Command1(1)
-    void SingleStep();                   // Command1(2)
-    void ResetView();                    // Command1(3)
-    void OpenPicker();                   // Command1(4)
+    void LoadDefinition();               // Command1(kCommandLoad)
+    void WriteFrames();                  // Command1(kCommandWriteFrames)
+    void SingleStep();                   // Command1(kCommandStep)
+    void ResetView();                    // Command1(kCommandResetView)
+    void OpenPicker();                   // Command1(kCommandBrowse)
     void OptionSwitch(int k);            // C2(k) click
     void PartHover(int i);               // Check1(i) mouse move
     void PartClick(int i);               // Check1(i) click
@@ -165,13 +172,13 @@ public:
     widgets::Toolkit toolkit{platform};
     widgets::Form form;
 
-    // The icons of Command1(0), Command1(1) and Command1(4).
+    // The icons of the load, write-frames and browse buttons.
     std::array<render::Picture, 3> Img;
 
-    std::array<std::unique_ptr<widgets::Frame>, 10> AXFrame;
-    std::array<std::unique_ptr<widgets::Button>, 5> Command1;
-    std::array<std::unique_ptr<widgets::CheckButton>, 9> C2;
-    std::array<std::unique_ptr<widgets::ScrollH>, 8> PicScr1;
+    std::array<std::unique_ptr<widgets::Frame>, kFrameCount> AXFrame;
+    std::array<std::unique_ptr<widgets::Button>, kCommandCount> Command1;
+    std::array<std::unique_ptr<widgets::CheckButton>, kSwitchCount> C2;
+    std::array<std::unique_ptr<widgets::ScrollH>, kSliderCount> PicScr1;
     std::unique_ptr<widgets::Text> Text1;
     std::unique_ptr<widgets::PictureBox> P1;
     std::unique_ptr<widgets::List> List1;
@@ -192,6 +199,11 @@ public:
 
 private:
     void BuildControls();
+    void AddControl(const ControlRow& row);
+    void AddCommand(const ControlRow& row, widgets::Control* parent);
+    void AddSwitch(const ControlRow& row, widgets::Control* parent);
+    void AddSlider(const ControlRow& row, widgets::Control* parent);
+    std::unique_ptr<WheelButton> MakeScrollButton(render::Picture icon, int step);
     void ApplyCaptions();
     PartCheckButton& MakePartButton(int i);
     void LayoutParts();

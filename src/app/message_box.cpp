@@ -1,6 +1,7 @@
 #include "app/message_box.h"
 
 #include "app/icons.h"
+#include "app/main_controls.h"
 #include "app/main_window.h"
 #include "base/error.h"
 #include "platform/system_colors.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 
 namespace tev::app {
+
+using widgets::CheckValue;
 
 namespace {
 
@@ -22,6 +25,27 @@ constexpr std::int32_t kTitleRed = 0x0000FF;
 // The widest the box grows so that a long line of the report can be read whole.
 constexpr int kMaxWidth = 1000;
 
+// Stops fast play and output in the main window and locks the switches that would start them again;
+// the next successful load unlocks them.
+void LockMainWindow(MainWindow& main) {
+    auto& view = main.engine.view;
+    view.FrameDelay = static_cast<float>(main.PicScr1[kSliderFrameDelay]->Value());
+    main.PicScr1[kSliderFrameDelay]->SetVisible(true);
+    main.C2[kSwitchSpeedUp]->SetValue(CheckValue::OffLocked);
+    if (main.C2[kSwitchPause]->Value() == CheckValue::Off) main.C2[kSwitchPause]->SetValue(CheckValue::OffLocked);
+    if (main.C2[kSwitchPause]->Value() == CheckValue::On) main.C2[kSwitchPause]->SetValue(CheckValue::OnLocked);
+    main.Command1[kCommandStep]->SetEnabled(false);
+    view.Paused = false;
+    main.C2[kSwitchAutoScan]->SetValue(CheckValue::OffLocked);
+    view.OutputRequested = false;
+    view.AutoScan = false;
+    main.Command1[kCommandWriteFrames]->SetEnabled(false);
+    main.reportLock = true;
+    main.C2[kSwitchSffList]->SetValue(CheckValue::Off);
+    main.engine.SwitchListOff();
+    main.AXFrame[kFrameSffList]->SetVisible(false);
+}
+
 }  // namespace
 
 MessageBox::MessageBox(MainWindow& main)
@@ -30,24 +54,7 @@ MessageBox::MessageBox(MainWindow& main)
     main.UnloadPicker();
     form.window().SetTitle(kWindowTitle);
 
-    // Stop fast play and output in the main window and lock the switches that would start them
-    // again; the next successful load unlocks them.
-    auto& view = main.engine.view;
-    view.FrameDelay = static_cast<float>(main.PicScr1[1]->Value());
-    main.PicScr1[1]->SetVisible(true);
-    main.C2[4]->SetValue(2);
-    if (main.C2[2]->Value() == 0) main.C2[2]->SetValue(2);
-    if (main.C2[2]->Value() == 1) main.C2[2]->SetValue(3);
-    main.Command1[2]->SetEnabled(false);
-    view.Paused = false;
-    main.C2[3]->SetValue(2);
-    view.OutputRequested = false;
-    view.AutoScan = false;
-    main.Command1[1]->SetEnabled(false);
-    main.reportLock = true;
-    main.C2[8]->SetValue(0);
-    main.engine.SwitchListOff();
-    main.AXFrame[9]->SetVisible(false);
+    LockMainWindow(main);
 
     // What the box shows is taken now: a later report does not change it.
     model::ErrorReport& report = main.engine.report;
@@ -57,23 +64,29 @@ MessageBox::MessageBox(MainWindow& main)
 
     const CaptionTable& captions = main.captions;
     font_ = main.platform.OpenFont(captions.UiFontName, 9, captions.UiCharset);
-    const render::Picture icons[] = {ContinueIcon(), QuitIcon()};
-    const int lefts[] = {200, 88};
-    for (std::size_t i = 0; i < 2; ++i) {
+    struct ButtonRow {
+        int index;
+        int left;
+        int caption;
+        render::Picture icon;
+    };
+    const ButtonRow buttons[] = {{kContinue, 200, kCaptionContinue, ContinueIcon()},
+                                 {kQuit, 88, kCaptionQuit, QuitIcon()}};
+    for (const ButtonRow& row : buttons) {
         auto b = std::make_unique<widgets::Button>(form);
-        b->Move(lefts[i], 80, 105, 25);
+        b->Move(row.left, 80, 105, 25);
         b->SetFont(captions.UiFontName, 9, captions.UiCharset);
-        b->SetCaption(captions.UiText[29 - i]);
-        b->SetPicture(icons[i]);
-        Command1[i] = std::move(b);
+        b->SetCaption(captions.UiText[row.caption]);
+        b->SetPicture(row.icon);
+        Command1[row.index] = std::move(b);
     }
-    Command1[0]->onClick = [this] { main_.Guarded([this] { Continue(); }); };
-    Command1[1]->onClick = [this] { main_.Guarded([this] { Quit(); }); };
+    Command1[kContinue]->onClick = [this] { main_.Guarded([this] { Continue(); }); };
+    Command1[kQuit]->onClick = [this] { main_.Guarded([this] { Quit(); }); };
     form.onClose = [this] { main_.Guarded([this] { Continue(); }); };
 
     // The panel ends as far above the buttons as the buttons end above the window's bottom edge.
-    const int top = Command1[0]->top();
-    const int buttonHeight = Command1[0]->height();
+    const int top = Command1[kContinue]->top();
+    const int buttonHeight = Command1[kContinue]->height();
     panelHeight_ = top - (kHeight - top - buttonHeight);
     exclamation_ = ExclamationIcon();
 
@@ -117,7 +130,7 @@ void MessageBox::Paint(render::Picture& canvas) {
     const widgets::ColorValue text = SysColor(kButtonText);
     const widgets::ColorValue paper = SysColor(kWindow);
 
-    widgets::FillBox(canvas, 0, 0, width, p, paper);
+    widgets::FillRect(canvas, 0, 0, width, p, paper);
     widgets::DrawLineRel(canvas, 0, p, width, 0, widgets::BlendColor(face, 0, 92));
 
     const int x = p + 5;

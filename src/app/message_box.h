@@ -27,16 +27,19 @@ class MessageBox {
 public:
     static constexpr int kWidth = 316;
     static constexpr int kHeight = 114;
+    // The indices of Command1.
+    static constexpr int kContinue = 0;
+    static constexpr int kQuit = 1;
 
     explicit MessageBox(MainWindow& main);
     ~MessageBox();
     MessageBox(const MessageBox&) = delete;
     MessageBox& operator=(const MessageBox&) = delete;
 
-    // Command1(0): unloads the box and enables the main window again. Closing the box by its frame
-    // does the same.
+    // Command1(kContinue): unloads the box and enables the main window again. Closing the box by its
+    // frame does the same.
     void Continue();
-    // Command1(1): unloads the main window, which ends the program, then the box.
+    // Command1(kQuit): unloads the main window, which ends the program, then the box.
     void Quit();
     // Brings the loaded box to the front without drawing it again.
     void Raise();

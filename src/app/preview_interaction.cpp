@@ -36,15 +36,15 @@ void MainWindow::PreviewMouseMove(int button, int, int x, int y) {
         DragAnchorZoom = Difference(y, view.ViewZoom);
         DragAnchorAngle = ToInt32(static_cast<double>(x) - static_cast<double>(view.ViewAngle), "drag anchor");
     } else if (button == platform::kLeftButton) {
-        PicScr1[7]->SetValue(Difference(x, DragAnchorX));
-        view.ViewOffsetX = PicScr1[7]->Value();
-        PicScr1[6]->SetValue(Difference(y, DragAnchorY));
-        view.ViewOffsetY = PicScr1[6]->Value();
+        PicScr1[kSliderOffsetX]->SetValue(Difference(x, DragAnchorX));
+        view.ViewOffsetX = PicScr1[kSliderOffsetX]->Value();
+        PicScr1[kSliderOffsetY]->SetValue(Difference(y, DragAnchorY));
+        view.ViewOffsetY = PicScr1[kSliderOffsetY]->Value();
     } else if (button == platform::kRightButton) {
-        PicScr1[5]->SetValue(Difference(y, DragAnchorZoom));
-        view.ViewZoom = PicScr1[5]->Value();
-        PicScr1[0]->SetValue(Difference(x, DragAnchorAngle));
-        view.ViewAngle = static_cast<float>(PicScr1[0]->Value());
+        PicScr1[kSliderZoom]->SetValue(Difference(y, DragAnchorZoom));
+        view.ViewZoom = PicScr1[kSliderZoom]->Value();
+        PicScr1[kSliderAngle]->SetValue(Difference(x, DragAnchorAngle));
+        view.ViewAngle = static_cast<float>(PicScr1[kSliderAngle]->Value());
     }
     Pump();
 }

@@ -1,12 +1,14 @@
 #include "base/text_encoding.h"
 
+#include "base/utf8.h"
+
 #include <array>
 
 namespace tev {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kReplacement = utf8::kReplacement;
 
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     std::string out;
@@ -33,55 +35,10 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
-// Decodes one UTF-8 sequence at bytes[i]; advances i. Invalid or overlong sequences and surrogates
-// give U+FFFD, consume one byte and clear `valid`.
-char32_t NextCodePoint(std::string_view bytes, std::size_t& i, bool& valid) {
-    const auto b0 = static_cast<unsigned char>(bytes[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2, cp = b0 & 0x1F, minimum = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, cp = b0 & 0x0F, minimum = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, cp = b0 & 0x07, minimum = 0x10000;
-    } else {
-        ++i;
-        valid = false;
-        return kReplacement;
-    }
-    if (i + length > bytes.size()) {
-        ++i;
-        valid = false;
-        return kReplacement;
-    }
-    for (int k = 1; k < length; ++k) {
-        const auto b = static_cast<unsigned char>(bytes[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            valid = false;
-            return kReplacement;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        valid = false;
-        return kReplacement;
-    }
-    i += length;
-    return cp;
-}
-
 bool IsValidUtf8(std::string_view bytes) {
     bool valid = true;
     std::size_t i = 0;
-    while (i < bytes.size() && valid) NextCodePoint(bytes, i, valid);
+    while (i < bytes.size() && valid) utf8::NextCodePoint(bytes, i, valid);
     return valid;
 }
 
@@ -161,12 +118,12 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
-std::u32string Utf8ToCodePoints(std::string_view utf8) {
+std::u32string Utf8ToCodePoints(std::string_view text) {
     std::u32string out;
-    out.reserve(utf8.size());
+    out.reserve(text.size());
     std::size_t i = 0;
     bool valid = true;
-    while (i < utf8.size()) out.push_back(NextCodePoint(utf8, i, valid));
+    while (i < text.size()) out.push_back(utf8::NextCodePoint(text, i, valid));
     return out;
 }
 

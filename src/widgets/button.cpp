@@ -18,7 +18,7 @@ void Button::SetCaption(std::string caption) {
 void Button::SetEnabled(bool enabled) {
     enabled_ = enabled;
     SetSurfaceEnabled(enabled);
-    if (!enabled) look_ = 0;
+    if (!enabled) look_ = Look::Normal;
     Redraw();
 }
 
@@ -30,7 +30,7 @@ void Button::SetPicture(const render::Picture& icon) {
     Redraw();
 }
 
-void Button::SetLook(int look) {
+void Button::SetLook(Look look) {
     if (look == look_) return;
     look_ = look;
     Redraw();
@@ -43,51 +43,51 @@ void Button::Click() {
 void Button::MouseMove(int buttons, int, int x, int y) {
     TrackHover(x, y);
     if ((buttons & platform::kLeftButton) == 0) {
-        SetLook(1);
+        SetLook(Look::Hover);
     } else {
-        SetLook(x >= 0 && y >= 0 && x <= W && y <= H ? 2 : 3);
+        SetLook(PressedLook(x >= 0 && y >= 0 && x <= W && y <= H));
     }
 }
 
 void Button::MouseDown(int button, int, int, int) {
-    if (button == platform::kLeftButton && tracking() && enabled_) SetLook(2);
+    if (button == platform::kLeftButton && tracking() && enabled_) SetLook(Look::Pressed);
 }
 
 void Button::MouseUp(int button, int, int x, int y) {
     if (button != platform::kLeftButton) return;
     if (x >= 0 && y >= 0 && x <= W && y <= H) {
-        SetLook(1);
+        SetLook(Look::Hover);
         Click();
     } else {
         EndTracking();
-        SetLook(0);
+        SetLook(Look::Normal);
     }
 }
 
 void Button::KeyDown(int key, int, bool) {
     if (key == platform::keys::kEnter) {
-        SetLook(2);
+        SetLook(Look::Pressed);
         if (enabled_) Click();
     } else if (key == platform::keys::kSpace) {
-        SetLook(2);
+        SetLook(Look::Pressed);
     }
 }
 
 void Button::KeyUp(int key, int) {
     if (key == platform::keys::kSpace && enabled_) Click();
-    SetLook(0);
+    SetLook(Look::Normal);
 }
 
 void Button::FocusChanged(bool gained) {
     focused_ = gained;
-    if (!gained) look_ = 0;
+    if (!gained) look_ = Look::Normal;
     Redraw();
 }
 
 void Button::LeaveTick() {
-    if (!PointerInside() && look_ == 1) {
+    if (!PointerInside() && look_ == Look::Hover) {
         EndTracking();
-        SetLook(0);
+        SetLook(Look::Normal);
     }
 }
 
@@ -106,11 +106,11 @@ void Button::Paint() {
     ColorValue fill = SysColor(kButtonFace);
     ColorValue edge = BlendColor(SysColor(kButtonFace), SysColor(kWindowFrame), 50);
     ColorValue captionColor = SysColor(kButtonText);
-    if (look_ == 2) {
+    if (look_ == Look::Pressed) {
         fill = BlendColor(SysColor(kButtonFace), SysColor(kWindowFrame), 50);
         edge = SysColor(kButtonText);
         captionColor = SysColor(kButtonHighlight);
-    } else if (look_ == 1 || look_ == 3) {
+    } else if (look_ == Look::Hover || look_ == Look::PressedOutside) {
         fill = SysColor(kButtonHighlight);
         edge = SysColor(kButtonText);
         captionColor = SysColor(kButtonText);
@@ -119,7 +119,7 @@ void Button::Paint() {
         fill = SysColor(kButtonFace);
         edge = BlendColor(SysColor(kButtonFace), SysColor(kWindowFrame), 75);
         captionColor = BlendColor(SysColor(kButtonFace), SysColor(kButtonText), 50);
-    } else if (focused_ && look_ == 0) {
+    } else if (focused_ && look_ == Look::Normal) {
         fill = BlendColor(SysColor(kHighlight), SysColor(kButtonFace), 25);
         edge = BlendColor(SysColor(kHighlight), SysColor(kWindowFrame), 50);
         captionColor = SysColor(kButtonText);
@@ -127,7 +127,7 @@ void Button::Paint() {
 
     render::Picture a(W + 1, H + 1);
     a.font = font();
-    FillBox(a, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
+    FillRect(a, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
     DrawPanel(a, 0, 0, W, H, edge, fill, 0, 3);
     render::Picture b = a;
 

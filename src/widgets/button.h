@@ -19,11 +19,10 @@ public:
     // Copies a green-keyed icon (pure green is transparent) and prepares it for drawing.
     void SetPicture(const render::Picture& icon);
 
-    // 0 normal, 1 hovered, 2 pressed with the pointer inside, 3 pressed with the pointer outside.
-    int look() const { return look_; }
+    Look look() const { return look_; }
     // Draws the button in a look without any input, for galleries and screenshots; the next pointer
     // or key event replaces it.
-    void ShowLook(int look) { SetLook(look); }
+    void ShowLook(Look look) { SetLook(look); }
     void ShowFocus(bool focused) { FocusChanged(focused); }
     std::function<void()> onClick;
 
@@ -40,13 +39,13 @@ protected:
     void LeaveTick() override;
 
 private:
-    void SetLook(int look);
+    void SetLook(Look look);
     void Click();
 
     std::string caption_;
     bool enabled_ = true;
     bool focused_ = false;
-    int look_ = 0;
+    Look look_ = Look::Normal;
     render::Picture icon_;
     int iconWidth_ = 0;
     int iconHeight_ = 0;

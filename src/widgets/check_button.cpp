@@ -16,13 +16,13 @@ void CheckButton::SetCaption(std::string caption) {
     Redraw();
 }
 
-void CheckButton::SetValue(std::int32_t value) {
+void CheckButton::SetValue(CheckValue value) {
     value_ = value;
     Redraw();
-    SetSurfaceEnabled(value < 2);
+    SetSurfaceEnabled(!IsLocked(value));
 }
 
-void CheckButton::SetLook(int look) {
+void CheckButton::SetLook(Look look) {
     if (look == look_) return;
     look_ = look;
     Redraw();
@@ -31,40 +31,40 @@ void CheckButton::SetLook(int look) {
 void CheckButton::MouseMove(int buttons, int shift, int x, int y) {
     TrackHover(x, y);
     if ((buttons & platform::kLeftButton) == 0) {
-        SetLook(1);
+        SetLook(Look::Hover);
     } else {
-        SetLook(x >= 0 && y >= 0 && x <= W && y <= H ? 2 : 3);
+        SetLook(PressedLook(x >= 0 && y >= 0 && x <= W && y <= H));
     }
     if (onMouseMove) onMouseMove(buttons, shift, x, y);
 }
 
 void CheckButton::MouseDown(int button, int, int, int) {
-    if (button == platform::kLeftButton && tracking()) SetLook(2);
+    if (button == platform::kLeftButton && tracking()) SetLook(Look::Pressed);
 }
 
 void CheckButton::MouseUp(int button, int, int x, int y) {
     if (button != platform::kLeftButton) return;
     if (x >= 0 && y >= 0 && x <= W && y <= H) {
-        look_ = 1;
+        look_ = Look::Hover;
         if (tracking()) {
-            if (value_ == 0) {
-                value_ = 1;
-            } else if (value_ == 1) {
-                value_ = 0;
+            if (value_ == CheckValue::Off) {
+                value_ = CheckValue::On;
+            } else if (value_ == CheckValue::On) {
+                value_ = CheckValue::Off;
             }
             if (onClick) onClick();
         }
         Redraw();
     } else {
         EndTracking();
-        SetLook(0);
+        SetLook(Look::Normal);
     }
 }
 
 void CheckButton::LeaveTick() {
-    if (!PointerInside() && look_ == 1) {
+    if (!PointerInside() && look_ == Look::Hover) {
         EndTracking();
-        SetLook(0);
+        SetLook(Look::Normal);
     }
 }
 
@@ -75,21 +75,21 @@ void CheckButton::Paint() {
     ColorValue face = BlendColor(SysColor(kWindow), SysColor(kButtonFace), 75);
     ColorValue edge = BlendColor(SysColor(kButtonText), SysColor(kButtonShadow), 50);
     ColorValue tick = SysColor(kButtonText);
-    if (look_ == 1 || look_ == 3) {
+    if (look_ == Look::Hover || look_ == Look::PressedOutside) {
         face = SysColor(kWindow);
         edge = SysColor(kButtonText);
         tick = SysColor(kHighlight);
-    } else if (look_ == 2) {
+    } else if (look_ == Look::Pressed) {
         face = SysColor(kButtonShadow);
         edge = RgbValue(0, 0, 0);
         tick = SysColor(kButtonText);
     }
-    if (value_ >= 2) edge = tick = SysColor(kButtonShadow);
+    if (IsLocked(value_)) edge = tick = SysColor(kButtonShadow);
 
-    FillBox(s, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
-    if (value_ < 2) FillBox(s, 2, a + 1, 13, 13, face);
+    FillRect(s, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
+    if (!IsLocked(value_)) FillRect(s, 2, a + 1, 13, 13, face);
     DrawPanel(s, 1, a, 14, 14, edge, 0, 0, 0);
-    if (value_ == 1 || value_ == 3) {
+    if (IsChecked(value_)) {
         for (int i = 0; i <= 3; ++i) {
             DrawLineRel(s, 3, a + 4 + i, 4, 4, tick);
             DrawLineRel(s, 7, a + 8 + i, 7, -7, tick);
@@ -117,9 +117,9 @@ void Frame::Paint() {
     if (W < tw + th + 12) tw = std::max(W - th - 12, 0);
     if (W < tw + 3 * th) tw = W - 3 * th;
 
-    FillBox(s, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
+    FillRect(s, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
     const ColorValue tab = BlendColor(SysColor(kButtonFace), SysColor(kButtonShadow), 50);
-    FillBox(s, 0, 0, th + tw + 4, th + 1, tab);
+    FillRect(s, 0, 0, th + tw + 4, th + 1, tab);
     for (int i = 1; i <= th; ++i) {
         const int percent =
             static_cast<int>(std::nearbyint((1.0 - static_cast<double>(i) / th) * 100.0));

@@ -8,20 +8,26 @@
 
 namespace tev::widgets {
 
-// A check button with four values: 0 off, 1 on, 2 off and locked, 3 on and locked. A locked button
-// is drawn in the disabled colours and its surface ignores the pointer.
+// The value of a check button. A locked button is drawn in the disabled colours and its surface
+// ignores the pointer; a click toggles only Off and On.
+enum class CheckValue : std::int32_t { Off = 0, On = 1, OffLocked = 2, OnLocked = 3 };
+
+constexpr bool IsChecked(CheckValue value) { return value == CheckValue::On || value == CheckValue::OnLocked; }
+constexpr bool IsLocked(CheckValue value) { return value == CheckValue::OffLocked || value == CheckValue::OnLocked; }
+
+// A check button with a caption.
 class CheckButton : public Control {
 public:
     explicit CheckButton(Form& form, Control* parent = nullptr);
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption);
-    std::int32_t Value() const { return value_; }
-    void SetValue(std::int32_t value);
+    CheckValue Value() const { return value_; }
+    void SetValue(CheckValue value);
 
-    int look() const { return look_; }
+    Look look() const { return look_; }
     // Draws the button in a look without any input, for galleries and screenshots.
-    void ShowLook(int look) { SetLook(look); }
+    void ShowLook(Look look) { SetLook(look); }
     std::function<void()> onClick;
     // Every pointer move: buttons, shift, x, y.
     std::function<void(int, int, int, int)> onMouseMove;
@@ -35,11 +41,11 @@ protected:
     void LeaveTick() override;
 
 private:
-    void SetLook(int look);
+    void SetLook(Look look);
 
     std::string caption_;
-    std::int32_t value_ = 0;
-    int look_ = 0;
+    CheckValue value_ = CheckValue::Off;
+    Look look_ = Look::Normal;
 };
 
 // A titled frame around a group of controls; the controls placed in it are its children.

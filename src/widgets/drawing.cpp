@@ -1,6 +1,7 @@
 #include "widgets/drawing.h"
 
 #include "base/error.h"
+#include "base/utf8.h"
 #include "platform/system_colors.h"
 #include "widgets/row_scroll_model.h"
 
@@ -24,12 +25,10 @@ render::Color Rgb(ColorValue c) { return static_cast<render::Color>(TranslateCol
 // The characters of UTF-8 text, each as its own substring.
 std::vector<std::string_view> SplitCharacters(std::string_view text) {
     std::vector<std::string_view> chars;
-    std::size_t start = 0;
-    for (std::size_t i = 1; i <= text.size(); ++i) {
-        if (i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            chars.push_back(text.substr(start, i - start));
-            start = i;
-        }
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t next = utf8::NextCharacter(text, start);
+        chars.push_back(text.substr(start, next - start));
+        start = next;
     }
     return chars;
 }
@@ -80,7 +79,7 @@ ColorValue BlendColor(ColorValue c1, ColorValue c2, int percent) {
                     mix(ColorBlue(c1), ColorBlue(c2)));
 }
 
-void FillBox(render::Picture& p, int x, int y, int w, int h, ColorValue color) {
+void FillRect(render::Picture& p, int x, int y, int w, int h, ColorValue color) {
     const int x2 = Sum(static_cast<long long>(x) + w);
     const int y2 = Sum(static_cast<long long>(y) + h);
     if (w <= 0 || h <= 0) return;
@@ -156,31 +155,31 @@ void DrawPanel(render::Picture& p, int x, int y, int w, int h, ColorValue a, Col
     const long long Y = y;
     switch (style) {
         case 1:
-            FillBox(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), h, b);
-            FillBox(p, Sum(X + 2), Sum(Y + h / 2 + 1), Sum(w - 3LL), h / 2, blend(35));
+            FillRect(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), h, b);
+            FillRect(p, Sum(X + 2), Sum(Y + h / 2 + 1), Sum(w - 3LL), h / 2, blend(35));
             if (w > 8) DrawFadeLine(p, Sum(X + 1), Sum(Y + h - 1), Sum(w - 1LL), 0, b, blend(35), 16);
             break;
         case 2:
-            FillBox(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), Sum(h - 1LL), b);
-            FillBox(p, Sum(X + w / 2 + 1), Sum(Y + 2), w / 2, Sum(h - 3LL), blend(35));
+            FillRect(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), Sum(h - 1LL), b);
+            FillRect(p, Sum(X + w / 2 + 1), Sum(Y + 2), w / 2, Sum(h - 3LL), blend(35));
             if (h > 8) DrawFadeLine(p, Sum(X + w - 1), Sum(Y + 1), 0, Sum(h - 1LL), b, blend(35), 16);
             break;
         case 3:
-            FillBox(p, Sum(X + 1), Sum(Y + 1), 9, h, blend(50));
-            FillBox(p, Sum(X + 2), Sum(Y + h / 2 + 1), 8, h / 2, blend(80));
-            FillBox(p, Sum(X + 10), Sum(Y + 1), Sum(w - 10LL), h, b);
-            FillBox(p, Sum(X + 10), Sum(Y + h / 2 + 1), Sum(w - 11LL), h / 2, blend(35));
+            FillRect(p, Sum(X + 1), Sum(Y + 1), 9, h, blend(50));
+            FillRect(p, Sum(X + 2), Sum(Y + h / 2 + 1), 8, h / 2, blend(80));
+            FillRect(p, Sum(X + 10), Sum(Y + 1), Sum(w - 10LL), h, b);
+            FillRect(p, Sum(X + 10), Sum(Y + h / 2 + 1), Sum(w - 11LL), h / 2, blend(35));
             if (w > 18) DrawFadeLine(p, Sum(X + 10), Sum(Y + h - 1), Sum(w - 10LL), 0, b, blend(35), 16);
             break;
         case 4:
         case 5:
-            FillBox(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), Sum(h - 1LL), c);
-            FillBox(p, Sum(X + 2), Sum(Y + h / 2 + 1), Sum(w - 3LL), h / 2, b);
+            FillRect(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), Sum(h - 1LL), c);
+            FillRect(p, Sum(X + 2), Sum(Y + h / 2 + 1), Sum(w - 3LL), h / 2, b);
             if (style == 4) {
-                FillBox(p, Sum(X + 1), Sum(Y + h - 2), Sum(w - 1LL), 2, blend(75));
+                FillRect(p, Sum(X + 1), Sum(Y + h - 2), Sum(w - 1LL), 2, blend(75));
                 if (w > 8) DrawFadeLine(p, Sum(X + 1), Sum(Y + h - 3), Sum(w - 1LL), 0, c, b, 16);
             } else {
-                FillBox(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), 2, blend(75));
+                FillRect(p, Sum(X + 1), Sum(Y + 1), Sum(w - 1LL), 2, blend(75));
             }
             break;
         default: break;
@@ -309,6 +308,41 @@ void BlurArea(render::Picture& p, int x, int y, int w, int h, int passes, std::i
     CopyBits(p, x, y, w, h, mem, 0, 0);
 }
 
+namespace {
+
+// The colours of the scroll bar's parts for what the pointer is over or holding.
+struct ScrollBarColours {
+    ColorValue upEdge, downEdge, upGlyph, downGlyph, thumbEdge, upFace, downFace, thumbFace;
+};
+
+ScrollBarColours ScrollBarColoursFor(BarZone zone) {
+    using namespace platform::syscolor;
+    const ColorValue frame = SysColor(kWindowFrame);
+    const ColorValue face = SysColor(kButtonFace);
+    ScrollBarColours c{frame, frame, frame, frame, frame, face, face, face};
+    if (zone == BarZone::None) return c;
+    c.upGlyph = c.downGlyph = SysColor(kWindowText);
+    const ColorValue hoverFace = BlendColor(SysColor(kWindow), SysColor(kHighlight), 75);
+    const ColorValue heldFace = RgbValue(255, 212, 64);
+    const ColorValue heldEdge = RgbValue(215, 0, 75);
+    const ColorValue offFace = RgbValue(180, 255, 0);
+    const ColorValue offEdge = RgbValue(60, 132, 0);
+    switch (zone) {
+        case BarZone::UpArrow: c.upFace = hoverFace, c.upEdge = c.upGlyph = SysColor(kHighlight); break;
+        case BarZone::DownArrow: c.downFace = hoverFace, c.downEdge = c.downGlyph = SysColor(kHighlight); break;
+        case BarZone::Thumb: c.thumbFace = hoverFace, c.thumbEdge = SysColor(kHighlight); break;
+        case BarZone::UpArrowHeld: c.upFace = heldFace, c.upEdge = c.upGlyph = heldEdge; break;
+        case BarZone::UpArrowHeldOff: c.upFace = offFace, c.upEdge = c.upGlyph = offEdge; break;
+        case BarZone::DownArrowHeld: c.downFace = heldFace, c.downEdge = c.downGlyph = heldEdge; break;
+        case BarZone::DownArrowHeldOff: c.downFace = offFace, c.downEdge = c.downGlyph = offEdge; break;
+        case BarZone::ThumbDragged: c.thumbFace = heldFace, c.thumbEdge = heldEdge; break;
+        default: break;
+    }
+    return c;
+}
+
+}  // namespace
+
 void DrawScrollBar(render::Picture& p, RowScrollModel& m) {
     if (m.rows >= m.count) return;
     using namespace platform::syscolor;
@@ -327,52 +361,32 @@ void DrawScrollBar(render::Picture& p, RowScrollModel& m) {
                              (static_cast<double>(m.height) - 2.0 * a - m.thumbMin))));
     const int ty = Sum(m.thumbTop - 1LL);
     const int th = Sum(m.thumbLength + 2LL);
+    const ScrollBarColours c = ScrollBarColoursFor(m.barState);
+    const bool active = m.barState != BarZone::None;
 
-    ColorValue upEdge = SysColor(kWindowFrame);
-    ColorValue downEdge = upEdge;
-    ColorValue upGlyph = upEdge;
-    ColorValue downGlyph = upEdge;
-    ColorValue thumbEdge = upEdge;
-    ColorValue upFace = SysColor(kButtonFace);
-    ColorValue downFace = upFace;
-    ColorValue thumbFace = upFace;
-
-    if (m.barState > 0) {
-        FillBox(p, cx, Sum(a - 2LL), g, Sum(static_cast<long long>(yb) - a + 2),
-                BlendColor(SysColor(kWindowFrame), SysColor(kButtonFace), 25));
-        upGlyph = downGlyph = SysColor(kWindowText);
-        const ColorValue hoverFace = BlendColor(SysColor(kWindow), SysColor(kHighlight), 75);
-        switch (m.barState) {
-            case 1: upFace = hoverFace; upEdge = upGlyph = SysColor(kHighlight); break;
-            case 2: downFace = hoverFace; downEdge = downGlyph = SysColor(kHighlight); break;
-            case 3: thumbFace = hoverFace; thumbEdge = SysColor(kHighlight); break;
-            case 10: upFace = RgbValue(255, 212, 64); upEdge = upGlyph = RgbValue(215, 0, 75); break;
-            case 11: upFace = RgbValue(180, 255, 0); upEdge = upGlyph = RgbValue(60, 132, 0); break;
-            case 20: downFace = RgbValue(255, 212, 64); downEdge = downGlyph = RgbValue(215, 0, 75); break;
-            case 21: downFace = RgbValue(180, 255, 0); downEdge = downGlyph = RgbValue(60, 132, 0); break;
-            case 12: InvertBox(p, cx, Sum(a - 2LL), g, Sum(static_cast<long long>(ty) - a + 1)); break;
-            case 22:
-                InvertBox(p, cx, Sum(static_cast<long long>(ty) + th + 1), g,
-                          Sum(static_cast<long long>(yb) - ty - th));
-                break;
-            case 30: thumbFace = RgbValue(255, 212, 64); thumbEdge = RgbValue(215, 0, 75); break;
-            default: break;
+    if (active) {
+        FillRect(p, cx, Sum(a - 2LL), g, Sum(static_cast<long long>(yb) - a + 2),
+                 BlendColor(SysColor(kWindowFrame), SysColor(kButtonFace), 25));
+        if (m.barState == BarZone::TrackAboveHeld) {
+            InvertBox(p, cx, Sum(a - 2LL), g, Sum(static_cast<long long>(ty) - a + 1));
+        } else if (m.barState == BarZone::TrackBelowHeld) {
+            InvertBox(p, cx, Sum(static_cast<long long>(ty) + th + 1), g, Sum(static_cast<long long>(yb) - ty - th));
         }
-        DrawPanel(p, cx, 2, s, s, upEdge, upFace, 0, 2);
-        DrawPanel(p, cx, yb, s, s, downEdge, downFace, 0, 2);
+        DrawPanel(p, cx, 2, s, s, c.upEdge, c.upFace, 0, 2);
+        DrawPanel(p, cx, yb, s, s, c.downEdge, c.downFace, 0, 2);
     }
-    DrawGlyph(p, kGlyphArrowUp, cx, 2, g, g, upGlyph);
-    DrawGlyph(p, kGlyphArrowDown, cx, yb, g, g, downGlyph);
+    DrawGlyph(p, kGlyphArrowUp, cx, 2, g, g, c.upGlyph);
+    DrawGlyph(p, kGlyphArrowDown, cx, yb, g, g, c.downGlyph);
     if (m.barUsable) {
-        if (m.barState <= 0) {
-            DropShadow(p, Sum(bx + g / 2LL), ty, 6, Sum(th - 3LL), thumbEdge);
-            DrawPanel(p, Sum(cx + g / 2LL - 3), ty, 6, Sum(th - 1LL), thumbEdge, thumbFace, 0, 2);
+        if (!active) {
+            DropShadow(p, Sum(bx + g / 2LL), ty, 6, Sum(th - 3LL), c.thumbEdge);
+            DrawPanel(p, Sum(cx + g / 2LL - 3), ty, 6, Sum(th - 1LL), c.thumbEdge, c.thumbFace, 0, 2);
         } else {
-            DrawPanel(p, cx, ty, s, Sum(th - 1LL), thumbEdge, thumbFace, 0, 2);
-            DrawGlyph(p, kGlyphGrip, cx, ty, g, th, thumbEdge);
+            DrawPanel(p, cx, ty, s, Sum(th - 1LL), c.thumbEdge, c.thumbFace, 0, 2);
+            DrawGlyph(p, kGlyphGrip, cx, ty, g, th, c.thumbEdge);
         }
     }
-    if (m.barState > 0) {
+    if (active) {
         BlendCopy(p, bx, 0, a, m.height, saved, 0, 0, a, m.height, 0x60);
     } else if (m.barUsable) {
         BlendCopy(p, cx, ty, g, th, saved, 2, ty, g, th, 128);

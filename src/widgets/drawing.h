@@ -32,8 +32,9 @@ ColorValue TranslateColor(ColorValue c);
 // Mixes two colours, `percent` being the share of c1 (values outside 0..100 count as 50).
 ColorValue BlendColor(ColorValue c1, ColorValue c2, int percent);
 
-// Solid fill of (x, y)-(x + w, y + h), right and bottom edges excluded; nothing for an empty size.
-void FillBox(render::Picture& p, int x, int y, int w, int h, ColorValue color);
+// Solid fill of the w by h rectangle at (x, y), right and bottom edges excluded; nothing for an
+// empty size. (render::FillBox takes two corners instead.)
+void FillRect(render::Picture& p, int x, int y, int w, int h, ColorValue color);
 // Inverts every pixel of (x, y)-(x + w, y + h).
 void InvertBox(render::Picture& p, int x, int y, int w, int h);
 // A one-pixel line from (x, y) to (x + dx, y + dy), end point excluded.

@@ -1,5 +1,6 @@
 #include "widgets/file_browser.h"
 
+#include "base/utf8.h"
 #include "platform/system_colors.h"
 
 #include <algorithm>
@@ -11,15 +12,12 @@ using namespace platform::syscolor;
 
 namespace {
 
+// The code points of the text with A to Z lower-cased, for matching names against patterns.
 std::u32string DecodeLower(std::string_view text) {
     std::u32string out;
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
-        char32_t cp = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
-        ++i;
-        for (int k = 0; k < extra && i < text.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-        if (cp >= 'A' && cp <= 'Z') cp = cp - 'A' + 'a';
+        char32_t cp = utf8::NextCodePoint(text, i);
+        if (cp >= U'A' && cp <= U'Z') cp = cp - U'A' + U'a';
         out.push_back(cp);
     }
     return out;
@@ -218,7 +216,7 @@ void Path::ActivateRow(int row) {
 void Path::RowReleased(int) { Activate(); }
 
 void Path::KeyDown(int key, int, bool) {
-    if (m_.look >= 2 || m_.barState >= 20) return;
+    if (KeysHeldOff()) return;
     const int before = m_.selected;
     const auto selectedIsFile = [this] {
         return m_.selected >= 0 && static_cast<std::size_t>(m_.selected) < entries_.size() &&
@@ -287,13 +285,13 @@ void Path::DrawEntry(render::Picture& work, int row, ColorValue textColor, Color
 
 void Path::PaintRows(render::Picture& work) {
     if (!enabled_) SetHover(-1);
-    FillBox(work, 0, 0, m_.width + 1, m_.height + 1, SysColor(kButtonFace));
+    FillRect(work, 0, 0, m_.width + 1, m_.height + 1, SysColor(kButtonFace));
     const long long last = std::min<long long>(static_cast<long long>(m_.top) + m_.rows, LastIndex());
     for (long long r = m_.top; r <= last; ++r) DrawEntry(work, static_cast<int>(r), -1, -1, -1);
     if (RowShown(m_.hover)) {
-        if (m_.look == 1) {
+        if (m_.look == Look::Hover) {
             DrawEntry(work, m_.hover, -1, SysColor(kHighlight), SysColor(kWindow));
-        } else if (m_.look == 2 || m_.look == 3) {
+        } else if (IsPressed(m_.look)) {
             DrawEntry(work, m_.hover, -1, RgbValue(205, 0, 75), RgbValue(255, 255, 75));
         }
     }
@@ -310,16 +308,16 @@ void Path::MakeIconStrip() {
     // Drive, folder and file, 16 x 16 each, drawn on the green key and prepared like a button icon.
     render::Picture strip(48, 16, 0x00FF00u);
     // A drive: a grey box with a slot and a green lamp.
-    FillBox(strip, 1, 5, 14, 7, RgbValue(180, 180, 180));
+    FillRect(strip, 1, 5, 14, 7, RgbValue(180, 180, 180));
     DrawPanel(strip, 1, 5, 13, 6, RgbValue(80, 80, 80), RgbValue(200, 200, 200), 0, 1);
     DrawLineRel(strip, 3, 8, 6, 0, RgbValue(60, 60, 60));
-    FillBox(strip, 11, 8, 2, 2, RgbValue(0, 160, 0));
+    FillRect(strip, 11, 8, 2, 2, RgbValue(0, 160, 0));
     // A folder: a yellow body under a tab.
-    FillBox(strip, 17, 3, 6, 2, RgbValue(230, 180, 60));
+    FillRect(strip, 17, 3, 6, 2, RgbValue(230, 180, 60));
     DrawPanel(strip, 16, 4, 14, 9, RgbValue(150, 110, 20), RgbValue(250, 215, 100), 0, 1);
     // A file: a white page with a folded corner and a few lines of text.
     DrawPanel(strip, 35, 1, 10, 13, RgbValue(90, 90, 90), RgbValue(255, 255, 255), 0, 0);
-    FillBox(strip, 36, 2, 9, 12, RgbValue(255, 255, 255));
+    FillRect(strip, 36, 2, 9, 12, RgbValue(255, 255, 255));
     for (int i = 0; i < 3; ++i) DrawLineRel(strip, 37, 5 + 3 * i, 6, 0, RgbValue(120, 120, 200));
     DrawLineRel(strip, 42, 1, 3, 3, RgbValue(90, 90, 90));
     PrepareIcon(strip);

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "render/picture.h"
 #include "widgets/drawing.h"
+#include "widgets/look.h"
 #include "widgets/toolkit.h"
 
 #include <functional>

@@ -49,7 +49,7 @@ void List::RowReleased(int) {
 }
 
 void List::KeyDown(int key, int, bool) {
-    if (m_.look >= 2 || m_.barState >= 20) return;
+    if (KeysHeldOff()) return;
     long long target = m_.selected;
     switch (key) {
         case platform::keys::kPageUp: target -= m_.rows; break;
@@ -99,7 +99,7 @@ void List::DrawRow(render::Picture& work, int row, ColorValue textColor, ColorVa
 }
 
 void List::PaintRows(render::Picture& work) {
-    FillBox(work, 0, 0, m_.width + 1, m_.height + 1, SysColor(kButtonFace));
+    FillRect(work, 0, 0, m_.width + 1, m_.height + 1, SysColor(kButtonFace));
     const long long last = std::min<long long>(static_cast<long long>(m_.top) + m_.rows, ListMax());
     for (long long r = m_.top; r <= last; ++r) {
         const Item& item = items_[static_cast<std::size_t>(r)];
@@ -108,9 +108,9 @@ void List::PaintRows(render::Picture& work) {
         }
     }
     if (RowShown(m_.hover)) {
-        if (m_.look == 1) {
+        if (m_.look == Look::Hover) {
             DrawRow(work, m_.hover, -1, -1, BlendColor(SysColor(kHighlight), SysColor(kButtonFace), 50), 2);
-        } else if (m_.look == 2 || m_.look == 3) {
+        } else if (IsPressed(m_.look)) {
             DrawRow(work, m_.hover, -1, -1, RgbValue(255, 200, 0), 2);
         }
     }

@@ -27,7 +27,7 @@ void RowList::SetEnabled(bool enabled) {
     Redraw();
 }
 
-void RowList::ShowLook(int look, int hoverRow, int barState, bool popup) {
+void RowList::ShowLook(Look look, int hoverRow, BarZone barState, bool popup) {
     m_.look = look;
     m_.barState = barState;
     SetHover(hoverRow);
@@ -58,11 +58,24 @@ bool RowList::RowShown(int row) const {
     return row >= 0 && row >= m_.top && static_cast<long long>(row) - m_.top <= m_.rows && row <= m_.count;
 }
 
+bool RowList::KeysHeldOff() const {
+    if (IsPressed(m_.look)) return true;
+    switch (m_.barState) {
+        case BarZone::DownArrowHeld:
+        case BarZone::DownArrowHeldOff:
+        case BarZone::TrackBelowHeld:
+        case BarZone::TrackBelowHeldOff:
+        case BarZone::ThumbDragged:
+        case BarZone::Track: return true;
+        default: return false;
+    }
+}
+
 bool RowList::InBarColumn(int x) const { return x > m_.width - m_.arrowSize && m_.rows < m_.count; }
 
 void RowList::ClearPress() {
-    m_.look = 0;
-    m_.barState = 0;
+    m_.look = Look::Normal;
+    m_.barState = BarZone::None;
     repeat_.Stop();
     repeat_.SetInterval(kRepeatFirst);
 }
@@ -99,148 +112,152 @@ void RowList::MouseMove(int buttons, int, int x, int y) {
     TrackHover(x, y);
     if (m_.count == 0) return;
     const bool inside = x >= 0 && y >= 0 && x < m_.width && y < m_.height;
-    const int a = m_.arrowSize;
     if ((buttons & platform::kLeftButton) == 0) {
-        if (!inside) {
-            m_.look = 0;
-            m_.barState = 0;
-        } else {
-            m_.look = 1;
-            if (InBarColumn(x)) {
-                if (y < a) {
-                    m_.barState = 1;
-                } else if (y > m_.height - a) {
-                    m_.barState = 2;
-                } else if (y > m_.thumbTop && y < static_cast<long long>(m_.thumbTop) + m_.thumbLength) {
-                    m_.barState = 3;
-                } else {
-                    m_.barState = 99;
-                }
-                SetHover(-1);
-            } else {
-                m_.barState = 0;
-                bool valid = false;
-                const int row = HitRow(m_, y, false, valid);
-                SetHover(valid ? row : -1);
-            }
-        }
+        HoverAt(inside, x, y);
         Redraw();
         return;
     }
-
-    m_.look = inside ? 2 : 3;
+    m_.look = PressedLook(inside);
+    const int a = m_.arrowSize;
     const bool inColumn = x >= m_.width - a && x <= m_.width;
     switch (m_.barState) {
-        case 10:
-        case 11:
-            if (inColumn && y >= 0 && y <= a) {
-                m_.barState = 10;
-                repeat_.Start();
-            } else {
-                m_.barState = 11;
-                repeat_.Stop();
-            }
+        case BarZone::UpArrowHeld:
+        case BarZone::UpArrowHeldOff:
+            HoldBarPart(BarZone::UpArrowHeld, BarZone::UpArrowHeldOff, inColumn && y >= 0 && y <= a);
             break;
-        case 12:
-        case 13:
-            if (inColumn && y >= a && y <= m_.thumbTop) {
-                m_.barState = 12;
+        case BarZone::TrackAboveHeld:
+        case BarZone::TrackAboveHeldOff:
+            if (HoldBarPart(BarZone::TrackAboveHeld, BarZone::TrackAboveHeldOff,
+                            inColumn && y >= a && y <= m_.thumbTop)) {
                 m_.grab = y;
-                repeat_.Start();
-            } else {
-                m_.barState = 13;
-                repeat_.Stop();
             }
             break;
-        case 20:
-        case 21:
-            if (inColumn && y >= m_.height - a && y <= m_.height) {
-                m_.barState = 20;
-                repeat_.Start();
-            } else {
-                m_.barState = 21;
-                repeat_.Stop();
-            }
+        case BarZone::DownArrowHeld:
+        case BarZone::DownArrowHeldOff:
+            HoldBarPart(BarZone::DownArrowHeld, BarZone::DownArrowHeldOff,
+                        inColumn && y >= m_.height - a && y <= m_.height);
             break;
-        case 22:
-        case 23:
-            if (inColumn && y >= static_cast<long long>(m_.thumbTop) + m_.thumbLength && y <= m_.height - a) {
-                m_.barState = 22;
+        case BarZone::TrackBelowHeld:
+        case BarZone::TrackBelowHeldOff:
+            if (HoldBarPart(BarZone::TrackBelowHeld, BarZone::TrackBelowHeldOff,
+                            inColumn && y >= static_cast<long long>(m_.thumbTop) + m_.thumbLength &&
+                                y <= m_.height - a)) {
                 m_.grab = y;
-                repeat_.Start();
-            } else {
-                m_.barState = 23;
-                repeat_.Stop();
             }
             break;
-        case 30: {
-            bool valid = false;
-            const int top = TopForThumbPixel(m_, static_cast<int>(std::clamp<long long>(
-                                                     static_cast<long long>(y) - m_.grab, INT32_MIN, INT32_MAX)),
-                                             valid);
-            if (valid) m_.top = top;
-            LayoutScrollBar(m_);
-            break;
-        }
-        case 0: {
-            bool valid = false;
-            const int row = HitRow(m_, y, true, valid);
-            SetHover(row);
-            LayoutScrollBar(m_);
-            m_.look = inside ? 2 : 3;
-            break;
-        }
+        case BarZone::ThumbDragged: DragThumb(y); break;
+        case BarZone::None: DragOverRows(inside, y); break;
         default: break;
     }
     Redraw();
+}
+
+void RowList::HoverAt(bool inside, int x, int y) {
+    if (!inside) {
+        m_.look = Look::Normal;
+        m_.barState = BarZone::None;
+        return;
+    }
+    m_.look = Look::Hover;
+    if (InBarColumn(x)) {
+        m_.barState = BarZoneAt(y);
+        SetHover(-1);
+        return;
+    }
+    m_.barState = BarZone::None;
+    bool valid = false;
+    const int row = HitRow(m_, y, false, valid);
+    SetHover(valid ? row : -1);
+}
+
+BarZone RowList::BarZoneAt(int y) const {
+    const int a = m_.arrowSize;
+    if (y < a) return BarZone::UpArrow;
+    if (y > m_.height - a) return BarZone::DownArrow;
+    if (y > m_.thumbTop && y < static_cast<long long>(m_.thumbTop) + m_.thumbLength) return BarZone::Thumb;
+    return BarZone::Track;
+}
+
+bool RowList::HoldBarPart(BarZone on, BarZone off, bool pointerOnPart) {
+    if (pointerOnPart) {
+        m_.barState = on;
+        repeat_.Start();
+    } else {
+        m_.barState = off;
+        repeat_.Stop();
+    }
+    return pointerOnPart;
+}
+
+void RowList::DragThumb(int y) {
+    bool valid = false;
+    const int top = TopForThumbPixel(
+        m_, static_cast<int>(std::clamp<long long>(static_cast<long long>(y) - m_.grab, INT32_MIN, INT32_MAX)),
+        valid);
+    if (valid) m_.top = top;
+    LayoutScrollBar(m_);
+}
+
+void RowList::DragOverRows(bool inside, int y) {
+    // Dragging past the first or last row shown scrolls one row toward the pointer.
+    bool valid = false;
+    const int row = HitRow(m_, y, true, valid);
+    SetHover(row);
+    LayoutScrollBar(m_);
+    m_.look = PressedLook(inside);
 }
 
 void RowList::MouseDown(int button, int, int x, int y) {
     if (button != platform::kLeftButton || m_.count == 0) return;
     const bool inside = x >= 0 && y >= 0 && x < m_.width && y < m_.height;
     if (!inside) {
-        m_.look = 0;
-        m_.barState = 0;
+        m_.look = Look::Normal;
+        m_.barState = BarZone::None;
         Redraw();
         return;
     }
-    const int a = m_.arrowSize;
     if (InBarColumn(x)) {
-        bool step = false;
-        if (y < a) {
-            m_.barState = 10;
-            step = true;
-        } else if (y > m_.height - a) {
-            m_.barState = 20;
-            step = true;
-        } else if (m_.barUsable) {
-            if (y < m_.thumbTop) {
-                m_.barState = 12;
-                m_.grab = y;
-                step = true;
-            } else if (y <= static_cast<long long>(m_.thumbTop) + m_.thumbLength) {
-                m_.barState = 30;
-                m_.grab = y - m_.thumbTop;
-            } else {
-                m_.barState = 22;
-                m_.grab = y;
-                step = true;
-            }
-        }
-        if (step) {
-            repeat_.SetInterval(kRepeatFirst);
-            repeat_.Start();
-            RepeatStep();
-            repeat_.SetInterval(kRepeatFirst);
-        }
+        PressBar(y);
     } else {
-        m_.barState = 0;
+        m_.barState = BarZone::None;
         bool valid = false;
         SetHover(HitRow(m_, y, true, valid));
         LayoutScrollBar(m_);
     }
-    m_.look = 2;
+    m_.look = Look::Pressed;
     Redraw();
+}
+
+void RowList::PressBar(int y) {
+    const int a = m_.arrowSize;
+    bool step = false;
+    if (y < a) {
+        m_.barState = BarZone::UpArrowHeld;
+        step = true;
+    } else if (y > m_.height - a) {
+        m_.barState = BarZone::DownArrowHeld;
+        step = true;
+    } else if (m_.barUsable) {
+        if (y < m_.thumbTop) {
+            m_.barState = BarZone::TrackAboveHeld;
+            m_.grab = y;
+            step = true;
+        } else if (y <= static_cast<long long>(m_.thumbTop) + m_.thumbLength) {
+            m_.barState = BarZone::ThumbDragged;
+            m_.grab = y - m_.thumbTop;
+        } else {
+            m_.barState = BarZone::TrackBelowHeld;
+            m_.grab = y;
+            step = true;
+        }
+    }
+    if (step) {
+        // The press steps once at once; the repeat follows after the first interval.
+        repeat_.SetInterval(kRepeatFirst);
+        repeat_.Start();
+        RepeatStep();
+        repeat_.SetInterval(kRepeatFirst);
+    }
 }
 
 void RowList::RepeatStep() {
@@ -253,9 +270,9 @@ void RowList::RepeatStep() {
         return TopForThumbPixel(m_, static_cast<int>(std::clamp(pointerPixel, -1e9, 1e9)), valid);
     };
     switch (m_.barState) {
-        case 10: top -= 1; break;
-        case 20: top += 1; break;
-        case 12: {
+        case BarZone::UpArrowHeld: top -= 1; break;
+        case BarZone::DownArrowHeld: top += 1; break;
+        case BarZone::TrackAboveHeld: {
             top -= static_cast<long long>(m_.rows) + 1;
             const long long limit = topAtPointer();
             if (limit > top) {
@@ -264,7 +281,7 @@ void RowList::RepeatStep() {
             }
             break;
         }
-        case 22: {
+        case BarZone::TrackBelowHeld: {
             top += static_cast<long long>(m_.rows) + 1;
             const long long limit = topAtPointer();
             if (limit < top) {
@@ -285,7 +302,7 @@ void RowList::MouseUp(int button, int, int x, int y) {
     const bool inside = x >= 0 && y >= 0 && x < m_.width && y < m_.height;
     int chosen = -1;
     if (inside) {
-        if (m_.count != 0 && (x <= m_.width - m_.arrowSize || m_.rows >= m_.count) && m_.barState == 0) {
+        if (m_.count != 0 && (x <= m_.width - m_.arrowSize || m_.rows >= m_.count) && m_.barState == BarZone::None) {
             bool valid = false;
             const int row = HitRow(m_, y, true, valid);
             if (valid) chosen = row;
@@ -310,7 +327,7 @@ void RowList::FocusChanged(bool gained) {
 
 void RowList::LeaveTick() {
     if (!PointerInside()) {
-        if (m_.look == 1) {
+        if (m_.look == Look::Hover) {
             SetHover(-1);
             ClearPress();
             EndTracking();
@@ -320,7 +337,7 @@ void RowList::LeaveTick() {
         return;
     }
     const int row = m_.hover;
-    if (row == lastTickHover_ && m_.barState == 0 && row >= 0 && row <= m_.count && popupRow_ != row &&
+    if (row == lastTickHover_ && m_.barState == BarZone::None && row >= 0 && row <= m_.count && popupRow_ != row &&
         width() > 67 && render::MeasureText(surface(), RowText(row)).width > m_.width - 18) {
         popupRow_ = row;
         Redraw();

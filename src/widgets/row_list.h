@@ -24,7 +24,7 @@ public:
     int popupRow() const { return popupRow_; }
     // Draws the list with a look, a hovered row, a scroll-bar state and optionally the hovered row's
     // pop-up, without any input, for galleries and screenshots.
-    void ShowLook(int look, int hoverRow, int barState, bool popup);
+    void ShowLook(Look look, int hoverRow, BarZone barState, bool popup);
     void ShowFocus(bool focused) { FocusChanged(focused); }
     // Selects a row from code and keeps it in view, raising no event.
     void ShowSelected(int row) { MoveSelection(row); }
@@ -54,6 +54,9 @@ protected:
     void LeaveTick() override;
 
     bool RowShown(int row) const;
+    // Keys wait while the list is pressed, while the lower half of the scroll bar is held or the
+    // thumb dragged, and while the pointer rests on the track.
+    bool KeysHeldOff() const;
     // Clamps the selection to [0, count], keeps it in view and redraws; tells whether it moved.
     bool MoveSelection(long long target);
     void ClearPress();
@@ -70,6 +73,14 @@ protected:
 private:
     void RepeatStep();
     bool InBarColumn(int x) const;
+    // The pointer moving with no button held: which row or scroll-bar part it is over.
+    void HoverAt(bool inside, int x, int y);
+    BarZone BarZoneAt(int y) const;
+    // The pointer moving with the left button held, by what the press took hold of.
+    bool HoldBarPart(BarZone on, BarZone off, bool pointerOnPart);
+    void DragThumb(int y);
+    void DragOverRows(bool inside, int y);
+    void PressBar(int y);
 
     int lastTickHover_ = -1;
     int popupRow_ = -1;

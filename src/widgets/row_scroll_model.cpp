@@ -56,13 +56,13 @@ std::int32_t HitRow(RowScrollModel& m, std::int32_t y, bool autoScroll, bool& va
         valid = true;
         if (index < m.top && m.top > 0) {
             --m.top;
-            m.look = 0;
-            m.barState = 0;
+            m.look = Look::Normal;
+            m.barState = BarZone::None;
         }
         if (index > static_cast<long long>(m.top) + m.rows && m.top < m.count - m.rows) {
             ++m.top;
-            m.look = 0;
-            m.barState = 0;
+            m.look = Look::Normal;
+            m.barState = BarZone::None;
         }
     }
     NormaliseTop(m);

@@ -1,8 +1,29 @@
 #pragma once
 
+#include "widgets/look.h"
+
 #include <cstdint>
 
 namespace tev::widgets {
+
+// What the pointer is over or holding on the vertical scroll bar. The values are the ones the bar
+// has always used; a held part is "Off" while the pointer has left it, which pauses the repeat.
+enum class BarZone : std::int32_t {
+    None = 0,
+    UpArrow = 1,  // hovered
+    DownArrow = 2,
+    Thumb = 3,
+    Track = 99,
+    UpArrowHeld = 10,
+    UpArrowHeldOff = 11,
+    TrackAboveHeld = 12,  // the track above the thumb, paging up
+    TrackAboveHeldOff = 13,
+    DownArrowHeld = 20,
+    DownArrowHeldOff = 21,
+    TrackBelowHeld = 22,  // the track below the thumb, paging down
+    TrackBelowHeldOff = 23,
+    ThumbDragged = 30,
+};
 
 // The row-and-scroll model shared by the list and the file browser: which rows are shown, where the
 // scroll thumb is, and what the pointer is over or pressing.
@@ -20,10 +41,8 @@ struct RowScrollModel {
     bool barUsable = false;
     std::int32_t hover = -1;
     std::int32_t selected = -1;
-    std::int32_t look = 0;
-    // 0 none; hover: 1 up arrow, 2 down arrow, 3 thumb, 99 track; pressed: 10/11 up arrow (on/off),
-    // 12/13 track above the thumb, 20/21 down arrow, 22/23 track below the thumb, 30 dragging.
-    std::int32_t barState = 0;
+    Look look = Look::Normal;
+    BarZone barState = BarZone::None;
     std::int32_t grab = 0;
 };
 

@@ -33,14 +33,17 @@ ScrollH::ScrollH(Form& form, Control* parent) : Control(form, parent), repeat_(f
 
 void ScrollH::SetValue(std::int32_t value) {
     value_ = value;
+    ClampValue();
     Redraw();
 }
 void ScrollH::SetMin(std::int32_t value) {
     min_ = value;
+    ClampValue();
     Redraw();
 }
 void ScrollH::SetMax(std::int32_t value) {
     max_ = value;
+    ClampValue();
     Redraw();
 }
 void ScrollH::SetMinC(std::int32_t value) {
@@ -57,8 +60,8 @@ void ScrollH::SetEnabled(bool enabled) {
     SetSurfaceEnabled(enabled);
     if (!enabled) {
         repeat_.Stop();
-        zone_ = 0;
-        look_ = 0;
+        zone_ = SliderZone::None;
+        look_ = Look::Normal;
         EndTracking();
     }
     Redraw();
@@ -92,9 +95,8 @@ void ScrollH::Step(long long delta) {
 void ScrollH::RepeatTick() {
     if (!enabled_) return;
     if (repeat_.interval() != kRepeatNext) repeat_.SetInterval(kRepeatNext);
-    if (zone_ == 10) Step(-static_cast<long long>(minC_));
-    if (zone_ == 20) Step(minC_);
-    ClampValue();
+    if (zone_ == SliderZone::LeftArrowHeld) Step(-static_cast<long long>(minC_));
+    if (zone_ == SliderZone::RightArrowHeld) Step(minC_);
     Redraw();
     Change();
 }
@@ -102,60 +104,68 @@ void ScrollH::RepeatTick() {
 void ScrollH::MouseMove(int buttons, int, int x, int y) {
     TrackHover(x, y);
     const bool inside = x >= 0 && y >= 0 && x <= W && y <= H;
-    const long long g = G();
     if ((buttons & platform::kLeftButton) == 0) {
-        look_ = 1;
-        int zone = 0;
-        if (inside) {
-            if (x <= H - g) zone = 1;
-            if (x >= static_cast<long long>(W) - H + g) zone = 2;
-            if (ThumbExists() && std::llabs(static_cast<long long>(x) - ThumbCentre()) < g) zone = 3;
-        }
-        zone_ = zone;
+        look_ = Look::Hover;
+        zone_ = inside ? HoverZone(x) : SliderZone::None;
         Redraw();
         return;
     }
-    look_ = inside ? 2 : 3;
-    if (zone_ == 10 || zone_ == 11) {
-        if (x > H - g || x < 1 || y < 1 || y >= H) {
-            repeat_.Stop();
-            zone_ = 11;
-        } else {
-            repeat_.Start();
-            zone_ = 10;
-        }
-    } else if (zone_ == 20 || zone_ == 21) {
-        if (x >= static_cast<long long>(W) - H + g && x < W && y > 0 && y < H) {
-            repeat_.Start();
-            zone_ = 20;
-        } else {
-            repeat_.Stop();
-            zone_ = 21;
-        }
-    } else if (zone_ == 30) {
-        value_ = ValueAtColumn(x);
+    look_ = PressedLook(inside);
+    const long long g = G();
+    switch (zone_) {
+        case SliderZone::LeftArrowHeld:
+        case SliderZone::LeftArrowHeldOff:
+            HoldArrow(SliderZone::LeftArrowHeld, SliderZone::LeftArrowHeldOff,
+                      x <= H - g && x >= 1 && y >= 1 && y < H);
+            break;
+        case SliderZone::RightArrowHeld:
+        case SliderZone::RightArrowHeldOff:
+            HoldArrow(SliderZone::RightArrowHeld, SliderZone::RightArrowHeldOff,
+                      x >= static_cast<long long>(W) - H + g && x < W && y > 0 && y < H);
+            break;
+        case SliderZone::ThumbDragged: value_ = ValueAtColumn(x); break;
+        default: break;
     }
     Redraw();
     Change();
+}
+
+SliderZone ScrollH::HoverZone(int x) const {
+    const long long g = G();
+    SliderZone zone = SliderZone::None;
+    if (x <= H - g) zone = SliderZone::LeftArrow;
+    if (x >= static_cast<long long>(W) - H + g) zone = SliderZone::RightArrow;
+    if (ThumbExists() && std::llabs(static_cast<long long>(x) - ThumbCentre()) < g) zone = SliderZone::Thumb;
+    return zone;
+}
+
+void ScrollH::HoldArrow(SliderZone on, SliderZone off, bool pointerOnArrow) {
+    if (pointerOnArrow) {
+        repeat_.Start();
+        zone_ = on;
+    } else {
+        repeat_.Stop();
+        zone_ = off;
+    }
 }
 
 void ScrollH::MouseDown(int button, int, int x, int y) {
     if (button != platform::kLeftButton) return;
     if (x < 0 || y < 0 || x > W || y > H) return;
     const long long g = G();
-    look_ = 2;
+    look_ = Look::Pressed;
     if (x <= H - g) {
-        zone_ = 10;
+        zone_ = SliderZone::LeftArrowHeld;
         repeat_.SetInterval(kRepeatFirst);
         repeat_.Start();
         Step(-static_cast<long long>(minC_));
     } else if (x >= static_cast<long long>(W) - H + g) {
-        zone_ = 20;
+        zone_ = SliderZone::RightArrowHeld;
         repeat_.SetInterval(kRepeatFirst);
         repeat_.Start();
         Step(minC_);
     } else if (ThumbExists()) {
-        zone_ = 30;
+        zone_ = SliderZone::ThumbDragged;
         repeat_.Stop();
         value_ = ValueAtColumn(x);
     }
@@ -167,12 +177,12 @@ void ScrollH::MouseUp(int button, int, int x, int y) {
     if (button != platform::kLeftButton) return;
     repeat_.Stop();
     repeat_.SetInterval(kRepeatFirst);
-    zone_ = 0;
+    zone_ = SliderZone::None;
     if (x < 0 || y < 0 || x > W || y > H) {
         EndTracking();
-        look_ = 0;
+        look_ = Look::Normal;
     } else {
-        look_ = 1;
+        look_ = Look::Hover;
     }
     Redraw();
     Change();
@@ -180,8 +190,7 @@ void ScrollH::MouseUp(int button, int, int x, int y) {
 
 void ScrollH::Wheel(std::int32_t wheelParam) {
     if (!enabled_) return;
-    const long long v = static_cast<long long>(value_) - wheelParam / 2621400;
-    value_ = static_cast<std::int32_t>(ClampRange(v, INT32_MIN, INT32_MAX));
+    Step(-static_cast<long long>(wheelParam / 2621400));
     Redraw();
     Change();
 }
@@ -189,43 +198,42 @@ void ScrollH::Wheel(std::int32_t wheelParam) {
 void ScrollH::LeaveTick() {
     if (PointerInside()) return;
     bool changed = false;
-    if (zone_ <= 3 && zone_ != 0) {
-        zone_ = 0;
+    if (zone_ == SliderZone::LeftArrow || zone_ == SliderZone::RightArrow || zone_ == SliderZone::Thumb) {
+        zone_ = SliderZone::None;
         changed = true;
     }
-    if (look_ == 1) {
+    if (look_ == Look::Hover) {
         EndTracking();
-        look_ = 0;
+        look_ = Look::Normal;
         changed = true;
     }
     if (changed) Redraw();
 }
 
 void ScrollH::Paint() {
-    ClampValue();
     if (W < 0 || H < 0) return;
     auto& s = drawingSurface();
     ColorValue leftArrow = BlendColor(SysColor(kButtonText), SysColor(kButtonFace), 50);
     ColorValue rightArrow = leftArrow;
     ColorValue thumbEdge = leftArrow;
     ColorValue thumbFace = BlendColor(SysColor(kButtonFace), SysColor(kWindow), 50);
-    if (look_ > 0) {
+    if (look_ != Look::Normal) {
         leftArrow = rightArrow = thumbEdge = SysColor(kButtonText);
         thumbFace = SysColor(kWindow);
     }
     switch (zone_) {
-        case 1: leftArrow = SysColor(kHighlight); break;
-        case 2: rightArrow = SysColor(kHighlight); break;
-        case 3: thumbEdge = SysColor(kHighlight); thumbFace = SysColor(kWindow); break;
-        case 10: leftArrow = RgbValue(255, 0, 0); break;
-        case 11: leftArrow = RgbValue(255, 255, 0); break;
-        case 20: rightArrow = RgbValue(255, 0, 0); break;
-        case 21: rightArrow = RgbValue(255, 255, 0); break;
-        case 30: thumbEdge = RgbValue(255, 0, 0); thumbFace = RgbValue(255, 255, 0); break;
+        case SliderZone::LeftArrow: leftArrow = SysColor(kHighlight); break;
+        case SliderZone::RightArrow: rightArrow = SysColor(kHighlight); break;
+        case SliderZone::Thumb: thumbEdge = SysColor(kHighlight); thumbFace = SysColor(kWindow); break;
+        case SliderZone::LeftArrowHeld: leftArrow = RgbValue(255, 0, 0); break;
+        case SliderZone::LeftArrowHeldOff: leftArrow = RgbValue(255, 255, 0); break;
+        case SliderZone::RightArrowHeld: rightArrow = RgbValue(255, 0, 0); break;
+        case SliderZone::RightArrowHeldOff: rightArrow = RgbValue(255, 255, 0); break;
+        case SliderZone::ThumbDragged: thumbEdge = RgbValue(255, 0, 0); thumbFace = RgbValue(255, 255, 0); break;
         default: break;
     }
-    FillBox(s, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
-    if (look_ > 0) {
+    FillRect(s, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
+    if (look_ != Look::Normal) {
         DrawPanel(s, 0, 0, W, H, BlendColor(SysColor(kButtonText), SysColor(kButtonFace), 50),
                   BlendColor(SysColor(kButtonText), SysColor(kButtonFace), 25), 0, 1);
     }

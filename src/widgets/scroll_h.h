@@ -7,12 +7,27 @@
 
 namespace tev::widgets {
 
+// What the pointer is over or holding on a slider. The values are the ones the slider has always used.
+enum class SliderZone : std::int32_t {
+    None = 0,
+    LeftArrow = 1,  // hovered
+    RightArrow = 2,
+    Thumb = 3,
+    LeftArrowHeld = 10,  // pressed, with the pointer on the arrow (repeating) or off it (paused)
+    LeftArrowHeldOff = 11,
+    RightArrowHeld = 20,
+    RightArrowHeldOff = 21,
+    ThumbDragged = 30,
+};
+
 // The horizontal slider: an arrow at each end and a narrow thumb between them.
 class ScrollH : public Control {
 public:
     explicit ScrollH(Form& form, Control* parent = nullptr);
 
-    // Setting a property from code redraws (which clamps Value) and never raises the change event.
+    // Value always lies in [Min, Max] (Min wins when the two cross): SetValue, SetMin and SetMax
+    // bring it back into range. Setting a property from code redraws and never raises the change
+    // event.
     std::int32_t Value() const { return value_; }
     void SetValue(std::int32_t value);
     std::int32_t Min() const { return min_; }
@@ -29,12 +44,10 @@ public:
     // Raised by the user's actions only; read Value.
     std::function<void()> onChange;
 
-    int look() const { return look_; }
-    // 0 none; 1, 2, 3 hovering the left arrow, right arrow, thumb; 10/11 left arrow pressed with the
-    // pointer on/off it; 20/21 the same for the right arrow; 30 dragging the thumb.
-    int zone() const { return zone_; }
+    Look look() const { return look_; }
+    SliderZone zone() const { return zone_; }
     // Draws the slider in a look and zone without any input, for galleries and screenshots.
-    void ShowLook(int look, int zone) {
+    void ShowLook(Look look, SliderZone zone) {
         look_ = look;
         zone_ = zone;
         Redraw();
@@ -55,6 +68,9 @@ protected:
 private:
     int G() const { return H / 3; }
     std::int32_t ValueAtColumn(int column) const;
+    SliderZone HoverZone(int x) const;
+    // Repeats while the pointer stays on the held arrow and pauses while it is off.
+    void HoldArrow(SliderZone on, SliderZone off, bool pointerOnArrow);
     void Step(long long delta);
     void RepeatTick();
     void Change();
@@ -66,8 +82,8 @@ private:
     std::int32_t minC_ = 1;
     std::int32_t maxC_ = 1;
     bool enabled_ = true;
-    int look_ = 0;
-    int zone_ = 0;
+    Look look_ = Look::Normal;
+    SliderZone zone_ = SliderZone::None;
     Timer repeat_;
 };
 

@@ -1,5 +1,6 @@
 #include "widgets/text_box.h"
 
+#include "base/utf8.h"
 #include "platform/system_colors.h"
 
 #include <algorithm>
@@ -8,32 +9,9 @@ namespace tev::widgets {
 
 using namespace platform::syscolor;
 
-namespace {
-
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::size_t PreviousBoundary(const std::string& s, std::size_t i) {
-    if (i == 0) return 0;
-    --i;
-    while (i > 0 && IsContinuation(s[i])) --i;
-    return i;
-}
-
-std::size_t NextBoundary(const std::string& s, std::size_t i) {
-    if (i >= s.size()) return s.size();
-    ++i;
-    while (i < s.size() && IsContinuation(s[i])) ++i;
-    return i;
-}
-
-std::size_t CountCharacters(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s)
-        if (!IsContinuation(c)) ++n;
-    return n;
-}
-
-}  // namespace
+using utf8::CountCharacters;
+using utf8::NextCharacter;
+using utf8::PreviousCharacter;
 
 Text::Text(Form& form, Control* parent) : Control(form, parent) { SetFont("meiryo", 8, 128); }
 
@@ -71,7 +49,7 @@ std::string Text::Shown() const {
     if (passwordChar_.empty()) return text_;
     std::string out;
     const std::size_t n = CountCharacters(text_);
-    const std::string mask = passwordChar_.substr(0, NextBoundary(passwordChar_, 0));
+    const std::string mask = passwordChar_.substr(0, NextCharacter(passwordChar_, 0));
     for (std::size_t i = 0; i < n; ++i) out += mask;
     return out;
 }
@@ -79,7 +57,7 @@ std::string Text::Shown() const {
 int Text::ColumnOf(std::size_t offset) const {
     const std::string prefix = text_.substr(0, offset);
     if (passwordChar_.empty()) return render::MeasureText(surface(), prefix).width;
-    const std::string mask = passwordChar_.substr(0, NextBoundary(passwordChar_, 0));
+    const std::string mask = passwordChar_.substr(0, NextCharacter(passwordChar_, 0));
     return static_cast<int>(CountCharacters(prefix)) * render::MeasureText(surface(), mask).width;
 }
 
@@ -97,7 +75,7 @@ std::size_t Text::OffsetAt(int x) const {
     const int column = x - TextOrigin();
     std::size_t best = 0;
     int bestDistance = std::abs(column);
-    for (std::size_t i = NextBoundary(text_, 0); i <= text_.size(); i = NextBoundary(text_, i)) {
+    for (std::size_t i = NextCharacter(text_, 0); i <= text_.size(); i = NextCharacter(text_, i)) {
         const int distance = std::abs(column - ColumnOf(i));
         if (distance < bestDistance) {
             best = i;
@@ -137,8 +115,8 @@ void Text::MouseMove(int buttons, int, int x, int y) {
         Redraw();
         return;
     }
-    if (look_ != 1) {
-        look_ = 1;
+    if (look_ != Look::Hover) {
+        look_ = Look::Hover;
         Redraw();
     }
 }
@@ -172,24 +150,24 @@ void Text::KeyDown(int key, int shift, bool) {
             if (!extend && anchor_ != caret_) {
                 moveTo(selStart());
             } else {
-                moveTo(PreviousBoundary(text_, caret_));
+                moveTo(PreviousCharacter(text_, caret_));
             }
             break;
         case platform::keys::kRight:
             if (!extend && anchor_ != caret_) {
                 moveTo(selEnd());
             } else {
-                moveTo(NextBoundary(text_, caret_));
+                moveTo(NextCharacter(text_, caret_));
             }
             break;
         case platform::keys::kHome: moveTo(0); break;
         case platform::keys::kEnd: moveTo(text_.size()); break;
         case platform::keys::kBackspace:
-            if (anchor_ == caret_) anchor_ = PreviousBoundary(text_, caret_);
+            if (anchor_ == caret_) anchor_ = PreviousCharacter(text_, caret_);
             if (anchor_ != caret_) ReplaceSelection("");
             break;
         case platform::keys::kDelete:
-            if (anchor_ == caret_) anchor_ = NextBoundary(text_, caret_);
+            if (anchor_ == caret_) anchor_ = NextCharacter(text_, caret_);
             if (anchor_ != caret_) ReplaceSelection("");
             break;
         default:
@@ -221,14 +199,14 @@ void Text::TextInput(std::string_view text) {
 
 void Text::FocusChanged(bool gained) {
     focused_ = gained;
-    if (!gained) look_ = 0;
+    if (!gained) look_ = Look::Normal;
     Redraw();
 }
 
 void Text::LeaveTick() {
-    if (!PointerInside() && look_ == 1) {
+    if (!PointerInside() && look_ == Look::Hover) {
         EndTracking();
-        look_ = 0;
+        look_ = Look::Normal;
         Redraw();
     }
 }
@@ -236,7 +214,7 @@ void Text::LeaveTick() {
 void Text::Resized() {
     fieldHeight_ = std::max(render::MeasureText(surface(), "A").height, 1);
     fieldTop_ = (H + 1 - fieldHeight_) / 2;
-    look_ = 0;
+    look_ = Look::Normal;
     KeepCaretVisible();
     Redraw();
 }
@@ -245,12 +223,12 @@ void Text::Paint() {
     if (W < 0 || H < 0) return;
     auto& s = drawingSurface();
     ColorValue border = BlendColor(SysColor(kButtonFace), SysColor(kDarkShadow3D), 50);
-    if (look_ > 0) {
+    if (look_ != Look::Normal) {
         border = SysColor(kDarkShadow3D);
     } else if (focused_ && enabled_) {
         border = SysColor(kHighlight);
     }
-    FillBox(s, 0, 0, W, H, SysColor(kWindow));
+    FillRect(s, 0, 0, W, H, SysColor(kWindow));
     DrawPanel(s, 0, 0, W, H, border, 0, 0, 0);
 
     const int fieldWidth = W - 1;
@@ -263,7 +241,7 @@ void Text::Paint() {
     if (focused_ && anchor_ != caret_) {
         const int x1 = origin + ColumnOf(selStart());
         const int x2 = origin + ColumnOf(selEnd());
-        FillBox(field, x1, 0, x2 - x1, fieldHeight_, SysColor(kHighlight));
+        FillRect(field, x1, 0, x2 - x1, fieldHeight_, SysColor(kHighlight));
         // The selected characters again, in the selection's text colour, clipped to the selection.
         render::Picture part(std::max(x2 - x1, 1), fieldHeight_,
                              static_cast<render::Color>(TranslateColor(SysColor(kHighlight))));

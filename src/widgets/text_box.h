@@ -32,9 +32,9 @@ public:
     std::size_t selStart() const { return std::min(anchor_, caret_); }
     std::size_t selEnd() const { return std::max(anchor_, caret_); }
     std::size_t caret() const { return caret_; }
-    int look() const { return look_; }
-    // Draws the field hovered (1) or not (0) without any input, for galleries and screenshots.
-    void ShowLook(int look) {
+    Look look() const { return look_; }
+    // Draws the field hovered or not without any input, for galleries and screenshots.
+    void ShowLook(Look look) {
         look_ = look;
         Redraw();
     }
@@ -70,7 +70,7 @@ private:
     std::int16_t alignment_ = 0;
     bool enabled_ = true;
     bool focused_ = false;
-    int look_ = 0;
+    Look look_ = Look::Normal;
     std::size_t caret_ = 0;
     std::size_t anchor_ = 0;
     int scroll_ = 0;

@@ -12,11 +12,11 @@ using testing::WindowTest;
 TEST_F(WindowTest, ALoadUnlocksTheControlsAndPlays) {
     Load("20.ini");
     EXPECT_FALSE(view().EngineHalted);
-    EXPECT_TRUE(window.Command1[0]->Enabled());
-    EXPECT_TRUE(window.Command1[1]->Enabled());
-    EXPECT_FALSE(window.Command1[2]->Enabled());
-    EXPECT_EQ(window.C2[3]->Value(), 0);
-    EXPECT_TRUE(window.AXFrame[9]->Visible());  // the sample names an axis part
+    EXPECT_TRUE(window.Command1[kCommandLoad]->Enabled());
+    EXPECT_TRUE(window.Command1[kCommandWriteFrames]->Enabled());
+    EXPECT_FALSE(window.Command1[kCommandStep]->Enabled());
+    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), widgets::CheckValue::Off);
+    EXPECT_TRUE(window.AXFrame[kFrameSffList]->Visible());  // the sample names an axis part
     EXPECT_EQ(model().CurrentAnim, 0);
     EXPECT_EQ(window.List1->ListIndex(), 1);
     Frames(5);
@@ -25,63 +25,63 @@ TEST_F(WindowTest, ALoadUnlocksTheControlsAndPlays) {
 
 TEST_F(WindowTest, TheSwitchesSetTheirFlags) {
     Load("20.ini");
-    Click(*window.C2[0]);
+    Click(*window.C2[kSwitchMask]);
     EXPECT_TRUE(view().ShowMask);
-    Click(*window.C2[1]);
+    Click(*window.C2[kSwitchRotate]);
     EXPECT_TRUE(view().ShowRotate);
-    Click(*window.C2[5]);
+    Click(*window.C2[kSwitch256Colors]);
     EXPECT_FALSE(view().Use256Colors);
-    Click(*window.C2[6]);
+    Click(*window.C2[kSwitchSystemPalette]);
     EXPECT_TRUE(view().UseSystemPalette);
-    Click(*window.C2[7]);  // the depth indicator is locked
-    EXPECT_EQ(window.C2[7]->Value(), 3);
-    Click(*window.C2[1]);
+    Click(*window.C2[kSwitchTrueColor]);  // the depth indicator is locked
+    EXPECT_EQ(window.C2[kSwitchTrueColor]->Value(), widgets::CheckValue::OnLocked);
+    Click(*window.C2[kSwitchRotate]);
     EXPECT_FALSE(view().ShowRotate);
 }
 
 TEST_F(WindowTest, PauseAndSingleStepRunExactlyOneFrame) {
     Load("20.ini");
     Frames(2);
-    Click(*window.C2[2]);
+    Click(*window.C2[kSwitchPause]);
     EXPECT_TRUE(view().Paused);
-    ASSERT_TRUE(window.Command1[2]->Enabled());
+    ASSERT_TRUE(window.Command1[kCommandStep]->Enabled());
     Frames(3);
     const std::int32_t frame = model().AnimFrame;
-    Click(*window.Command1[2]);
+    Click(*window.Command1[kCommandStep]);
     Frames(3);
     EXPECT_EQ(model().AnimFrame, frame + 1);
     EXPECT_TRUE(view().Paused);
-    Click(*window.C2[2]);
+    Click(*window.C2[kSwitchPause]);
     EXPECT_FALSE(view().Paused);
-    EXPECT_FALSE(window.Command1[2]->Enabled());
+    EXPECT_FALSE(window.Command1[kCommandStep]->Enabled());
 }
 
 TEST_F(WindowTest, AutoScanAndSpeedUpSteerTheirControls) {
     Load("20.ini");
-    Click(*window.C2[3]);
+    Click(*window.C2[kSwitchAutoScan]);
     EXPECT_TRUE(view().AutoScan);
-    EXPECT_FALSE(window.Command1[1]->Enabled());
-    Click(*window.C2[3]);
-    EXPECT_TRUE(window.Command1[1]->Enabled());
+    EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
+    Click(*window.C2[kSwitchAutoScan]);
+    EXPECT_TRUE(window.Command1[kCommandWriteFrames]->Enabled());
 
-    Click(*window.C2[4]);
+    Click(*window.C2[kSwitchSpeedUp]);
     EXPECT_EQ(view().FrameDelay, -15.0f);
-    EXPECT_FALSE(window.PicScr1[1]->Visible());
-    window.PicScr1[1]->SetValue(40);
-    Click(*window.C2[4]);
+    EXPECT_FALSE(window.PicScr1[kSliderFrameDelay]->Visible());
+    window.PicScr1[kSliderFrameDelay]->SetValue(40);
+    Click(*window.C2[kSwitchSpeedUp]);
     EXPECT_EQ(view().FrameDelay, 40.0f);  // from the slider, not from before SpeedUp
-    EXPECT_TRUE(window.PicScr1[1]->Visible());
+    EXPECT_TRUE(window.PicScr1[kSliderFrameDelay]->Visible());
 }
 
 TEST_F(WindowTest, WriteFramesWritesOneFrameAndComesBack) {
     Load("20.ini");
     Frames(1);
-    Click(*window.Command1[1]);
-    EXPECT_FALSE(window.Command1[1]->Enabled());
+    Click(*window.Command1[kCommandWriteFrames]);
+    EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
     EXPECT_TRUE(view().OutputRequested);
     Frames(1);
     EXPECT_FALSE(view().OutputRequested);
-    EXPECT_TRUE(window.Command1[1]->Enabled());
+    EXPECT_TRUE(window.Command1[kCommandWriteFrames]->Enabled());
     EXPECT_EQ(window.engine.FramesWritten(), 1);
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "pic" / "20_stand_s001.bmp"));
 }
@@ -90,21 +90,21 @@ TEST_F(WindowTest, AListThatCannotBeCreatedIsReportedAndStaysOff) {
     Load("20.ini");
     std::filesystem::remove_all(folder.path() / "pic");
     std::ofstream(folder.path() / "pic") << "a file where the folder should be";
-    Click(*window.C2[8]);
+    Click(*window.C2[kSwitchSffList]);
     ASSERT_NE(window.messageBox(), nullptr);
     EXPECT_EQ(window.messageBox()->number(), kErrFileWrite);
     EXPECT_NE(window.messageBox()->lines()[0].find("pic/_20.txt"), std::string::npos);
-    EXPECT_EQ(window.C2[8]->Value(), 0);
+    EXPECT_EQ(window.C2[kSwitchSffList]->Value(), widgets::CheckValue::Off);
     EXPECT_FALSE(window.engine.ListOn());
 }
 
 TEST_F(WindowTest, TheListSwitchWritesTheHeaderAndALoadClosesIt) {
     Load("20.ini");
-    Click(*window.C2[8]);
+    Click(*window.C2[kSwitchSffList]);
     ASSERT_TRUE(window.engine.ListOn());
     Load("20.ini");
     EXPECT_FALSE(window.engine.ListOn());
-    EXPECT_EQ(window.C2[8]->Value(), 0);
+    EXPECT_EQ(window.C2[kSwitchSffList]->Value(), widgets::CheckValue::Off);
     std::ifstream list(folder.path() / "pic" / "_20.txt", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n");
@@ -118,8 +118,8 @@ TEST_F(WindowTest, AMissingDefinitionIsReportedAndThePreviewStandsStill) {
     EXPECT_EQ(window.messageBox()->number(), kErrFileNotFound);
     EXPECT_EQ(window.messageBox()->lines()[1], kCharsFolderHint);
     EXPECT_TRUE(view().EngineHalted);
-    EXPECT_TRUE(window.Command1[0]->Enabled());
-    EXPECT_FALSE(window.Command1[1]->Enabled());
+    EXPECT_TRUE(window.Command1[kCommandLoad]->Enabled());
+    EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
 
     const render::Picture before = window.engine.render.P0;
     const std::int32_t frame = model().AnimFrame;
@@ -139,7 +139,7 @@ TEST_F(WindowTest, RepairedDefinitionsAreReportedAndStillLoad) {
     EXPECT_FALSE(view().EngineHalted);
     EXPECT_EQ(window.Check1[1]->Caption(), "02 p2");
     EXPECT_FALSE(window.form.window().Enabled());
-    Click(*window.messageBox()->Command1[0]);
+    Click(*window.messageBox()->Command1[MessageBox::kContinue]);
     EXPECT_TRUE(window.form.window().Enabled());
 
     // A parent beyond the part count (1030).
@@ -163,14 +163,14 @@ TEST_F(WindowTest, TheActionListSelectsTheAnimation) {
 
 TEST_F(WindowTest, ResetViewPutsTheSlidersAndTheViewBack) {
     Load("20.ini");
-    window.PicScr1[0]->SetValue(100);
+    window.PicScr1[kSliderAngle]->SetValue(100);
     window.SliderChange(0);
-    window.PicScr1[7]->SetValue(10);
+    window.PicScr1[kSliderOffsetX]->SetValue(10);
     window.SliderChange(7);
     EXPECT_EQ(view().ViewOffsetX, 10);
-    Click(*window.Command1[3]);
+    Click(*window.Command1[kCommandResetView]);
     EXPECT_EQ(view().ViewAngle, 360.0f);
-    EXPECT_EQ(window.PicScr1[0]->Value(), 360);
+    EXPECT_EQ(window.PicScr1[kSliderAngle]->Value(), 360);
     EXPECT_EQ(view().ViewOffsetX, 112);
     EXPECT_EQ(view().ViewOffsetY, 85);
     EXPECT_EQ(view().ViewZoom, 100);
@@ -178,19 +178,19 @@ TEST_F(WindowTest, ResetViewPutsTheSlidersAndTheViewBack) {
 
 TEST_F(WindowTest, RotateTurnsTheViewAndTheAngleSliderFollows) {
     Load("20.ini");
-    Click(*window.C2[1]);
+    Click(*window.C2[kSwitchRotate]);
     Frames(3);
     EXPECT_EQ(view().ViewAngle, 366.0f);
-    EXPECT_EQ(window.PicScr1[0]->Value(), 366);
+    EXPECT_EQ(window.PicScr1[kSliderAngle]->Value(), 366);
 }
 
 TEST_F(WindowTest, ThePickerFillsInTheNameOnly) {
     Load("20.ini");
     const int parts = model().PartCount;
-    Click(*window.Command1[4]);
+    Click(*window.Command1[kCommandBrowse]);
     DefinitionPicker* picker = window.picker();
     ASSERT_NE(picker, nullptr);
-    Click(*window.Command1[4]);
+    Click(*window.Command1[kCommandBrowse]);
     EXPECT_EQ(window.picker(), picker);  // a second press does nothing
 
     const auto& entries = picker->Path1->entries();

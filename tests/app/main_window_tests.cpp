@@ -10,9 +10,9 @@ using testing::WindowTest;
 
 TEST_F(WindowTest, StartsWithTheCaptionsAndTheViewOfThePreview) {
     EXPECT_TRUE(window.form.window().Visible());
-    EXPECT_EQ(window.Command1[0]->Caption(), "Load");
-    EXPECT_EQ(window.AXFrame[9]->Caption(), "MUGEN SFF");
-    EXPECT_EQ(window.C2[8]->Caption(), "MUGEN SFF bat output...");
+    EXPECT_EQ(window.Command1[kCommandLoad]->Caption(), "Load");
+    EXPECT_EQ(window.AXFrame[kFrameSffList]->Caption(), "MUGEN SFF");
+    EXPECT_EQ(window.C2[kSwitchSffList]->Caption(), "MUGEN SFF bat output...");
     EXPECT_EQ(window.Text1->GetText(), "20.ini");
     EXPECT_EQ(window.Text1->selEnd(), 2u);  // "20" is selected, ready to be typed over
     EXPECT_EQ(window.form.focus(), window.Text1.get());
@@ -28,10 +28,11 @@ TEST_F(WindowTest, StartsWithTheCaptionsAndTheViewOfThePreview) {
     EXPECT_EQ(view().ViewOffsetX, 112);
     EXPECT_EQ(view().ViewOffsetY, 85);
     EXPECT_TRUE(view().Use256Colors);
-    EXPECT_EQ(window.C2[7]->Value(), 3);  // the headless display has 32 bits per pixel
-    EXPECT_EQ(window.C2[3]->Value(), 2);  // Auto Scan waits for a load
-    EXPECT_FALSE(window.Command1[1]->Enabled());
-    EXPECT_FALSE(window.AXFrame[9]->Visible());
+    // The headless display has 32 bits per pixel; Auto Scan waits for a load.
+    EXPECT_EQ(window.C2[kSwitchTrueColor]->Value(), widgets::CheckValue::OnLocked);
+    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), widgets::CheckValue::OffLocked);
+    EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
+    EXPECT_FALSE(window.AXFrame[kFrameSffList]->Visible());
 }
 
 TEST(MainWindowDepth, AShallowDisplayShowsTrueColorOffAndLocked) {
@@ -40,8 +41,34 @@ TEST(MainWindowDepth, AShallowDisplayShowsTrueColorOffAndLocked) {
     testing::ScratchFolder folder;
     MainWindow window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName));
     window.Load();
-    EXPECT_EQ(window.C2[7]->Value(), 2);
+    EXPECT_EQ(window.C2[kSwitchTrueColor]->Value(), widgets::CheckValue::OffLocked);
     EXPECT_EQ(window.engine.view.ScreenInfo.bitsPerPixel, 16);
+}
+
+TEST(MainWindowCaptions, EveryControlShowsItsLineOfTheCaptionFile) {
+    platform::HeadlessPlatform platform;
+    testing::ScratchFolder folder;
+    CaptionTable captions = ReadCaptionFile(folder.path(), kWindowFontName);
+    for (int n = 2; n < kCaptionCount; ++n) captions.UiText[static_cast<std::size_t>(n)] = "chr" + std::to_string(n);
+    MainWindow window(platform, folder.path(), captions);
+    window.Load();
+    // Each control against the chr[n] line of tev.ini that names it.
+    const std::pair<std::string, const char*> shown[] = {
+        {window.AXFrame[kFrameData]->Caption(), "chr2"},       {window.Command1[kCommandLoad]->Caption(), "chr3"},
+        {window.Text1->GetText(), "chr4"},                     {window.AXFrame[kFrameViewer]->Caption(), "chr5"},
+        {window.AXFrame[kFrameBgColor]->Caption(), "chr6"},    {window.AXFrame[kFrameScreen]->Caption(), "chr7"},
+        {window.C2[kSwitchRotate]->Caption(), "chr8"},         {window.Command1[kCommandResetView]->Caption(), "chr9"},
+        {window.AXFrame[kFrameOutput]->Caption(), "chr10"},    {window.C2[kSwitch256Colors]->Caption(), "chr11"},
+        {window.C2[kSwitchSystemPalette]->Caption(), "chr12"}, {window.C2[kSwitchTrueColor]->Caption(), "chr13"},
+        {window.Command1[kCommandWriteFrames]->Caption(), "chr14"}, {window.C2[kSwitchAutoScan]->Caption(), "chr15"},
+        {window.AXFrame[kFramePlay]->Caption(), "chr16"},      {window.C2[kSwitchSpeedUp]->Caption(), "chr17"},
+        {window.C2[kSwitchMask]->Caption(), "chr18"},          {window.C2[kSwitchPause]->Caption(), "chr19"},
+        {window.Command1[kCommandStep]->Caption(), "chr20"},   {window.AXFrame[kFrameParts]->Caption(), "chr21"},
+        {window.Check1[0]->Caption(), "chr22"},                {window.AXFrame[kFrameActions]->Caption(), "chr23"},
+        {window.AXFrame[kFramePartImage]->Caption(), "chr25"}, {window.AXFrame[kFrameSffList]->Caption(), "chr26"},
+        {window.C2[kSwitchSffList]->Caption(), "chr27"},       {window.Command1[kCommandBrowse]->Caption(), ""},
+    };
+    for (const auto& [caption, expected] : shown) EXPECT_EQ(caption, expected);
 }
 
 TEST_F(WindowTest, RebuildListsNamesThePartsAndColoursTheActions) {
@@ -79,7 +106,7 @@ TEST_F(WindowTest, AShorterCharacterHidesTheSpareButtonsAndKeepsTheirValues) {
     EXPECT_FALSE(window.Check1[4]->Visible());
 
     Load("five.ini");
-    EXPECT_EQ(window.Check1[3]->Value(), 0);
+    EXPECT_EQ(window.Check1[3]->Value(), widgets::CheckValue::Off);
     EXPECT_FALSE(model().Part[4].visible);
     EXPECT_TRUE(model().Part[5].visible);
 }
@@ -147,11 +174,41 @@ TEST_F(WindowTest, FortyNinePartsScrollAndEveryButtonCanBeReached) {
     EXPECT_TRUE(window.Check1[48]->Visible());
 }
 
-TEST_F(WindowTest, TheActionListFollowsTheWindowHeight) {
-    window.form.window().Resize(700, 600);
-    window.Pump();
-    EXPECT_EQ(window.List1->height(), 600 - 1 - 16);
-    EXPECT_EQ(window.List1->top(), 16);
+TEST_F(WindowTest, TheActionListGrowsAndShrinksWithTheWindow) {
+    const auto bottomGap = [this] {
+        return window.form.window().ClientHeight() - (window.List1->AbsoluteTop() + window.List1->height());
+    };
+    const int gap = bottomGap();
+    const int top = window.List1->AbsoluteTop();
+    EXPECT_GE(gap, 0);
+    for (const int height : {600, 300, kMainHeight}) {
+        window.form.window().Resize(window.form.window().ClientWidth(), height);
+        window.Pump();
+        EXPECT_EQ(bottomGap(), gap) << height;
+        EXPECT_EQ(window.List1->AbsoluteTop(), top) << height;
+    }
+}
+
+TEST_F(WindowTest, EveryControlAnswersThePointerWhereItIsDrawn) {
+    // Hovering the middle of each control that takes the pointer shows it hovered, so no control of
+    // the layout lies under another or outside its frame.
+    std::vector<widgets::Control*> controls;
+    for (const auto& b : window.Command1) {
+        if (b->Enabled()) controls.push_back(b.get());
+    }
+    for (const auto& c : window.C2) {
+        if (!IsLocked(c->Value()) && c->Visible()) controls.push_back(c.get());
+    }
+    for (const auto& s : window.PicScr1) controls.push_back(s.get());
+    ASSERT_EQ(controls.size(), 3u + 6u + 8u);
+    for (widgets::Control* control : controls) {
+        MoveOver(*control, control->width() / 2, control->height() / 2);
+        widgets::Look look = widgets::Look::Normal;
+        if (auto* b = dynamic_cast<widgets::Button*>(control)) look = b->look();
+        if (auto* c = dynamic_cast<widgets::CheckButton*>(control)) look = c->look();
+        if (auto* s = dynamic_cast<widgets::ScrollH*>(control)) look = s->look();
+        EXPECT_EQ(look, widgets::Look::Hover) << control->AbsoluteLeft() << "," << control->AbsoluteTop();
+    }
 }
 
 TEST_F(WindowTest, TheWindowGrowsToShowTheWholePartImage) {
@@ -162,11 +219,11 @@ TEST_F(WindowTest, TheWindowGrowsToShowTheWholePartImage) {
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheLoopAndShutdownUnloadsEveryWindow) {
-    Click(*window.Command1[4]);
+    Click(*window.Command1[kCommandBrowse]);
     window.engine.report.Show(1020, "Infinity loop detected", "");
     ASSERT_NE(window.messageBox(), nullptr);
     EXPECT_EQ(window.picker(), nullptr);  // the report closed the picker
-    Click(*window.Command1[4]);
+    Click(*window.Command1[kCommandBrowse]);
     EXPECT_EQ(window.picker(), nullptr);  // the main window is locked while the box shows
 
     Post(window.form, platform::EventType::CloseRequested, 0, 0);

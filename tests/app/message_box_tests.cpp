@@ -23,60 +23,60 @@ protected:
 
 TEST_F(MessageBoxTest, AReportLocksPlaybackAndOutputUntilTheNextLoad) {
     Load("20.ini");
-    Click(*window.C2[2]);  // Pause on
-    Click(*window.C2[4]);  // SpeedUp on
-    Click(*window.C2[8]);  // list on
+    Click(*window.C2[kSwitchPause]);  // Pause on
+    Click(*window.C2[kSwitchSpeedUp]);  // SpeedUp on
+    Click(*window.C2[kSwitchSffList]);  // list on
     ASSERT_TRUE(view().Paused);
 
     MessageBox& box = Report(1020, "Infinity loop detected", "");
     EXPECT_EQ(box.form.window().Visible(), true);
     EXPECT_EQ(static_cast<platform::HeadlessWindow&>(box.form.window()).title(), "tev");
     EXPECT_FALSE(window.form.window().Enabled());
-    EXPECT_EQ(window.C2[4]->Value(), 2);
-    EXPECT_EQ(window.C2[2]->Value(), 3);
-    EXPECT_EQ(window.C2[3]->Value(), 2);
-    EXPECT_EQ(window.C2[8]->Value(), 0);
+    EXPECT_EQ(window.C2[kSwitchSpeedUp]->Value(), widgets::CheckValue::OffLocked);
+    EXPECT_EQ(window.C2[kSwitchPause]->Value(), widgets::CheckValue::OnLocked);
+    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), widgets::CheckValue::OffLocked);
+    EXPECT_EQ(window.C2[kSwitchSffList]->Value(), widgets::CheckValue::Off);
     EXPECT_FALSE(window.engine.ListOn());
-    EXPECT_FALSE(window.AXFrame[9]->Visible());
-    EXPECT_FALSE(window.Command1[1]->Enabled());
-    EXPECT_FALSE(window.Command1[2]->Enabled());
+    EXPECT_FALSE(window.AXFrame[kFrameSffList]->Visible());
+    EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
+    EXPECT_FALSE(window.Command1[kCommandStep]->Enabled());
     EXPECT_FALSE(view().Paused);
     EXPECT_EQ(view().FrameDelay, 0.0f);
 
-    Click(*box.Command1[0]);  // continue
+    Click(*box.Command1[MessageBox::kContinue]);  // continue
     EXPECT_EQ(window.messageBox(), nullptr);
     EXPECT_TRUE(window.form.window().Enabled());
     // Playback runs, but the locked switches stay locked until a load succeeds.
     const std::int32_t frame = model().AnimFrame;
     Frames(2);
     EXPECT_EQ(model().AnimFrame, frame + 2);
-    Click(*window.C2[2]);
-    EXPECT_EQ(window.C2[2]->Value(), 3);
+    Click(*window.C2[kSwitchPause]);
+    EXPECT_EQ(window.C2[kSwitchPause]->Value(), widgets::CheckValue::OnLocked);
 
     Load("20.ini");
-    EXPECT_EQ(window.C2[2]->Value(), 1);
+    EXPECT_EQ(window.C2[kSwitchPause]->Value(), widgets::CheckValue::On);
     EXPECT_TRUE(view().Paused);
-    EXPECT_TRUE(window.Command1[2]->Enabled());
-    EXPECT_EQ(window.C2[3]->Value(), 0);
-    EXPECT_EQ(window.C2[4]->Value(), 0);
+    EXPECT_TRUE(window.Command1[kCommandStep]->Enabled());
+    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), widgets::CheckValue::Off);
+    EXPECT_EQ(window.C2[kSwitchSpeedUp]->Value(), widgets::CheckValue::Off);
 }
 
 TEST_F(MessageBoxTest, TheOutputStepDoesNotUnlockWriteFramesAfterAFailedWrite) {
     Load("20.ini");
     std::filesystem::remove_all(folder.path() / "pic");
     std::ofstream(folder.path() / "pic") << "a file where the folder should be";
-    Click(*window.Command1[1]);
+    Click(*window.Command1[kCommandWriteFrames]);
     Frames(1);
     ASSERT_NE(window.messageBox(), nullptr);
     EXPECT_EQ(window.messageBox()->number(), kErrFileWrite);
-    EXPECT_FALSE(window.Command1[1]->Enabled());
+    EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
 }
 
 TEST_F(MessageBoxTest, FileErrorsGetTheHintOthersKeepTheirSecondLine) {
     MessageBox& box = Report(kErrFileNotFound, "File not found: chars/x.ini", "whatever the caller said");
     EXPECT_EQ(box.lines()[0], "File not found: chars/x.ini");
     EXPECT_EQ(box.lines()[1], "ensure data exists in\"\\chars\"");
-    Click(*box.Command1[0]);
+    Click(*box.Command1[MessageBox::kContinue]);
 
     MessageBox& second = Report(1020, "Infinity loop detected", "part 3");
     EXPECT_EQ(second.number(), 1020);
@@ -101,7 +101,7 @@ TEST_F(MessageBoxTest, ClosingByTheFrameActsAsContinue) {
 
 TEST_F(MessageBoxTest, QuitEndsTheProgram) {
     MessageBox& box = Report(6, "Overflow", "");
-    Click(*box.Command1[1]);
+    Click(*box.Command1[MessageBox::kQuit]);
     EXPECT_TRUE(view().QuitRequested);
     EXPECT_EQ(window.messageBox(), nullptr);
     EXPECT_FALSE(window.form.window().Visible());
@@ -141,12 +141,12 @@ TEST_F(MessageBoxTest, TheWarningSoundComesFromTheSystemMediaFolder) {
     platform.SetEnvironment("WINDIR", (folder.path() / "windows").string());
 
     std::ofstream(media / "chord.wav") << "RIFF";
-    Click(*Report(6, "Overflow", "").Command1[0]);
+    Click(*Report(6, "Overflow", "").Command1[MessageBox::kContinue]);
     ASSERT_EQ(platform.playedSounds().size(), 1u);
     EXPECT_EQ(std::filesystem::path(platform.playedSounds()[0]).filename(), "chord.wav");
 
     std::ofstream(media / "Windows Exclamation.wav") << "RIFF";
-    Click(*Report(6, "Overflow", "").Command1[0]);
+    Click(*Report(6, "Overflow", "").Command1[MessageBox::kContinue]);
     ASSERT_EQ(platform.playedSounds().size(), 2u);
     EXPECT_EQ(std::filesystem::path(platform.playedSounds()[1]).filename(), "Windows Exclamation.wav");
 

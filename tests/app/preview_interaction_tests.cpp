@@ -18,7 +18,7 @@ TEST_F(WindowTest, ALeftDragMovesTheCharacterWithinTheSliders) {
     Post(window.form, platform::EventType::MouseMove, p1.AbsoluteLeft() + 80, p1.AbsoluteTop() + 60);
     EXPECT_EQ(view().ViewOffsetX, 112 + 30);
     EXPECT_EQ(view().ViewOffsetY, 85 + 10);
-    EXPECT_EQ(window.PicScr1[7]->Value(), 142);
+    EXPECT_EQ(window.PicScr1[kSliderOffsetX]->Value(), 142);
 
     // Far beyond the preview the offset stops at the slider's maximum, the preview's width.
     Post(window.form, platform::EventType::MouseMove, p1.AbsoluteLeft() + 900, p1.AbsoluteTop() + 60);
@@ -41,7 +41,7 @@ TEST_F(WindowTest, ARightDragZoomsAndTurns) {
     // Upward past the top the zoom stops at 0.
     Post(window.form, platform::EventType::MouseMove, p1.AbsoluteLeft() + 120, p1.AbsoluteTop() - 200);
     EXPECT_EQ(view().ViewZoom, 0);
-    EXPECT_EQ(window.PicScr1[5]->Value(), 0);
+    EXPECT_EQ(window.PicScr1[kSliderZoom]->Value(), 0);
     Release(p1, 120, -200, platform::kRightButton);
 }
 

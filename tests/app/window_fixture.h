@@ -96,7 +96,7 @@ protected:
     // Types a name into the name field and presses the load button.
     void Load(const std::string& name) {
         window.Text1->SetText(name);
-        Click(*window.Command1[0]);
+        Click(*window.Command1[kCommandLoad]);
     }
     // Runs `n` due frames of the tick loop.
     void Frames(int n) {

@@ -22,32 +22,32 @@ protected:
 
 TEST_F(ButtonTest, AClickInsideRaisesOneClick) {
     MoveTo(30, 20);
-    EXPECT_EQ(button.look(), 1);
+    EXPECT_EQ(button.look(), Look::Hover);
     Press(30, 20);
-    EXPECT_EQ(button.look(), 2);
+    EXPECT_EQ(button.look(), Look::Pressed);
     EXPECT_EQ(clicks, 0);
     Release(30, 20);
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(button.look(), 1);
+    EXPECT_EQ(button.look(), Look::Hover);
 }
 
 TEST_F(ButtonTest, ReleasingOutsideRaisesNoClick) {
     MoveTo(30, 20);
     Press(30, 20);
     MoveTo(200, 200, kLeftButton);  // the button keeps the pointer while it is pressed
-    EXPECT_EQ(button.look(), 3);
+    EXPECT_EQ(button.look(), Look::PressedOutside);
     Release(200, 200);
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(button.look(), 0);
+    EXPECT_EQ(button.look(), Look::Normal);
 }
 
 TEST_F(ButtonTest, SlidingBackBeforeTheReleaseStillClicks) {
     MoveTo(30, 20);
     Press(30, 20);
     MoveTo(5, 5, kLeftButton);
-    EXPECT_EQ(button.look(), 3);
+    EXPECT_EQ(button.look(), Look::PressedOutside);
     MoveTo(89, 29, kLeftButton);
-    EXPECT_EQ(button.look(), 2);
+    EXPECT_EQ(button.look(), Look::Pressed);
     Release(89, 29);
     EXPECT_EQ(clicks, 1);
 }
@@ -65,18 +65,18 @@ TEST_F(ButtonTest, EnterClicksAtOnceAndSpaceOnRelease) {
     form.SetFocus(&button);
     KeyDown(platform::keys::kEnter);
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(button.look(), 2);
+    EXPECT_EQ(button.look(), Look::Pressed);
     KeyUp(platform::keys::kEnter);
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(button.look(), 0);
+    EXPECT_EQ(button.look(), Look::Normal);
 
     KeyDown(platform::keys::kSpace);
     KeyDown(platform::keys::kSpace);  // held: the key repeats
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(button.look(), 2);
+    EXPECT_EQ(button.look(), Look::Pressed);
     KeyUp(platform::keys::kSpace);
     EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(button.look(), 0);
+    EXPECT_EQ(button.look(), Look::Normal);
 }
 
 TEST_F(ButtonTest, KeysGoOnlyToTheFocusedButton) {
@@ -100,10 +100,10 @@ TEST_F(ButtonTest, ADisabledButtonIgnoresThePointer) {
 
 TEST_F(ButtonTest, TheLeaveTimerEndsTheHover) {
     MoveTo(30, 20);
-    EXPECT_EQ(button.look(), 1);
+    EXPECT_EQ(button.look(), Look::Hover);
     platform.SetCursor({0, 0});  // the pointer left the window without a move inside it
     Wait(100);
-    EXPECT_EQ(button.look(), 0);
+    EXPECT_EQ(button.look(), Look::Normal);
 }
 
 TEST_F(ButtonTest, TheLookChangesTheFace) {

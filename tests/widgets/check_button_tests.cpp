@@ -23,22 +23,22 @@ protected:
 
 TEST_F(CheckButtonTest, ClicksToggleBetweenOffAndOn) {
     Click(20, 8);
-    EXPECT_EQ(check.Value(), 1);
+    EXPECT_EQ(check.Value(), CheckValue::On);
     Click(20, 8);
-    EXPECT_EQ(check.Value(), 0);
+    EXPECT_EQ(check.Value(), CheckValue::Off);
     EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(CheckButtonTest, LockedValuesIgnoreThePointerUntilUnlocked) {
-    for (int locked : {2, 3}) {
+    for (CheckValue locked : {CheckValue::OffLocked, CheckValue::OnLocked}) {
         check.SetValue(locked);
         Click(20, 8);
         EXPECT_EQ(check.Value(), locked);
     }
     EXPECT_EQ(clicks, 0);
-    check.SetValue(1);
+    check.SetValue(CheckValue::On);
     Click(20, 8);
-    EXPECT_EQ(check.Value(), 0);
+    EXPECT_EQ(check.Value(), CheckValue::Off);
     EXPECT_EQ(clicks, 1);
 }
 
@@ -46,10 +46,10 @@ TEST_F(CheckButtonTest, ReleasingOutsideKeepsTheValue) {
     MoveTo(20, 8);
     Press(20, 8);
     MoveTo(300, 8, platform::kLeftButton);
-    EXPECT_EQ(check.look(), 3);
+    EXPECT_EQ(check.look(), Look::PressedOutside);
     Release(300, 8);
-    EXPECT_EQ(check.Value(), 0);
-    EXPECT_EQ(check.look(), 0);
+    EXPECT_EQ(check.Value(), CheckValue::Off);
+    EXPECT_EQ(check.look(), Look::Normal);
 }
 
 TEST_F(CheckButtonTest, EveryMoveIsReported) {
@@ -62,14 +62,14 @@ TEST_F(CheckButtonTest, EveryMoveIsReported) {
 TEST_F(CheckButtonTest, TheTickAndTheLockedColours) {
     const ColorValue tickPixel = [&] { return At(3, 4); }();
     EXPECT_EQ(tickPixel, BlendColor(SysColor(kWindow), SysColor(kButtonFace), 75));  // the empty box
-    check.SetValue(1);
+    check.SetValue(CheckValue::On);
     EXPECT_EQ(At(3, 4), TranslateColor(SysColor(kButtonText)));
     EXPECT_EQ(At(11, 4), TranslateColor(SysColor(kButtonText)));  // the long stroke of the tick
-    check.SetValue(3);
+    check.SetValue(CheckValue::OnLocked);
     EXPECT_EQ(At(3, 4), TranslateColor(SysColor(kButtonShadow)));
     EXPECT_EQ(At(12, 12), TranslateColor(SysColor(kButtonFace)));  // no box fill when locked
     EXPECT_EQ(At(1, 0), TranslateColor(SysColor(kButtonShadow)));  // the box outline
-    check.SetValue(2);
+    check.SetValue(CheckValue::OffLocked);
     EXPECT_EQ(At(3, 4), TranslateColor(SysColor(kButtonFace)));
 }
 

@@ -65,13 +65,13 @@ TEST(BlendColor, PercentIsTheShareOfTheFirstColour) {
     EXPECT_EQ(BlendColor(SysColor(platform::syscolor::kWindow), RgbValue(0, 0, 0), 100), RgbValue(255, 255, 255));
 }
 
-TEST(FillBox, LeavesOutRightAndBottomEdgesAndEmptySizes) {
+TEST(FillRect, LeavesOutRightAndBottomEdgesAndEmptySizes) {
     render::Picture p(5, 4);
-    FillBox(p, 1, 1, 3, 2, static_cast<ColorValue>(kInk));
-    FillBox(p, 0, 0, 0, 4, static_cast<ColorValue>(kInk));
-    FillBox(p, 0, 0, -2, 4, static_cast<ColorValue>(kInk));
+    FillRect(p, 1, 1, 3, 2, static_cast<ColorValue>(kInk));
+    FillRect(p, 0, 0, 0, 4, static_cast<ColorValue>(kInk));
+    FillRect(p, 0, 0, -2, 4, static_cast<ColorValue>(kInk));
     EXPECT_EQ(Grid(p, kInk), (std::vector<std::string>{".....", ".###.", ".###.", "....."}));
-    EXPECT_THROW(FillBox(p, INT32_MAX, 0, 1, 1, 0), Error);
+    EXPECT_THROW(FillRect(p, INT32_MAX, 0, 1, 1, 0), Error);
 }
 
 TEST(InvertBox, InvertsEveryPixelAndClips) {

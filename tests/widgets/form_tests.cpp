@@ -49,8 +49,8 @@ TEST_F(FormTest, ThePressedControlKeepsThePointerUntilTheRelease) {
     Press(10, 10);
     MoveTo(70, 10, platform::kLeftButton);
     EXPECT_EQ(form.capture(), &left);
-    EXPECT_EQ(right.look(), 0);
-    EXPECT_EQ(left.look(), 3);
+    EXPECT_EQ(right.look(), Look::Normal);
+    EXPECT_EQ(left.look(), Look::PressedOutside);
     Release(70, 10);
     EXPECT_EQ(form.capture(), nullptr);
     EXPECT_EQ(leftClicks, 0);
@@ -86,7 +86,7 @@ TEST_F(FormTest, DisablingTheWindowCancelsAPressInProgress) {
     EXPECT_EQ(slider.Value(), 49);
     form.SetEnabled(false);  // as when a message box opens from the change handler
     EXPECT_EQ(form.capture(), nullptr);
-    EXPECT_EQ(slider.zone(), 0);
+    EXPECT_EQ(slider.zone(), SliderZone::None);
     Release(2, 206);  // dropped by the disabled window
     Wait(1000);
     EXPECT_EQ(slider.Value(), 49);
@@ -103,7 +103,7 @@ TEST_F(FormTest, PresentsOnlyWhenSomethingChanged) {
     const int shown = window->presentCount();
     Pump();
     EXPECT_EQ(window->presentCount(), shown);
-    check.SetValue(1);
+    check.SetValue(CheckValue::On);
     Pump();
     EXPECT_EQ(window->presentCount(), shown + 1);
     EXPECT_EQ(window->presented().width(), 400);

@@ -80,24 +80,29 @@ TEST_F(ListTest, ReleasingOverTheScrollBarNeverSelects) {
 }
 
 TEST_F(ListTest, KeysMoveTheSelectionAndKeepItInView) {
-    Fill(20);
+    Fill(20);  // rows 0 to 19, six shown
     form.SetFocus(&list);
-    KeyDown(platform::keys::kDown);
-    EXPECT_EQ(list.ListIndex(), 0);
-    KeyDown(platform::keys::kPageDown);
-    EXPECT_EQ(list.ListIndex(), 5);
-    KeyDown(platform::keys::kPageDown);
-    EXPECT_EQ(list.ListIndex(), 10);
-    EXPECT_EQ(list.model().top, 5);
-    KeyDown(platform::keys::kEnd);
-    EXPECT_EQ(list.ListIndex(), 19);
-    EXPECT_EQ(list.model().top, 14);
-    KeyDown(platform::keys::kHome);
-    EXPECT_EQ(list.ListIndex(), 0);
-    EXPECT_EQ(list.model().top, 0);
-    EXPECT_EQ(selections, 5);
-    KeyDown(platform::keys::kUp);  // already at the first row: no change, no event
-    EXPECT_EQ(selections, 5);
+    namespace keys = platform::keys;
+    struct Step {
+        int key;
+        int selected;
+        int top;
+        bool raised;
+    };
+    const Step steps[] = {
+        {keys::kDown, 0, 0, true},       {keys::kPageDown, 5, 0, true},  {keys::kPageDown, 10, 5, true},
+        {keys::kRight, 11, 6, true},     {keys::kLeft, 10, 6, true},     {keys::kPageUp, 5, 5, true},
+        {keys::kEnd, 19, 14, true},      {keys::kPageUp, 14, 14, true},  {keys::kRight, 15, 14, true},
+        {keys::kHome, 0, 0, true},       {keys::kUp, 0, 0, false},       {keys::kLeft, 0, 0, false},
+        {keys::kPageUp, 0, 0, false},
+    };
+    for (const Step& step : steps) {
+        const int before = selections;
+        KeyDown(step.key);
+        EXPECT_EQ(list.ListIndex(), step.selected) << "key " << step.key;
+        EXPECT_EQ(list.model().top, step.top) << "key " << step.key;
+        EXPECT_EQ(selections - before, step.raised ? 1 : 0) << "key " << step.key;
+    }
 }
 
 TEST_F(ListTest, KeysAreIgnoredWhilePressed) {
@@ -156,7 +161,7 @@ TEST_F(ListTest, TheDownArrowRepeatsAfter300ThenEvery50) {
     Fill(40);
     MoveTo(110, 100);
     Press(110, 100);
-    EXPECT_EQ(list.model().barState, 20);
+    EXPECT_EQ(list.model().barState, BarZone::DownArrowHeld);
     EXPECT_EQ(list.model().top, 1);
     Wait(299);
     EXPECT_EQ(list.model().top, 1);
@@ -165,12 +170,12 @@ TEST_F(ListTest, TheDownArrowRepeatsAfter300ThenEvery50) {
     Wait(50);
     EXPECT_EQ(list.model().top, 3);
     MoveTo(40, 50, kLeftButton);  // off the arrow: the repeat pauses
-    EXPECT_EQ(list.model().barState, 21);
+    EXPECT_EQ(list.model().barState, BarZone::DownArrowHeldOff);
     Wait(200);
     EXPECT_EQ(list.model().top, 3);
     Release(40, 50);
     EXPECT_EQ(list.ListIndex(), -1);
-    EXPECT_EQ(list.model().barState, 0);
+    EXPECT_EQ(list.model().barState, BarZone::None);
 }
 
 TEST_F(ListTest, HoldingTheTrackBelowTheThumbPagesUntilTheThumbReachesThePointer) {
@@ -179,7 +184,7 @@ TEST_F(ListTest, HoldingTheTrackBelowTheThumbPagesUntilTheThumbReachesThePointer
     MoveTo(110, y);
     ASSERT_GT(y, list.model().thumbTop + list.model().thumbLength);
     Press(110, y);
-    EXPECT_EQ(list.model().barState, 22);
+    EXPECT_EQ(list.model().barState, BarZone::TrackBelowHeld);
     EXPECT_EQ(list.model().top, 6);
     Wait(1000);
     EXPECT_FALSE(list.repeatTimer().running());
@@ -195,7 +200,7 @@ TEST_F(ListTest, DraggingTheThumbMovesTheTop) {
     const int grabY = list.model().thumbTop + 2;
     MoveTo(110, grabY);
     Press(110, grabY);
-    EXPECT_EQ(list.model().barState, 30);
+    EXPECT_EQ(list.model().barState, BarZone::ThumbDragged);
     MoveTo(110, grabY + 20, kLeftButton);
     EXPECT_GT(list.model().top, 0);
     MoveTo(110, 500, kLeftButton);

@@ -32,7 +32,7 @@ protected:
 TEST_F(ScrollHTest, HoldingAnArrowStepsThenRepeatsAfter300ThenEvery50) {
     PressAt(2);
     EXPECT_EQ(slider.Value(), 49);
-    EXPECT_EQ(slider.zone(), 10);
+    EXPECT_EQ(slider.zone(), SliderZone::LeftArrowHeld);
     Wait(299);
     EXPECT_EQ(slider.Value(), 49);
     Wait(1);
@@ -44,7 +44,7 @@ TEST_F(ScrollHTest, HoldingAnArrowStepsThenRepeatsAfter300ThenEvery50) {
     Wait(100);
     EXPECT_EQ(slider.Value(), 45);
     ReleaseAt(2);
-    EXPECT_EQ(slider.zone(), 0);
+    EXPECT_EQ(slider.zone(), SliderZone::None);
     EXPECT_FALSE(slider.repeatTimer().running());
     EXPECT_EQ(slider.repeatTimer().interval(), 300);
     Wait(500);
@@ -57,27 +57,27 @@ TEST_F(ScrollHTest, SlidingOffPausesTheRepeatAndSlidingBackResumesIt) {
     Wait(300);
     EXPECT_EQ(slider.Value(), 52);
     DragTo(50);
-    EXPECT_EQ(slider.zone(), 21);
+    EXPECT_EQ(slider.zone(), SliderZone::RightArrowHeldOff);
     Wait(400);
     EXPECT_EQ(slider.Value(), 52);
     DragTo(104);
-    EXPECT_EQ(slider.zone(), 20);
+    EXPECT_EQ(slider.zone(), SliderZone::RightArrowHeld);
     Wait(50);
     EXPECT_EQ(slider.Value(), 53);
 }
 
 TEST_F(ScrollHTest, TheThumbFollowsThePointerWithinTheTrack) {
     PressAt(55);
-    EXPECT_EQ(slider.zone(), 30);
+    EXPECT_EQ(slider.zone(), SliderZone::ThumbDragged);
     EXPECT_EQ(slider.Value(), 51);  // (55 - 13) / 83 * 100 = 50.6
     DragTo(300);
     EXPECT_EQ(slider.Value(), 100);
     DragTo(-40);
     EXPECT_EQ(slider.Value(), 0);
-    EXPECT_EQ(slider.look(), 3);
+    EXPECT_EQ(slider.look(), Look::PressedOutside);
     ReleaseAt(-40);
     EXPECT_EQ(slider.Value(), 0);
-    EXPECT_EQ(slider.look(), 0);
+    EXPECT_EQ(slider.look(), Look::Normal);
     EXPECT_GE(changes, 4);
 }
 
@@ -104,12 +104,31 @@ TEST_F(ScrollHTest, OneWheelNotchMovesThreeAndAwayLowers) {
     EXPECT_EQ(changes, 3);
 }
 
-TEST_F(ScrollHTest, SettingFromCodeClampsAndRaisesNoChange) {
-    slider.SetValue(500);
-    EXPECT_EQ(slider.Value(), 100);
-    slider.SetMin(20);
-    slider.SetValue(-5);
-    EXPECT_EQ(slider.Value(), 20);
+TEST_F(ScrollHTest, SettersKeepTheValueInRangeAndRaiseNoChange) {
+    struct Case {
+        const char* what;
+        std::function<void(ScrollH&)> set;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"a value above Max", [](ScrollH& s) { s.SetValue(500); }, 100},
+        {"a value below Min", [](ScrollH& s) { s.SetMin(20), s.SetValue(-5); }, 20},
+        {"Max lowered under the value", [](ScrollH& s) { s.SetMax(30); }, 30},
+        {"Min raised over the value", [](ScrollH& s) { s.SetMin(70); }, 70},
+        {"Min above Max: Min wins", [](ScrollH& s) { s.SetMin(80), s.SetMax(60); }, 80},
+    };
+    for (const Case& c : cases) {
+        slider.SetMin(0);
+        slider.SetMax(100);
+        slider.SetValue(50);
+        c.set(slider);
+        EXPECT_EQ(slider.Value(), c.value) << c.what;
+        // Drawing it again, in another look or size, leaves the value alone.
+        slider.ShowLook(Look::Hover, SliderZone::Thumb);
+        slider.Move(10, 10, 60, 14);
+        EXPECT_EQ(slider.Value(), c.value) << c.what;
+        slider.Move(10, 10, 110, 14);
+    }
     EXPECT_EQ(changes, 0);
 }
 
@@ -123,16 +142,16 @@ TEST_F(ScrollHTest, ADoubleClickOnAnArrowStepsTwice) {
 
 TEST_F(ScrollHTest, HoverZonesAndLeaving) {
     MoveTo(12, 16);
-    EXPECT_EQ(slider.zone(), 1);
-    EXPECT_EQ(slider.look(), 1);
+    EXPECT_EQ(slider.zone(), SliderZone::LeftArrow);
+    EXPECT_EQ(slider.look(), Look::Hover);
     MoveTo(10 + 55, 16);
-    EXPECT_EQ(slider.zone(), 3);
+    EXPECT_EQ(slider.zone(), SliderZone::Thumb);
     MoveTo(10 + 108, 16);
-    EXPECT_EQ(slider.zone(), 2);
+    EXPECT_EQ(slider.zone(), SliderZone::RightArrow);
     platform.SetCursor({0, 0});
     Wait(100);
-    EXPECT_EQ(slider.zone(), 0);
-    EXPECT_EQ(slider.look(), 0);
+    EXPECT_EQ(slider.zone(), SliderZone::None);
+    EXPECT_EQ(slider.look(), Look::Normal);
 }
 
 TEST_F(ScrollHTest, WithoutRoomForAThumbAClickBetweenTheArrowsOnlyReportsAChange) {
@@ -145,7 +164,7 @@ TEST_F(ScrollHTest, WithoutRoomForAThumbAClickBetweenTheArrowsOnlyReportsAChange
     EXPECT_FALSE(narrow.ThumbExists());
     MoveTo(212, 16);
     Press(212, 16);
-    EXPECT_EQ(narrow.zone(), 0);
+    EXPECT_EQ(narrow.zone(), SliderZone::None);
     EXPECT_EQ(narrow.Value(), 5);
     EXPECT_EQ(narrowChanges, 1);
 }

@@ -1,29 +1,18 @@
 #include "platform/none/headless_platform.h"
 
+#include "base/utf8.h"
 #include "platform/file_system.h"
 
 #include <algorithm>
 
 namespace tev::platform {
 
-namespace {
-
-// Counts the characters of UTF-8 text (continuation bytes do not start a character).
-int CountCharacters(std::string_view text) {
-    int n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-}  // namespace
-
 void FixedFont::DrawText(render::Picture& target, int x, int y, std::string_view text,
                          render::Color color) const {
     long long cellX = x;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if ((c & 0xC0) == 0x80) continue;
+        if (utf8::IsContinuationByte(text[i])) continue;
         if (c != ' ') {
             for (int row = 1; row < height_ - 1; ++row) {
                 const long long py = static_cast<long long>(y) + row;
@@ -40,7 +29,7 @@ void FixedFont::DrawText(render::Picture& target, int x, int y, std::string_view
 }
 
 render::TextSize FixedFont::Measure(std::string_view text) const {
-    return {CountCharacters(text) * advance_, height_};
+    return {static_cast<int>(utf8::CountCharacters(text)) * advance_, height_};
 }
 
 HeadlessWindow::HeadlessWindow(HeadlessPlatform& owner, std::uint32_t id, std::string title, int width,

@@ -1,5 +1,7 @@
 #include "platform/sdl/freetype_font.h"
 
+#include "base/utf8.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <fontconfig/fontconfig.h>
@@ -17,31 +19,6 @@
 namespace tev::platform {
 
 namespace {
-
-// Decodes one UTF-8 character starting at `i` and advances `i`; malformed bytes decode as U+FFFD.
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i++]);
-    if (lead < 0x80) return lead;
-    int extra = 0;
-    char32_t cp = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = lead & 0x07;
-    } else {
-        return 0xFFFD;
-    }
-    for (int k = 0; k < extra; ++k) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-    }
-    return cp;
-}
 
 // A rendered glyph: coverage bytes, placement relative to the pen on the baseline, and advance.
 struct Glyph {
@@ -150,7 +127,7 @@ public:
         const int cg = static_cast<int>((color >> 8) & 0xFF);
         const int cb = static_cast<int>((color >> 16) & 0xFF);
         for (std::size_t i = 0; i < text.size();) {
-            const char32_t cp = NextCodePoint(text, i);
+            const char32_t cp = utf8::NextCodePoint(text, i);
             const Glyph& g = FaceFor(cp).Render(cp);
             for (int r = 0; r < g.rows; ++r) {
                 const long long py = static_cast<long long>(baseline) - g.top + r;
@@ -181,7 +158,7 @@ public:
         if (!primary_->ok()) return {0, 0};
         long long width = 0;
         for (std::size_t i = 0; i < text.size();) {
-            const char32_t cp = NextCodePoint(text, i);
+            const char32_t cp = utf8::NextCodePoint(text, i);
             width += FaceFor(cp).Render(cp).advance;
         }
         return {static_cast<int>(std::min<long long>(width, 1 << 30)), primary_->height()};
