@@ -7,13 +7,13 @@ tev="$1"
 home="$2"
 
 if [ "${3:-}" != "--inside" ]; then
-  for tool in xvfb-run xdotool import convert; do
+  for tool in Xvfb xdotool import convert; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "skipped: $tool is not installed"
       exit 77
     fi
   done
-  exec xvfb-run -a -s "-screen 0 800x500x24" bash "$0" "$tev" "$home" --inside
+  exec "$(dirname "$0")/../../tools/private_display.sh" --size 800x500x24 bash "$0" "$tev" "$home" --inside
 fi
 
 work=$(mktemp -d)
