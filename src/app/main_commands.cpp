@@ -24,9 +24,9 @@ void MainWindow::LoadDefinition() {
 void MainWindow::LoadControls(const model::DefinitionInfo& info) {
     auto& view = engine.view;
     AXFrame[kFrameSffList]->SetVisible(info.showAxisGroup);
-    const render::Picture& image = engine.render.Pic_Ori;
-    Pic_Ori->Move(Pic_Ori->left(), Pic_Ori->top(), image.width(), image.height());
-    Pic_Ori->Show(image);
+    partImageMarked = engine.render.Pic_Ori;
+    Pic_Ori->Move(Pic_Ori->left(), Pic_Ori->top(), partImageMarked.width(), partImageMarked.height());
+    Pic_Ori->Show(partImageMarked);
     GrowForPartImage();
 
     RebuildLists();

@@ -196,6 +196,8 @@ public:
     std::int32_t DragAnchorAngle = 0;
     std::int32_t HoverPart = 0;
     std::int32_t LastHoverPart = 0;
+    // The part image as the window shows it: the engine's picture of it with the hover marks drawn on.
+    render::Picture partImageMarked;
 
 private:
     void BuildControls();

@@ -74,7 +74,7 @@ void MainWindow::PartImageMouseMove(int button, int, int x, int y) {
         }
         drawn = drawn || moved || button == kRefreshMarks;
     }
-    if (drawn) Pic_Ori->Show(engine.render.Pic_Ori);
+    if (drawn) Pic_Ori->Show(partImageMarked);
     Pump();
 }
 
@@ -83,7 +83,7 @@ void MainWindow::DrawPartMark(int q, render::Color color) {
     // the root, which has no rectangle on the image.
     if (q < 1 || q > std::min<int>(engine.model.PartCount, model::kMaxParts)) return;
     const model::PartType& part = engine.model.Part[static_cast<std::size_t>(q)];
-    render::Picture& image = engine.render.Pic_Ori;
+    render::Picture& image = partImageMarked;
     const std::int64_t left = part.rectX;
     const std::int64_t top = part.rectY;
     const std::int64_t pivotX = left + part.centerX;

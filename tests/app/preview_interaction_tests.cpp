@@ -47,7 +47,7 @@ TEST_F(WindowTest, ARightDragZoomsAndTurns) {
 
 TEST_F(WindowTest, HoveringThePartImageHighlightsAndMarksParts) {
     Load("20.ini");
-    render::Picture& image = window.engine.render.Pic_Ori;
+    const render::Picture& image = window.partImageMarked;
     // After the load every part is outlined in yellow: hips is the rectangle 38, 4, 26 x 18.
     EXPECT_EQ(render::GetPixel(image, 38, 4), kYellow);
 
@@ -65,6 +65,8 @@ TEST_F(WindowTest, HoveringThePartImageHighlightsAndMarksParts) {
     EXPECT_EQ(render::GetPixel(image, 4, 4), kRed);
     const render::Picture& shown = window.Pic_Ori->surface();
     EXPECT_EQ(render::GetPixel(shown, 4, 4), kRed);
+    // The marks are the window's: the engine's part image keeps its own colours.
+    EXPECT_NE(render::GetPixel(window.engine.render.Pic_Ori, 4, 4), kRed);
 
     // The preview marks the part for the frames after the pointer stops.
     Frames(1);
@@ -82,7 +84,7 @@ TEST_F(WindowTest, ThePartImageWithoutACharacterDoesNothing) {
     window.PartImageMouseMove(0, 0, 5, 5);
     window.PartImageMouseMove(MainWindow::kRefreshMarks, 0, -1, -1);
     EXPECT_EQ(window.HoverPart, 0);
-    EXPECT_TRUE(window.engine.render.Pic_Ori.empty());
+    EXPECT_TRUE(window.partImageMarked.empty());
 }
 
 }  // namespace
