@@ -187,6 +187,16 @@ void MainWindow::BuildControls() {
     PartDown = MakeScrollButton(ArrowDownIcon(), 1);
 }
 
+std::unique_ptr<widgets::PictureBox> MainWindow::MakePictureBox(const ControlRow& row, widgets::Control* parent,
+                                                                void (MainWindow::*onMouseMove)(int, int, int, int)) {
+    auto box = std::make_unique<widgets::PictureBox>(form, parent);
+    box->Move(row.box.x, row.box.y, row.box.w, row.box.h);
+    box->onMouseMove = [this, onMouseMove](int buttons, int shift, int x, int y) {
+        Guarded([&] { (this->*onMouseMove)(buttons, shift, x, y); });
+    };
+    return box;
+}
+
 void MainWindow::AddControl(const ControlRow& row) {
     widgets::Control* parent = row.frame == kOnForm ? nullptr : AXFrame[row.frame].get();
     const auto place = [&row](widgets::Control& control) {
@@ -210,26 +220,14 @@ void MainWindow::AddControl(const ControlRow& row) {
             Text1->SetText(row.caption);
             Text1->onClick = [this] { Guarded([this] { NameFieldClick(); }); };
             break;
-        case ControlKind::Preview:
-            P1 = std::make_unique<widgets::PictureBox>(form, parent);
-            place(*P1);
-            P1->onMouseMove = [this](int buttons, int shift, int x, int y) {
-                Guarded([&] { PreviewMouseMove(buttons, shift, x, y); });
-            };
-            break;
+        case ControlKind::Preview: P1 = MakePictureBox(row, parent, &MainWindow::PreviewMouseMove); break;
         case ControlKind::PartList: MakePartButton(0).SetCaption(row.caption); break;
         case ControlKind::ActionList:
             List1 = std::make_unique<widgets::List>(form, parent);
             place(*List1);
             List1->onSelect = [this] { Guarded([this] { ActionSelect(); }); };
             break;
-        case ControlKind::PartImage:
-            Pic_Ori = std::make_unique<widgets::PictureBox>(form, parent);
-            place(*Pic_Ori);
-            Pic_Ori->onMouseMove = [this](int buttons, int shift, int x, int y) {
-                Guarded([&] { PartImageMouseMove(buttons, shift, x, y); });
-            };
-            break;
+        case ControlKind::PartImage: Pic_Ori = MakePictureBox(row, parent, &MainWindow::PartImageMouseMove); break;
     }
 }
 

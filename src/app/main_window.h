@@ -205,6 +205,8 @@ private:
     void AddCommand(const ControlRow& row, widgets::Control* parent);
     void AddSwitch(const ControlRow& row, widgets::Control* parent);
     void AddSlider(const ControlRow& row, widgets::Control* parent);
+    std::unique_ptr<widgets::PictureBox> MakePictureBox(const ControlRow& row, widgets::Control* parent,
+                                                        void (MainWindow::*onMouseMove)(int, int, int, int));
     std::unique_ptr<WheelButton> MakeScrollButton(render::Picture icon, int step);
     void ApplyCaptions();
     PartCheckButton& MakePartButton(int i);

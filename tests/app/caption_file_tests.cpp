@@ -3,6 +3,8 @@
 #include "base/files.h"
 #include "base/text_encoding.h"
 
+#include "malformed_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,19 +67,12 @@ TEST(CaptionFile, MalformedFilesAreRead) {
         {"unclosed_index.ini", {2, "Data"}},
         {"utf16_odd_length.ini", {3, "Load\xEF\xBF\xBD"}},  // and so does a dangling last byte
     };
-    const std::filesystem::path folder = std::filesystem::path(TEV_SOURCE_DIR) / "tests" / "data" / "malformed" / "caption";
-    std::size_t seen = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        SCOPED_TRACE(name);
-        ++seen;
-        const auto it = expected.find(name);
-        ASSERT_NE(it, expected.end()) << "no expected outcome for this file";
-        const auto t = ReadCaptionLines(SplitLines(DecodeText(ReadFileBytes(entry.path(), name)).text), "Window Font");
-        EXPECT_EQ(t.UiText[static_cast<std::size_t>(it->second.first)], it->second.second);
-        EXPECT_EQ(t.UiCharset, 0);
-    }
-    EXPECT_EQ(seen, expected.size());
+    tev::ForEachMalformedFile<std::pair<int, std::string>>(
+        "caption", expected, [](const std::string&, const std::string& bytes, const std::pair<int, std::string>& entry) {
+            const auto t = ReadCaptionLines(SplitLines(DecodeText(bytes).text), "Window Font");
+            EXPECT_EQ(t.UiText[static_cast<std::size_t>(entry.first)], entry.second);
+            EXPECT_EQ(t.UiCharset, 0);
+        });
 }
 
 }  // namespace

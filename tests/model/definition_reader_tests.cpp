@@ -3,6 +3,8 @@
 #include "base/text_encoding.h"
 #include "model/definition_reader.h"
 
+#include "malformed_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -415,26 +417,19 @@ TEST(Definitions, MalformedFilesEndWithTheirNumberOrLoad) {
         {"older_part_index_beyond_slots.ini", {0, 0}},
         {"utf16_odd_length.ini", {0, 0}},
     };
-    const fs::path folder = fs::path(TEV_SOURCE_DIR) / "tests" / "data" / "malformed" / "definition";
-    std::size_t seen = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        SCOPED_TRACE(name);
-        ++seen;
-        const auto it = expected.find(name);
-        ASSERT_NE(it, expected.end()) << "no expected outcome for this file";
-        Reader r;
-        std::int32_t error = 0;
-        try {
-            r.Read(SplitLines(DecodeText(ReadFileBytes(entry.path(), name)).text));
-        } catch (const Error& e) {
-            error = e.number();
-            EXPECT_NE(e.description(), "");
-        }
-        EXPECT_EQ(error, it->second.error);
-        EXPECT_EQ(r.reports.empty() ? 0 : r.reports[0].first, it->second.report);
-    }
-    EXPECT_EQ(seen, expected.size());
+    tev::ForEachMalformedFile<Outcome>(
+        "definition", expected, [](const std::string&, const std::string& bytes, const Outcome& outcome) {
+            Reader r;
+            std::int32_t error = 0;
+            try {
+                r.Read(SplitLines(DecodeText(bytes).text));
+            } catch (const Error& e) {
+                error = e.number();
+                EXPECT_NE(e.description(), "");
+            }
+            EXPECT_EQ(error, outcome.error);
+            EXPECT_EQ(r.reports.empty() ? 0 : r.reports[0].first, outcome.report);
+        });
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "base/files.h"
 #include "render/bmp_writer.h"
 
+#include "malformed_files.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -337,21 +339,14 @@ TEST(BmpReaderTest, MalformedFilesAreRefusedWithTheirNumberOrRead) {
         {"zero_height.bmp", kErrBadImage},
         {"zero_planes.bmp", kErrBadImage},
     };
-    const fs::path folder = fs::path(TEV_SOURCE_DIR) / "tests" / "data" / "malformed" / "bmp";
-    std::size_t seen = 0;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        SCOPED_TRACE(name);
-        ++seen;
-        const auto it = expected.find(name);
-        ASSERT_NE(it, expected.end()) << "no expected outcome for this file";
-        const auto [number, text] = DecodeFailure(ReadFileBytes(entry.path(), name));
-        EXPECT_EQ(number, it->second) << text;
-        if (number != 0) {
-            EXPECT_NE(text.find("x.bmp"), std::string::npos) << "the file is not named";
-        }
-    }
-    EXPECT_EQ(seen, expected.size());
+    tev::ForEachMalformedFile<std::int32_t>(
+        "bmp", expected, [](const std::string&, const std::string& bytes, const std::int32_t& expectedNumber) {
+            const auto [number, text] = DecodeFailure(bytes);
+            EXPECT_EQ(number, expectedNumber) << text;
+            if (number != 0) {
+                EXPECT_NE(text.find("x.bmp"), std::string::npos) << "the file is not named";
+            }
+        });
 }
 
 TEST_F(BmpSuiteTest, EveryGoodIndexedVariantDecodesToTheSamePicture) {
