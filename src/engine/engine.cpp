@@ -61,9 +61,9 @@ model::DefinitionInfo Engine::LoadWith(const std::function<model::DefinitionInfo
     // The caches go also when the image fails to load: they belong to the previous character.
     render::DropCaches(render);
     render::SetPartImage(render, readImage());
-    // The selected animation is kept across loads; one beyond the new animation table counts as none
-    // from here on, so that nothing indexes the new tables with it.
-    anim::SelectAnim(model, anim, model.HasCurrentAnim() ? model.CurrentAnim : -1);
+    // The selected animation is kept across loads as it is, also beyond the new animation table: the
+    // new character then shows its defined pose, and loading the earlier one again plays it again.
+    anim::SelectAnim(model, anim, model.CurrentAnim);
     anim::ResetView(view);
     view.OutputRequested = false;
     view.AutoScan = false;

@@ -111,7 +111,7 @@ TEST_F(WindowTest, AShorterCharacterHidesTheSpareButtonsAndKeepsTheirValues) {
     EXPECT_TRUE(model().Part[5].visible);
 }
 
-TEST_F(WindowTest, AnAnimationTheNewCharacterLacksSelectsNone) {
+TEST_F(WindowTest, AnAnimationTheNewCharacterLacksIsKeptAndShowsTheDefinedPose) {
     WriteDefinition("one.ini", ChainDefinition(2, "part.anim[only]\n1, 10, 4, 1\n)\n"));
     Load("20.ini");
     ClickRow(6);
@@ -119,10 +119,16 @@ TEST_F(WindowTest, AnAnimationTheNewCharacterLacksSelectsNone) {
 
     Load("one.ini");
     EXPECT_FALSE(view().EngineHalted);
-    EXPECT_EQ(model().CurrentAnim, -1);
+    EXPECT_EQ(model().CurrentAnim, 5);
     EXPECT_EQ(window.List1->ListIndex(), 0);
     Frames(3);
     EXPECT_EQ(model().Part[1].rotAccum, 0.0f);  // the defined pose, not the animation's turn
+
+    // The earlier character loaded again plays that animation again.
+    Load("20.ini");
+    EXPECT_EQ(model().CurrentAnim, 5);
+    EXPECT_EQ(window.List1->ListIndex(), 6);
+    Load("one.ini");
 
     // A load that has the animation keeps it.
     ClickRow(1);

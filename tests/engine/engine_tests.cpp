@@ -53,11 +53,24 @@ TEST_F(EngineTest, ALoadResetsTheViewAndTheOutputAndKeepsTheSelectedAnimation) {
     EXPECT_EQ(engine.view.ViewZoom, 100);
     EXPECT_EQ(engine.view.ViewOffsetX, 112);
 
-    engine.SelectAnim(2);
+    engine.SelectAnim(5);
     ASSERT_TRUE(engine.SwitchListOn());
     engine.Load("20.ini");
-    EXPECT_EQ(engine.model.CurrentAnim, 2);
+    EXPECT_EQ(engine.model.CurrentAnim, 5);
     EXPECT_FALSE(engine.ListOn());  // a load closes the list
+
+    // A character with only two animations keeps the index and shows its defined pose; the first
+    // character loaded again plays that animation again.
+    engine.Load("old.ini");
+    EXPECT_EQ(engine.model.CurrentAnim, 5);
+    EXPECT_FALSE(engine.model.HasCurrentAnim());
+    engine.RequestFrame();
+    const auto output = engine.Tick();
+    ASSERT_TRUE(output.has_value());
+    EXPECT_EQ(output->fileName, "old_default_0.bmp");
+    engine.Load("20.ini");
+    EXPECT_EQ(engine.model.CurrentAnim, 5);
+    EXPECT_TRUE(engine.model.HasCurrentAnim());
 }
 
 TEST_F(EngineTest, AFailedLoadLeavesTheEngineHaltedUntilALoadSucceeds) {
