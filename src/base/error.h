@@ -29,6 +29,8 @@ enum ReportNumber : std::int32_t {
     kReportParentLoop = 1020,
     // A part names a parent that does not exist.
     kReportParentOutOfRange = 1030,
+    // A part block or an animation block runs to the end of the file without its closing line.
+    kReportBlockNotClosed = 1040,
 };
 
 // The one error type: a number and a plain-English description that names the file or line involved.

@@ -12,6 +12,7 @@ namespace tev::model {
 struct AnimBlockState {
     std::int32_t current = -1;  // index of the current animation in Anim
     bool open = false;
+    std::int32_t openedAt = 0;  // the line that opened the current block
     std::int32_t keyCount = -1;
     std::int32_t scanCount = -1;
 };

@@ -23,6 +23,8 @@ struct ReaderState {
     int currentPart = 0;
     std::string axisName;
     AnimBlockState anim;
+    // The lines of the "beginpart" lines whose blocks are open, outermost first.
+    std::vector<std::int32_t> partOpenedAt;
 };
 
 // The first number of a property: the text after the first "=" up to the first ",".
@@ -155,6 +157,7 @@ void ApplyBlockDialect(CharacterModel& model, ReaderState& state, const std::str
                        std::string_view line, std::int32_t lineNumber, const std::string& where) {
     if (lineKey == "beginpart") {
         state.depth += 1;
+        state.partOpenedAt.push_back(lineNumber);
         if (state.depth == 2) {
             const std::int32_t i = ToInt32(ValueAfter(line, "[", "]", ValueKind::Number, 1).number, where);
             if (PartValid(model, i)) {
@@ -162,10 +165,14 @@ void ApplyBlockDialect(CharacterModel& model, ReaderState& state, const std::str
                 model.Part[i].name = Trim(ValueAfter(line, " ", ";", ValueKind::Text, 1).AsText());
             } else {
                 state.depth = 1;
+                state.partOpenedAt.resize(1);
             }
         }
     }
-    if (state.depth > 0 && LowerCase(StripComment(line)) == "endpart") state.depth -= 1;
+    if (state.depth > 0 && LowerCase(StripComment(line)) == "endpart") {
+        state.depth -= 1;
+        state.partOpenedAt.pop_back();
+    }
     if (state.depth == 1) {
         ApplyOuterProperty(model, state, KeyBefore(line, "="), line, where);
     } else if (state.depth == 2) {
@@ -194,6 +201,31 @@ void ResolveParents(CharacterModel& model, ReaderState& state, ErrorReport& repo
             part.parent = 1;
         }
     }
+}
+
+// A block still open at the end of the file swallowed every line after its opening line, the
+// animations among them; the character loads as read, with a report that says where the block began.
+void ReportUnclosedBlock(const CharacterModel& model, const ReaderState& state, ErrorReport& report,
+                         const std::string& source) {
+    std::string block;
+    std::int32_t line = 0;
+    if (state.anim.open) {
+        block = "animation \"" + model.Anim[static_cast<std::size_t>(state.anim.current)].name + "\"";
+        line = state.anim.openedAt;
+    } else if (state.depth > 0 && !state.partOpenedAt.empty()) {
+        if (state.depth == 2) {
+            block = "part " + std::to_string(state.currentPart) + " \"" + model.Part[state.currentPart].name + "\"";
+        } else {
+            block = state.depth == 1 ? "the character's block" : "a part block";
+        }
+        line = state.partOpenedAt.back();
+    } else {
+        return;
+    }
+    const char* closing = state.anim.open ? "\")\"" : "\"endpart\"";
+    report.Show(kReportBlockNotClosed, "Block not closed",
+                block + " opened at " + source + ", line " + std::to_string(line) + ", has no " + closing +
+                    "; every line after it was read as part of it");
 }
 
 // Empties the animations and resets the parts before a definition is read.
@@ -237,6 +269,7 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
                                                      std::to_string(kMaxAnimations));
                 }
                 OpenAnimBlock(model, state.anim, line);
+                state.anim.openedAt = lineNumber;
             }
         }
         if (state.anim.open) {
@@ -249,6 +282,7 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
     }
 
     ResolveParents(model, state, report, source);
+    ReportUnclosedBlock(model, state, report, source);
 
     std::int32_t axis = 0;
     if (FindPart(model, state.axisName, axis)) {

@@ -230,6 +230,37 @@ TEST(AnimationBlocks, PartLinesInsideABlockAreKeys) {
     EXPECT_EQ(r.model.AnimSet[0].track[1].keyLast, 1);
 }
 
+// A block that runs to the end of the file still loads as read, with report 1040 naming the block
+// and the line that opened it; closed blocks give none.
+TEST(UnclosedBlocks, AreReportedWithTheLineThatOpenedThem) {
+    const auto cut = [](std::size_t keep) {
+        return std::vector<std::string>(kTwoPartBlock.begin(), kTwoPartBlock.begin() + static_cast<long>(keep));
+    };
+    const struct {
+        std::vector<std::string> lines;
+        std::string text;  // empty: no report
+    } cases[] = {
+        {kTwoPartBlock, ""},
+        {cut(19), "animation \"nod\" opened at chars/t.ini, line 18, has no \")\""},
+        {cut(14), "part 2 \"head\" opened at chars/t.ini, line 13, has no \"endpart\""},
+        {cut(16), "the character's block opened at chars/t.ini, line 2, has no \"endpart\""},
+        {{"part.max[0] = 1", "part.anim[a]", "1, 10, 2"}, "animation \"a\" opened at chars/t.ini, line 2, has no"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Reader r;
+        r.Read(c.lines);
+        if (c.text.empty()) {
+            EXPECT_TRUE(r.reports.empty());
+            continue;
+        }
+        ASSERT_EQ(r.reports.size(), 1u);
+        EXPECT_EQ(r.report.ErrNumber, kReportBlockNotClosed);
+        EXPECT_EQ(r.report.ErrText[0], "Block not closed");
+        EXPECT_EQ(r.reports[0].second.rfind(c.text, 0), 0u) << r.reports[0].second;
+    }
+}
+
 TEST(AnimationBlocks, OpenOnlyOutsidePartBlocks) {
     Reader r;
     r.Read({"tev v1.00", "beginpart[0]", "max = 1", "part.anim[inside]", ")", "endpart", "part.anim[outside]", ")"});
@@ -405,8 +436,8 @@ TEST(Definitions, MalformedFilesEndWithTheirNumberOrLoad) {
     };
     const std::map<std::string, Outcome> expected = {
         {"binary_bytes.ini", {0, 0}},
-        {"block_animation_not_closed.ini", {0, 0}},
-        {"block_cut_inside_a_part.ini", {0, 0}},
+        {"block_animation_not_closed.ini", {0, kReportBlockNotClosed}},
+        {"block_cut_inside_a_part.ini", {0, kReportBlockNotClosed}},
         {"block_key_for_missing_part.ini", {kErrIndexOutOfRange, 0}},
         {"block_offset_overflow.ini", {kErrOverflow, 0}},
         {"block_parent_loop.ini", {0, kReportParentLoop}},
