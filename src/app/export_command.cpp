@@ -115,11 +115,18 @@ void ExportAnimation(engine::Engine& engine, std::int32_t a) {
     engine.SelectAnim(a);
     const std::int32_t before = engine.FramesWritten();
     const std::int64_t bound = TickBound(set);
+    bool wrote = false;
     for (std::int64_t tick = 0; tick < bound; ++tick) {
-        engine.Tick();
+        wrote = engine.Tick().has_value();
         // The scan step marks the entries when the animation is entered, so a check before the
         // first tick would see the previous run's marks.
         if (AllFired(set)) break;
+    }
+    // In the window at least one more tick passes after the last frame is written before a user can
+    // select the next animation. Without it the scan step's mark "an entry fired on this frame" would
+    // still stand and hold back an entry at frame 0 of the next animation by a whole period.
+    for (std::size_t extra = 0; wrote && extra <= model::ScanEntryCount(set); ++extra) {
+        wrote = engine.Tick().has_value();
     }
     std::cout << name << ": " << (engine.FramesWritten() - before) << " of " << set.scanCount << " frames written\n";
     if (AllFired(set)) return;
