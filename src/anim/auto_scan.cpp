@@ -2,8 +2,70 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <limits>
 
 namespace tev::anim {
+
+namespace {
+
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+using Due = std::pair<std::int64_t, std::uint32_t>;
+constexpr auto kLater = std::greater<Due>();
+
+// The first frame from `frame` on at which the entry's position matches: the remainder of the
+// frame's distance from `from` by the period, taken with truncating division (so with the sign of
+// the distance), equals `at`. kNever for an entry that cannot match any more: one whose `to` is 0
+// or below, whose period is 0, whose position lies outside the period, or whose negative position
+// lies behind the frame.
+std::int64_t NextMatch(const model::ScanType& e, std::int64_t frame) {
+    if (e.to <= 0) return kNever;
+    const std::int64_t period = std::int64_t{e.to} - e.from;
+    const std::int64_t m = period < 0 ? -period : period;
+    if (m == 0 || (e.at < 0 ? -std::int64_t{e.at} : std::int64_t{e.at}) >= m) return kNever;
+    // Frames whose distance from `from` is congruent to `at`: target + k m. A positive position
+    // needs a positive distance, a negative one a negative distance; 0 matches on both sides.
+    const std::int64_t target = std::int64_t{e.from} + e.at;
+    const std::int64_t first = frame + (((target - frame) % m) + m) % m;
+    if (e.at > 0) return std::max(first, target);
+    if (e.at < 0) return first <= target ? first : kNever;
+    return first;
+}
+
+void Push(ScanSchedule& s, std::int64_t next, std::size_t index) {
+    if (next == kNever) return;
+    s.due.emplace_back(next, static_cast<std::uint32_t>(index));
+    std::push_heap(s.due.begin(), s.due.end(), kLater);
+}
+
+Due Pop(ScanSchedule& s) {
+    std::pop_heap(s.due.begin(), s.due.end(), kLater);
+    const Due top = s.due.back();
+    s.due.pop_back();
+    return top;
+}
+
+void Rebuild(ScanSchedule& s, const model::AnimSetType& set, std::int32_t anim, std::int64_t frame) {
+    s.stale = false;
+    s.anim = anim;
+    s.frame = frame;
+    s.due.clear();
+    for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
+        if (!set.scan[i].done) Push(s, NextMatch(set.scan[i], frame), i);
+    }
+}
+
+// Brings the schedule to `frame`: entries whose match lay on a frame the step did not see take
+// their next match from here.
+void CatchUp(ScanSchedule& s, const model::AnimSetType& set, std::int64_t frame) {
+    s.frame = frame;
+    while (!s.due.empty() && s.due.front().first < frame) {
+        const std::uint32_t i = Pop(s).second;
+        Push(s, NextMatch(set.scan[i], frame), i);
+    }
+}
+
+}  // namespace
 
 void AutoScanStep(model::CharacterModel& model, model::ViewState& view, ScanState& scan, EngineHooks& hooks) {
     if (view.EngineHalted) return;
@@ -17,6 +79,7 @@ void AutoScanStep(model::CharacterModel& model, model::ViewState& view, ScanStat
     if (scan.lastAnim != a) {
         scan.lastAnim = a;
         for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) set.scan[i].done = false;
+        scan.schedule.stale = true;
         if (hooks.ListOpen()) {
             hooks.WriteListLine(kScanSeparator);
             // A write that fails is reported, and the report switches Auto Scan off: no frame may
@@ -30,25 +93,32 @@ void AutoScanStep(model::CharacterModel& model, model::ViewState& view, ScanStat
         scan.firedThisFrame = false;
     }
 
-    // lastAnim equals the current animation here, which is a valid index with scan entries.
-    const std::size_t count = model::ScanEntryCount(set);
-    for (std::size_t i = 0; i < count; ++i) {
-        model::ScanType& entry = set.scan[i];
-        if (entry.to <= 0 || entry.done) continue;
-        // Differences of 32-bit values are taken in 64 bits, where they cannot overflow. The remainder
-        // truncates, so it takes the sign of the frame's distance from `from`.
-        const std::int64_t period = static_cast<std::int64_t>(entry.to) - entry.from;
-        if (period == 0) continue;
-        const std::int64_t r = (static_cast<std::int64_t>(scan.lastFrame) - entry.from) % period;
-        if (r == entry.at && !scan.firedThisFrame) {
-            if (static_cast<std::size_t>(a) < model.AnimScanPos.size()) {
-                model.AnimScanPos[static_cast<std::size_t>(a)] = static_cast<std::int32_t>(i);
-            }
-            view.OutputRequested = true;
-            scan.firedThisFrame = true;
-            entry.done = true;
+    // lastAnim equals the current animation here, which is a valid index with scan entries. Of the
+    // entries whose position matches this frame, the lowest-indexed that is not done fires, unless
+    // one fired on this frame already; each fires once until the animation is entered again.
+    ScanSchedule& schedule = scan.schedule;
+    const std::int64_t frame = scan.lastFrame;
+    if (schedule.stale || schedule.anim != a || frame < schedule.frame) {
+        Rebuild(schedule, set, a, frame);
+    } else {
+        CatchUp(schedule, set, frame);
+    }
+    if (scan.firedThisFrame) return;
+    while (!schedule.due.empty() && schedule.due.front().first == frame) {
+        const std::uint32_t i = Pop(schedule).second;
+        if (scan.firedThisFrame) {
+            Push(schedule, NextMatch(set.scan[i], frame + 1), i);
+            continue;
         }
+        if (static_cast<std::size_t>(a) < model.AnimScanPos.size()) {
+            model.AnimScanPos[static_cast<std::size_t>(a)] = static_cast<std::int32_t>(i);
+        }
+        view.OutputRequested = true;
+        scan.firedThisFrame = true;
+        set.scan[i].done = true;
     }
 }
+
+std::size_t ScanEntriesLeft(const ScanState& scan) { return scan.schedule.due.size(); }
 
 }  // namespace tev::anim

@@ -18,6 +18,13 @@ inline constexpr const char* kScanSeparator = ";--------";
 // With the list open and Auto Scan on, an animation without a group number (scanNum < 1) is not
 // scanned at all. An entry whose period is 0 (to = from) never fires. Does nothing while EngineHalted
 // is set or no animation is selected.
+//
+// The step keeps the entries that can still fire ordered by the frame of their next match, so a
+// tick costs the entries of its own frame, not all of them.
 void AutoScanStep(model::CharacterModel& model, model::ViewState& view, ScanState& scan, EngineHooks& hooks);
+
+// How many entries of the animation the step last scanned can still fire while the frame counts on
+// from where it is: none once every entry has fired or can never match again.
+std::size_t ScanEntriesLeft(const ScanState& scan);
 
 }  // namespace tev::anim

@@ -1,8 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace tev::anim {
+
+// The scan entries of one animation that can still fire, each with the next frame at which its
+// position matches, so that the step finds the entries of a frame without walking all of them.
+// It is built afresh whenever it may no longer describe the entries: for another animation, after
+// an animation selection or a load (`stale`), and when the frame goes back.
+struct ScanSchedule {
+    bool stale = true;
+    std::int32_t anim = -1;
+    std::int64_t frame = 0;  // the frame it was last brought up to
+    // Min-heap of (next matching frame, entry index).
+    std::vector<std::pair<std::int64_t, std::uint32_t>> due;
+};
 
 // What the auto-scan step remembers between its calls. It starts all zero and survives loads, so
 // the first animation scanned, when it is animation 0, counts as unchanged.
@@ -10,6 +24,7 @@ struct ScanState {
     std::int32_t lastFrame = 0;
     std::int32_t lastAnim = 0;
     bool firedThisFrame = false;
+    ScanSchedule schedule;
 };
 
 // The state the animation engine keeps besides the model and the view. The application owns one

@@ -10,6 +10,7 @@ void SelectAnim(model::CharacterModel& model, EngineState& state, std::int32_t i
     model.AnimFrame = 0;
     model.CurrentAnim = index;
     state.placementReported = false;
+    state.scanState.schedule.stale = true;
     const int count = std::min<int>(model.PartCount, model::kMaxParts);
     for (int i = 1; i <= count; ++i) {
         model::PartType& part = model.Part[i];

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/commands.h"
+#include "anim/auto_scan.h"
 #include "base/error.h"
 #include "engine/engine.h"
 
@@ -118,9 +119,9 @@ void ExportAnimation(engine::Engine& engine, std::int32_t a) {
     bool wrote = false;
     for (std::int64_t tick = 0; tick < bound; ++tick) {
         wrote = engine.Tick().has_value();
-        // The scan step marks the entries when the animation is entered, so a check before the
-        // first tick would see the previous run's marks.
-        if (AllFired(set)) break;
+        // The scan step takes up the animation's entries on its first tick, so a check before it
+        // would see the previous animation's.
+        if (anim::ScanEntriesLeft(engine.anim.scanState) == 0) break;
     }
     // In the window at least one more tick passes after the last frame is written before a user can
     // select the next animation. Without it the scan step's mark "an entry fired on this frame" would
@@ -128,13 +129,19 @@ void ExportAnimation(engine::Engine& engine, std::int32_t a) {
     for (std::size_t extra = 0; wrote && extra <= model::ScanEntryCount(set); ++extra) {
         wrote = engine.Tick().has_value();
     }
-    std::cout << name << ": " << (engine.FramesWritten() - before) << " of " << set.scanCount << " frames written\n";
+    std::cout << name << ": " << (engine.FramesWritten() - before) << " of " << set.scanCount << " frames written"
+              << std::endl;
     if (AllFired(set)) return;
+    // The first few entries are named; a definition with thousands of them gets a count of the rest.
+    constexpr std::size_t kEntriesNamed = 20;
+    std::size_t unfired = 0;
     std::cerr << "tev export: warning: in animation \"" << name << "\" these scan entries never fired:";
     for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
         const auto& e = set.scan[i];
-        if (!e.done) std::cerr << " " << i + 1 << " (scan = " << e.from << ", " << e.to << ", " << e.at << ")";
+        if (e.done || ++unfired > kEntriesNamed) continue;
+        std::cerr << " " << i + 1 << " (scan = " << e.from << ", " << e.to << ", " << e.at << ")";
     }
+    if (unfired > kEntriesNamed) std::cerr << " and " << unfired - kEntriesNamed << " more";
     std::cerr << "\n";
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 namespace tev::anim {
 namespace {
@@ -202,6 +203,68 @@ TEST(ScanSeparator, ANewAnimationOnTheSameFrameNumberWaitsForTheNextFrame) {
     c.model.CurrentAnim = 1;
     EXPECT_FALSE(s.Step(1));
     EXPECT_EQ(s.Run(2, 60), (Fired{{51, 0}}));
+}
+
+// The step finds the entries of a frame through their next matching frames; it must fire exactly
+// what walking every entry on every call fires. Checked against that walk over random entries and
+// frame sequences that count on, stand still (paused), skip frames, start again at 0, and change
+// the animation.
+TEST(ScanFiring, TheScheduleFiresWhatWalkingEveryEntryFires) {
+    std::mt19937 random(20261207);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::vector<std::string>> anims(2);
+        for (auto& lines : anims) {
+            for (int e = pick(1, 12); e > 0; --e) {
+                const int from = pick(-6, 8);
+                lines.push_back("scan = " + std::to_string(from) + ", " + std::to_string(from + pick(-9, 9)) + ", " +
+                                std::to_string(pick(-9, 9)));
+            }
+        }
+        Character c = WithAnimations(anims);
+        // The walk over every entry, on copies of the entries and the step's state.
+        std::vector<std::vector<model::ScanType>> entries = {c.model.AnimSet[0].scan, c.model.AnimSet[1].scan};
+        std::int32_t lastFrame = 0, lastAnim = 0;
+        bool firedThisFrame = false;
+        const auto walk = [&](std::int32_t a, std::int32_t frame) {
+            if (lastAnim != a) {
+                lastAnim = a;
+                for (auto& e : entries[static_cast<std::size_t>(a)]) e.done = false;
+            }
+            if (lastFrame != frame) lastFrame = frame, firedThisFrame = false;
+            auto& list = entries[static_cast<std::size_t>(a)];
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                auto& e = list[i];
+                const std::int64_t period = std::int64_t{e.to} - e.from;
+                if (e.to <= 0 || e.done || period == 0 || firedThisFrame) continue;
+                if ((std::int64_t{frame} - e.from) % period == e.at) {
+                    firedThisFrame = e.done = true;
+                    return static_cast<int>(i);
+                }
+            }
+            return -1;
+        };
+        Scanner s{c};
+        std::int32_t frame = 0;
+        for (int call = 0; call < 300; ++call) {
+            const int move = pick(0, 19);
+            if (move == 0) {
+                SelectAnim(c.model, c.state, pick(0, 1));
+                frame = 0;
+            } else if (move == 1) {
+                frame = 0;
+            } else if (move == 2) {
+                frame += pick(2, 30);
+            } else if (move > 3) {
+                ++frame;
+            }
+            const bool fired = s.Step(frame);
+            const int expected = walk(c.model.CurrentAnim, frame);
+            ASSERT_EQ(fired ? c.model.AnimScanPos[static_cast<std::size_t>(c.model.CurrentAnim)] : -1, expected)
+                << "call " << call << " frame " << frame;
+        }
+    }
 }
 
 }  // namespace
