@@ -78,7 +78,16 @@ std::optional<int> ParseModeArguments(const std::string& mode, const char* usage
 }
 
 std::filesystem::path AppFolderFrom(CommandLine& line, const char* argv0) {
-    return FindAppFolder(line.TakeOption("--home").value_or(""), argv0);
+    const std::optional<std::string> option = line.TakeOption("--home");
+    if (option) {
+        // A folder that is not there is a mistake on the command line, said at once rather than as
+        // a missing file deep inside it.
+        std::error_code ec;
+        if (option->empty() || !std::filesystem::is_directory(*option, ec)) {
+            throw UsageError{"--home " + *option + " is not a folder"};
+        }
+    }
+    return FindAppFolder(option.value_or(""), argv0);
 }
 
 int ParseIntOption(const std::string& name, const std::string& value) {

@@ -167,6 +167,13 @@ int RunPose(std::vector<std::string> args, const char* argv0) {
     try {
         engine.SetupPreview(kPreviewWidth, kPreviewHeight, 0);
         engine.Load(name);
+        const auto animations = static_cast<std::int64_t>(engine.model.AnimSet.size());
+        if (animIndex < -1 || animIndex >= animations) {
+            std::cerr << "tev pose: --anim " << animIndex << " is not an animation of " << name << ", which has "
+                      << animations << " (0 to " << animations - 1 << ", or -1 for the defined pose)\n"
+                      << kUsage;
+            return 2;
+        }
         engine.SelectAnim(animIndex);
         if (zoom) engine.view.ViewZoom = *zoom;
         if (angle) engine.view.ViewAngle = *angle;

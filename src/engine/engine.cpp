@@ -40,7 +40,14 @@ void Engine::SetupPreview(std::int32_t width, std::int32_t height, std::int32_t 
 
 model::DefinitionInfo Engine::Load(const std::string& name, const LoadedHandler& loaded) {
     return LoadWith([&] { return model::ReadDefinition(model, view, report, appFolder_, name); },
-                    [&] { return render::ReadPartImage(appFolder_, model.ResName); }, loaded);
+                    [&] {
+                        if (model.ResName.empty()) {
+                            throw Error(kErrBadFileName, "Bad file name: chars/" + name +
+                                                             " names no part image (its res line is missing or empty)");
+                        }
+                        return render::ReadPartImage(appFolder_, model.ResName);
+                    },
+                    loaded);
 }
 
 model::DefinitionInfo Engine::LoadFromMemory(std::string_view definition, const std::string& shown,

@@ -150,6 +150,9 @@ TEST_F(ExportTest, WrongArgumentsExitWith2AndErrorsWith1) {
     EXPECT_EQ(Export({"tiny.ini", "--size", "0x10"}).status, 2);
     EXPECT_EQ(Export({"tiny.ini", "--anim", "x"}).status, 2);
     EXPECT_EQ(Export({"tiny.ini", "--frobnicate"}).status, 2);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunExport({"--home", (home / "nowhere").string(), "tiny.ini"}, "tev"), 2);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("nowhere is not a folder"), std::string::npos);
     const ExportRun missing = Export({"missing.ini"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("error 53: File not found: "), std::string::npos);

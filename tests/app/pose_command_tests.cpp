@@ -111,7 +111,8 @@ TEST(PoseCommand, ExitStatuses) {
     EXPECT_EQ(missing.err.rfind("error ", 0), 0u) << missing.err;
 
     for (const char* args : {"", "pose.ini --ticks -1", "pose.ini --ticks many", "pose.ini --angle abc",
-                             "pose.ini --angle inf", "pose.ini --zoom 1e3", "pose.ini --anim", "pose.ini --frames 3",
+                             "pose.ini --angle inf", "pose.ini --zoom 1e3", "pose.ini --anim", "pose.ini --anim 3", "pose.ini --anim -2",
+                             "pose.ini --frames 3",
                              "pose.ini pose.ini"}) {
         const ProgramRun run = Pose(args);
         EXPECT_EQ(run.status, 2) << args;

@@ -88,6 +88,17 @@ TEST_F(EngineTest, AFailedLoadLeavesTheEngineHaltedUntilALoadSucceeds) {
         EXPECT_EQ(engine.model.AnimFrame, 0);
     };
     failing("missing.ini", {});
+    // A definition without a part image (and no name kept from an earlier one) is named as such,
+    // not as a folder that cannot be read.
+    WriteFileAtomically(home / "chars" / "nores.ini", "tev v1.00\nbeginpart[0]\nmax = 1\nendpart\n", "nores.ini");
+    try {
+        Engine fresh(home);
+        fresh.Load("nores.ini");
+        ADD_FAILURE() << "nores.ini loaded";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), kErrBadFileName);
+        EXPECT_EQ(e.description(), "Bad file name: chars/nores.ini names no part image (its res line is missing or empty)");
+    }
     failing("20.ini", [](const model::DefinitionInfo&) { throw Error(kErrFileNotFound, "File not found: x"); });
     engine.Load("20.ini");
     EXPECT_FALSE(engine.view.EngineHalted);
