@@ -3,6 +3,7 @@
 #include "anim/part_placement.h"
 #include "base/error.h"
 #include "base/numeric.h"
+#include "model/part_context.h"
 #include "model/preparation.h"
 
 #include <algorithm>
@@ -129,7 +130,11 @@ void PosePass(CharacterModel& model, ViewState& view, model::ErrorReport& report
     for (int n = 1; n <= count; ++n) {
         const int p = model.EvalOrder[static_cast<std::size_t>(n)];
         if (p < 1 || p >= model::kPartSlots) continue;
-        TakeTurn(model, view, report, state, p);
+        try {
+            TakeTurn(model, view, report, state, p);
+        } catch (const Error& e) {
+            throw model::WithPartContext(e, model, p);
+        }
     }
 
     // The frame counter stops at its largest value instead of wrapping to negative frames.

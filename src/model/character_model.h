@@ -139,6 +139,8 @@ struct CharacterModel {
     std::int32_t CurrentAnim = 0;
     std::array<std::uint8_t, kPartSlots> DrawOrder{};
     std::array<std::uint8_t, kPartSlots> EvalOrder{};
+    // The definition the model was read from, as messages name it ("chars/20.ini").
+    std::string source;
 
     // True when CurrentAnim selects an element of AnimSet; any other value plays the defined pose.
     bool HasCurrentAnim() const {

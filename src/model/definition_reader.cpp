@@ -241,6 +241,7 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
                                    const std::vector<std::string>& lines, const std::string& source) {
     ReaderState state;
     ResetForRead(model);
+    model.source = source;
 
     if (lines.empty()) throw IndexError(source + " is empty");
 

@@ -1,6 +1,7 @@
 #include "render/compositor.h"
 
 #include "base/numeric.h"
+#include "model/part_context.h"
 #include "render/overlay.h"
 #include "render/part_geometry.h"
 #include "render/raster.h"
@@ -92,6 +93,30 @@ void DrawPart(Picture& target, const PartCache& cache, std::int64_t originX, std
     }
 }
 
+// Marks a highlighted part on the preview: the outline of its turned rectangle, a cross on its
+// pivot, and a leader line from its label in the bottom right corner.
+void MarkPart(Picture& p0, std::int32_t W, std::int32_t H, const model::PartType& part, const PartBox& box,
+              std::int32_t vx, std::int32_t vy, Color overlay) {
+    const std::int32_t px = AddInt32(vx, part.posX, "part mark");
+    const std::int32_t py = AddInt32(vy, part.posY, "part mark");
+    std::int32_t cx[4];
+    std::int32_t cy[4];
+    for (int k = 0; k < 4; ++k) {
+        cx[k] = AddInt32(px, box.cornerX[k], "part mark");
+        cy[k] = AddInt32(py, box.cornerY[k], "part mark");
+    }
+    OverlayLine(p0, cx[0], cy[0], cx[1], cy[1], overlay, OverlayMode::Line, overlay);
+    OverlayLine(p0, cx[0], cy[0], cx[2], cy[2], overlay, OverlayMode::Line, overlay);
+    OverlayLine(p0, cx[2], cy[2], cx[3], cy[3], overlay, OverlayMode::Line, overlay);
+    OverlayLine(p0, cx[1], cy[1], cx[3], cy[3], overlay, OverlayMode::Line, overlay);
+    OverlayLine(p0, SubInt32(px, 4, "part mark"), py, AddInt32(px, 5, "part mark"), py, overlay, OverlayMode::Line,
+                overlay);
+    OverlayLine(p0, px, SubInt32(py, 4, "part mark"), px, AddInt32(py, 5, "part mark"), overlay, OverlayMode::Line,
+                overlay);
+    OverlayLine(p0, W - 72, H - 25, px, py, overlay, OverlayMode::Line, overlay);
+    OverlayText(p0, W - 72, H - 30, "[" + part.name + "]");
+}
+
 }  // namespace
 
 ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, const model::ViewState& view,
@@ -120,7 +145,7 @@ ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, con
         if (p < 1 || p > model.PartCount) continue;
         model::PartType& part = model.Part[static_cast<std::size_t>(p)];
         if (part.layer < 1 || !part.visible || !part.placementValid) continue;
-
+        try {
         const PartBox box = ComputePartBox(part);
         const std::int32_t x = AddInt32(box.boxX, part.posX, "part box");
         const std::int32_t y = AddInt32(box.boxY, part.posY, "part box");
@@ -140,27 +165,7 @@ ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, con
         const bool previewTexture = !(view.ShowMask && part.highlight < 1);
         DrawPart(state.P0, cache, vx, vy, ox, oy, previewTexture);
 
-        if (part.highlight >= 1) {
-            const std::int32_t px = AddInt32(vx, part.posX, "part mark");
-            const std::int32_t py = AddInt32(vy, part.posY, "part mark");
-            std::int32_t cx[4];
-            std::int32_t cy[4];
-            for (int k = 0; k < 4; ++k) {
-                cx[k] = AddInt32(px, box.cornerX[k], "part mark");
-                cy[k] = AddInt32(py, box.cornerY[k], "part mark");
-            }
-            Picture& p0 = state.P0;
-            OverlayLine(p0, cx[0], cy[0], cx[1], cy[1], overlay, OverlayMode::Line, overlay);
-            OverlayLine(p0, cx[0], cy[0], cx[2], cy[2], overlay, OverlayMode::Line, overlay);
-            OverlayLine(p0, cx[2], cy[2], cx[3], cy[3], overlay, OverlayMode::Line, overlay);
-            OverlayLine(p0, cx[1], cy[1], cx[3], cy[3], overlay, OverlayMode::Line, overlay);
-            OverlayLine(p0, SubInt32(px, 4, "part mark"), py, AddInt32(px, 5, "part mark"), py, overlay, OverlayMode::Line,
-                        overlay);
-            OverlayLine(p0, px, SubInt32(py, 4, "part mark"), px, AddInt32(py, 5, "part mark"), overlay, OverlayMode::Line,
-                        overlay);
-            OverlayLine(p0, W - 72, H - 25, px, py, overlay, OverlayMode::Line, overlay);
-            OverlayText(p0, W - 72, H - 30, "[" + part.name + "]");
-        }
+        if (part.highlight >= 1) MarkPart(state.P0, W, H, part, box, vx, vy, overlay);
 
         bounds.minX = std::min(bounds.minX, x);
         bounds.minY = std::min(bounds.minY, y);
@@ -168,6 +173,9 @@ ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, con
         bounds.maxY = std::max(bounds.maxY, AddInt32(y, h, "frame bounds"));
 
         if (view.OutputRequested) DrawPart(state.P2Pic, cache, ox, oy, ox, oy, !view.ShowMask);
+        } catch (const Error& e) {
+            throw model::WithPartContext(e, model, p);
+        }
     }
 
     const std::int32_t anim = model.HasCurrentAnim() ? model.CurrentAnim : -1;

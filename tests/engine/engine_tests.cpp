@@ -134,5 +134,34 @@ TEST_F(EngineTest, ATickWritesTheFrameItsScanEntryMarks) {
     EXPECT_TRUE(reports.empty());
 }
 
+// An error that a part's geometry raises while a frame is drawn names the part, the animation, the
+// frame and the definition line of the key in force.
+TEST_F(EngineTest, AnErrorInAFrameNamesThePartWhereItStands) {
+    const std::string definition =
+        "tev v1.00\nbeginpart[0]\nres = 20.bmp\nmax = 1\nbeginpart[1] body\nlayer = 1\nparent = 0\n"
+        "rect = 4, 4, 30, 40\ncenter = 15, 37\npos = 0, 0, 0, 45\nscale = 30000000, 1\nendpart\nendpart\n"
+        "part.anim[grow]\n1, 10, 4, 1\n)\n";
+    WriteFileAtomically(home / "chars" / "huge.ini", definition, "huge.ini");
+    engine.Load("huge.ini");
+    engine.SelectAnim(0);
+    try {
+        engine.Tick();
+        ADD_FAILURE() << "the frame was drawn";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), kErrOverflow);
+        EXPECT_NE(e.description().find("(part 1 \"body\" in animation \"grow\" at frame 1, key of chars/huge.ini line 15)"),
+                  std::string::npos)
+            << e.description();
+    }
+    engine.SelectAnim(-1);
+    try {
+        engine.Tick();
+        ADD_FAILURE() << "the frame was drawn";
+    } catch (const Error& e) {
+        EXPECT_NE(e.description().find("(part 1 \"body\" in the defined pose of chars/huge.ini)"), std::string::npos)
+            << e.description();
+    }
+}
+
 }  // namespace
 }  // namespace tev::engine
