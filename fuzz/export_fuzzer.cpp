@@ -2,8 +2,9 @@
 // image is loaded as the load command loads it, then every animation is scanned for a few ticks with
 // the sffmaker list on, its marked frames going through the compositor and the output step, and the
 // defined pose is written once with each of the three writers. Everything goes to a temporary
-// application folder that is emptied after each input. Besides crashes and sanitizer findings, a
-// temporary file left behind or a file written outside the pic folder is a finding.
+// application folder that is emptied after each input and removed when the process ends. Besides
+// crashes and sanitizer findings, a temporary file left behind or a file written outside the pic
+// folder is a finding.
 #include "base/error.h"
 #include "engine/engine.h"
 #include "fuzz_home.h"
@@ -112,6 +113,12 @@ void Export(const std::string_view bytes, const fs::path& home) {
 }
 
 }  // namespace
+
+// The application folder and its watcher are made before libFuzzer starts any thread of its own.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    tev::fuzzing::FuzzHome();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fs::path& home = tev::fuzzing::FuzzHome();

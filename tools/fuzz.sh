@@ -91,5 +91,12 @@ for target in "${targets[@]}"; do
   grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" | sed "s/^/  /" || true
   echo "  corpus: $(find "$corpus" -type f | wc -l) files"
 done
+# The export target removes its application folder, tev-fuzz-<pid>, however it ends; should both it
+# and its watcher have been killed, the folder is removed here once no process of that number runs.
+for folder in "${TMPDIR:-/tmp}"/tev-fuzz-*; do
+  pid="${folder##*/tev-fuzz-}"
+  [[ "$pid" =~ ^[0-9]+$ ]] || continue
+  [ -d "/proc/$pid" ] || rm -rf -- "$folder"
+done
 echo "fuzz: $passed passed, $failed failed"
 exit $status

@@ -1,5 +1,8 @@
 #include "app/commands.h"
+#include "base/error.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -17,9 +20,20 @@ constexpr const char* kUsage =
     "  gallery       open a window with every control of the toolkit in every look\n"
     "Run \"tev <mode> --help\" for the options of a mode.\n";
 
-}  // namespace
+// Flushes standard output and reports a write that failed (a full disk, a closed pipe end): the
+// program must not end with status 0 when what it printed was lost.
+int FinishStandardOutput(int status) {
+    errno = 0;
+    std::cout.flush();
+    const bool failed = std::cout.fail() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (!failed) return status;
+    const int code = errno;
+    std::cerr << "tev: error " << tev::kErrFileWrite << ": Cannot write standard output"
+              << (code != 0 ? std::string(": ") + std::strerror(code) : std::string()) << "\n";
+    return status == 0 ? 1 : status;
+}
 
-int main(int argc, char** argv) {
+int Dispatch(int argc, char** argv) {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::cout << kUsage;
         return 0;
@@ -37,3 +51,7 @@ int main(int argc, char** argv) {
     std::cerr << "tev: unknown mode \"" << mode << "\"\n" << kUsage;
     return 2;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return FinishStandardOutput(Dispatch(argc, argv)); }

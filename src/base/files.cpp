@@ -3,7 +3,9 @@
 #include "base/error.h"
 #include "base/text_encoding.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,15 +103,44 @@ std::vector<std::string> ReadTextLines(const fs::path& path, const std::string& 
     return SplitLines(DecodeText(ReadFileBytes(path, shown, maxBytes)).text);
 }
 
-void WriteFileAtomically(const fs::path& path, std::string_view bytes, const std::string& shown) {
-    std::string temporary = path.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        throw Error(kErrFileWrite, "Cannot write " + shown + ": " + SystemText(errno));
+TemporaryFile CreateFileBeside(const fs::path& path, const std::string& shown) {
+    struct stat existing {};
+    const bool replacing = ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    // Names are drawn until one is free; O_EXCL makes the creation fail rather than open a file or
+    // follow a link that appeared under the name meanwhile. Created with 0666, the kernel applies
+    // the umask as to any new file.
+    static std::atomic<std::uint64_t> counter{0};
+    constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                         (static_cast<std::uint64_t>(::getpid()) << 32);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        seed += 0x9E3779B97F4A7C15ull * (counter.fetch_add(1) + 1);
+        std::uint64_t bits = seed;
+        TemporaryFile file;
+        file.name = path.string() + ".";
+        for (int i = 0; i < 6; ++i, bits /= 62) file.name += kLetters[bits % 62];
+        file.fd = ::open(file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (file.fd < 0) {
+            if (errno == EEXIST) continue;
+            throw Error(kErrFileWrite, "Cannot write " + shown + ": " + SystemText(errno));
+        }
+        if (replacing && ::fchmod(file.fd, existing.st_mode & 0777) != 0) {
+            const int code = errno;
+            ::close(file.fd);
+            ::unlink(file.name.c_str());
+            throw Error(kErrFileWrite, "Cannot write " + shown + ": " + SystemText(code));
+        }
+        return file;
     }
+    throw Error(kErrFileWrite, "Cannot write " + shown + ": no free temporary name beside it");
+}
+
+void WriteFileAtomically(const fs::path& path, std::string_view bytes, const std::string& shown) {
+    const TemporaryFile temporary = CreateFileBeside(path, shown);
+    const int fd = temporary.fd;
     const auto fail = [&](int code) {
         ::close(fd);
-        ::unlink(temporary.c_str());
+        ::unlink(temporary.name.c_str());
         throw Error(kErrFileWrite, "Cannot write " + shown + ": " + SystemText(code));
     };
     std::size_t written = 0;
@@ -121,16 +152,16 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes, const std
         }
         written += static_cast<std::size_t>(n);
     }
-    // mkstemp creates the file readable by its owner only; give it the usual permissions.
-    ::fchmod(fd, 0644);
     if (::close(fd) != 0) {
         const int code = errno;
-        ::unlink(temporary.c_str());
+        ::unlink(temporary.name.c_str());
         throw Error(kErrFileWrite, "Cannot write " + shown + ": " + SystemText(code));
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    // rename replaces the name itself: a symbolic link there is replaced, not followed, and a hard
+    // link's other names keep the old contents.
+    if (std::rename(temporary.name.c_str(), path.c_str()) != 0) {
         const int code = errno;
-        ::unlink(temporary.c_str());
+        ::unlink(temporary.name.c_str());
         throw Error(kErrFileWrite, "Cannot write " + shown + ": " + SystemText(code));
     }
 }

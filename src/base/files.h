@@ -30,9 +30,22 @@ std::string ReadFileBytes(const std::filesystem::path& path, const std::string& 
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path, const std::string& shown,
                                        std::size_t maxBytes = kMaxReadBytes);
 
+// A new, empty file beside `path` under a free temporary name, "<path>.XXXXXX", open for writing.
+struct TemporaryFile {
+    int fd = -1;
+    std::string name;
+};
+
+// Creates the temporary file that is written and then renamed over `path`. Its permission bits are
+// those of the regular file now at `path`, so that replacing a file keeps them; when there is none
+// (or a link is there, which is not followed) they are the usual ones of a new file, 0666 less the
+// umask. Raises 75 naming `shown` when the file cannot be made.
+TemporaryFile CreateFileBeside(const std::filesystem::path& path, const std::string& shown);
+
 // Writes a file in full or not at all: the bytes go to a temporary file in the same folder, which is
 // renamed into place; on failure the temporary file is removed, an earlier file of that name is left
-// as it was, and error 75 names the path.
+// as it was, and error 75 names the path. The rename replaces whatever is at the name: a link there is
+// replaced, never written through.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          const std::string& shown);
 

@@ -116,7 +116,8 @@ render::FrameOutput Engine::RunOutputStep(const render::ComposedFrame& frame) {
     view.EngineHalted = true;
     render::FrameOutput output = render::WriteOutputFrame(render, model, view, report, frame, name, appFolder_ / "pic");
     if (!output.path.empty()) ++framesWritten_;
-    if (list_.IsOpen() && !output.listEntry.empty()) WriteListEntry(output.listEntry);
+    // The list names only frames that exist: a frame whose write failed gets no entry.
+    if (list_.IsOpen() && !output.listEntry.empty() && !output.path.empty()) WriteListEntry(output.listEntry);
     view.OutputRequested = false;
     view.ScreenInfo.bitsPerPixel = displayBitsPerPixel_;
     view.EngineHalted = false;

@@ -1,7 +1,6 @@
 #include "render/frame_output.h"
 
 #include "base/error.h"
-#include "base/files.h"
 #include "base/numeric.h"
 #include "model/text_utilities.h"
 #include "render/bmp_writer.h"
@@ -152,7 +151,9 @@ FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& mo
     try {
         std::error_code ec;
         fs::create_directories(picFolder, ec);
-        const fs::path path = ResolvePath(picFolder, output.fileName);
+        // The name is used exactly as made: a file whose name differs only in letter case is another
+        // file and stays as it is.
+        const fs::path path = picFolder / output.fileName;
         if (view.Use256Colors && view.UseSystemPalette) {
             WriteBmpSystem(state.P2PicSave, path, shown);
         } else if (view.Use256Colors) {

@@ -1,11 +1,13 @@
 #include "render/sff_list.h"
 
 #include "base/error.h"
+#include "base/files.h"
 #include "base/text_encoding.h"
 #include "model/text_utilities.h"
 #include "render/frame_output.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -17,9 +19,17 @@ SffList::~SffList() { Close(); }
 
 void SffList::Open(const fs::path& path, const std::string& shown) {
     Close();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        throw Error(kErrFileWrite, "Cannot write " + shown + ": " + std::strerror(errno));
+    // The list is made under a temporary name and renamed over whatever has its name, so that a link
+    // there is replaced rather than written through; the header and the entries are then written
+    // through this descriptor. The rename comes before the header so that the space of an earlier
+    // list (which may have filled the disk) is free for the new one.
+    const TemporaryFile temporary = CreateFileBeside(path, shown);
+    std::FILE* file = nullptr;
+    if (std::rename(temporary.name.c_str(), path.c_str()) != 0 || (file = ::fdopen(temporary.fd, "wb")) == nullptr) {
+        const int code = errno;
+        ::close(temporary.fd);
+        ::unlink(temporary.name.c_str());
+        throw Error(kErrFileWrite, "Cannot write " + shown + ": " + std::strerror(code));
     }
     // Unbuffered, so that a failed write leaves nothing behind in a buffer that closing the file
     // would flush later, after the list has been cut back.

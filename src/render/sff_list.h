@@ -24,8 +24,9 @@ public:
     SffList& operator=(const SffList&) = delete;
     ~SffList();
 
-    // Creates or empties the file and writes the header. Raises error 75 naming `shown` when the
-    // file cannot be created or written; the list is closed then.
+    // Creates the file afresh with the header, replacing whatever has its name (a link there is
+    // replaced, not written through). Raises error 75 naming `shown` when the file cannot be created
+    // or written; the list is closed then.
     void Open(const std::filesystem::path& path, const std::string& shown);
     // Closes the file; closing a closed list does nothing.
     void Close();

@@ -176,6 +176,14 @@ TEST_F(OutputTest, AFailedWriteIsReportedAndTheStepStillEndsNormally) {
     EXPECT_EQ(owner.FramesWritten(), 0);
 }
 
+TEST_F(OutputTest, AFileNamedLikeTheFrameButForLetterCaseIsAnotherFile) {
+    fs::create_directories(root / "pic");
+    { std::ofstream(root / "pic" / "ABC_default_0.bmp") << "leftover"; }
+    WriteFrame();
+    EXPECT_EQ(ReadFileBytes(root / "pic" / "ABC_default_0.bmp", "f"), "leftover");
+    EXPECT_EQ(ReadBmpFile(root / "pic" / "abc_default_0.bmp", "f").width, 2);
+}
+
 TEST_F(OutputTest, AListThatCannotBeOpenedIsReportedAndStaysOff) {
     Listen();
     { std::ofstream(root / "pic") << "not a folder"; }

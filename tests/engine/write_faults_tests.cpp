@@ -19,6 +19,7 @@
 #include <functional>
 #include <set>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace tev::render {
 namespace {
@@ -265,6 +266,70 @@ TEST_F(WriteFaultTest, TheListHoldsOnlyWholeEntriesWhenTheDiskFills) {
     list.WriteLines(entry);
     list.Close();
     EXPECT_EQ(FileText(pic / "_abc.txt"), header + "abc_walk_0001.pcx\r\n5\r\n001\r\n-123\r\n4567\r\n");
+}
+
+// What is at an output's name is replaced, never written through: a symbolic link's target and a
+// hard link's other name keep their contents. A replaced file keeps its permission bits; a new one
+// gets those the umask leaves.
+TEST_F(WriteFaultTest, OutputNamesAreReplacedNotWrittenThroughAndKeepTheirPermissions) {
+    const std::string entry[] = {"abc_walk_0001.pcx", "5", "001", "0", "0"};
+    std::vector<Writer> writers = FrameWriters(state.OutputPalette);
+    writers.push_back({"sffmaker list", [this, &entry](const Picture&, const fs::path& f, const std::string& s) {
+                           list.Open(f, s);
+                           list.WriteLines(entry);
+                           list.Close();
+                       }});
+    const fs::path outside = root / "outside";
+    const fs::path name = pic / "out";
+    const auto mode = [](const fs::path& p) { return fs::symlink_status(p).permissions() & fs::perms::mask; };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        for (const bool symbolic : {true, false}) {
+            SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+            fs::remove(name);
+            WriteFileAtomically(outside, "target", "outside");
+            if (symbolic) {
+                fs::create_symlink(outside, name);
+            } else {
+                fs::create_hard_link(outside, name);
+            }
+            w.write(frame, name, "pic/out");
+            EXPECT_EQ(FileText(outside), "target");
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
+            EXPECT_EQ(fs::hard_link_count(name), 1u);
+            EXPECT_NE(FileText(name), "target");
+        }
+        for (const fs::perms kept : {fs::perms::owner_read | fs::perms::owner_write,
+                                     fs::perms::owner_all | fs::perms::group_read | fs::perms::others_exec}) {
+            fs::permissions(name, kept);
+            w.write(frame, name, "pic/out");
+            EXPECT_EQ(mode(name), kept);
+        }
+        fs::remove(name);
+        const mode_t old = ::umask(027);
+        w.write(frame, name, "pic/out");
+        ::umask(old);
+        EXPECT_EQ(mode(name), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        EXPECT_EQ(Entries(), (std::set<std::string>{"out"}));
+    }
+}
+
+// A frame whose write failed gets no list entry; the list names only frames that exist.
+TEST_F(WriteFaultTest, AFrameThatWasNotWrittenGetsNoListEntry) {
+    const int walk = AddAnim("walk", 5);
+    model.CurrentAnim = walk;
+    ASSERT_TRUE(owner.SwitchListOn());
+    fs::create_directories(pic / "abc_walk_s001.bmp");
+    std::vector<std::int32_t> numbers;
+    report.onShow = [&numbers](const model::ErrorReport& r) { numbers.push_back(r.ErrNumber); };
+    WriteFrame();
+    WriteFrame();
+    owner.SwitchListOff();
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{kErrFileWrite}));
+    const std::string text = FileText(pic / "_abc.txt");
+    EXPECT_EQ(text.find("s001"), std::string::npos) << text;
+    EXPECT_EQ(text.find(";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\nabc_walk_s002.pcx\r\n5\r\n002\r\n"), 0u)
+        << text;
 }
 
 }  // namespace
