@@ -29,7 +29,7 @@ int FinishStandardOutput(int status) {
     if (!failed) return status;
     const int code = errno;
     std::cerr << "tev: error " << tev::kErrFileWrite << ": Cannot write standard output"
-              << (code != 0 ? std::string(": ") + std::strerror(code) : std::string()) << "\n";
+              << ": " << (code != 0 ? std::strerror(code) : "an earlier write failed") << "\n";
     return status == 0 ? 1 : status;
 }
 
