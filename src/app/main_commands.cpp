@@ -1,6 +1,6 @@
 #include "app/definition_picker.h"
 #include "app/main_window.h"
-
+#include "render/part_image.h"
 
 namespace tev::app {
 
@@ -24,7 +24,7 @@ void MainWindow::LoadDefinition() {
 void MainWindow::LoadControls(const model::DefinitionInfo& info) {
     auto& view = engine.view;
     AXFrame[kFrameSffList]->SetVisible(info.showAxisGroup);
-    partImageMarked = engine.render.Pic_Ori;
+    render::MakeIndexedCopy(engine.render.partImage, partImageMarked, 0, 0, 0, 0, -1);
     Pic_Ori->Move(Pic_Ori->left(), Pic_Ori->top(), partImageMarked.width(), partImageMarked.height());
     Pic_Ori->Show(partImageMarked);
     GrowForPartImage();

@@ -70,15 +70,29 @@ fs::path ResolvePath(const fs::path& base, std::string_view relative) {
 std::string ReadFileBytes(const fs::path& path, const std::string& shown, std::size_t maxBytes) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) throw Error(kErrBadFileName, "Bad file name: " + shown + " is a folder");
-    if (const auto size = fs::file_size(path, ec); !ec && size > maxBytes) {
-        throw Error(kErrOutOfMemory, "File too large: " + shown + " holds " + std::to_string(size) +
-                                         " bytes, more than " + std::to_string(maxBytes));
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    // Opened without blocking and checked before reading: a FIFO would wait for a writer and a
+    // device could deliver bytes without end.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         const int code = errno;
         if (code == ENOENT || code == ENOTDIR) throw Error(kErrFileNotFound, "File not found: " + shown);
         if (code == ENAMETOOLONG) throw Error(kErrBadFileName, "Bad file name: " + shown);
+        throw Error(kErrFileNotFound, "Cannot open " + shown + ": " + SystemText(code));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw Error(kErrBadFileName, "Bad file name: " + shown + " is not a regular file");
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        throw Error(kErrOutOfMemory, "File too large: " + shown + " holds " + std::to_string(info.st_size) +
+                                         " bytes, more than " + std::to_string(maxBytes));
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int code = errno;
+        ::close(fd);
         throw Error(kErrFileNotFound, "Cannot open " + shown + ": " + SystemText(code));
     }
     std::string bytes;

@@ -21,7 +21,8 @@ std::filesystem::path FindAppFolder(const std::string& homeOption, const char* a
 std::filesystem::path ResolvePath(const std::filesystem::path& base, std::string_view relative);
 
 // Reads a whole file. Raises 53 "File not found: <shown>" when it is missing, 52 when the name is
-// unusable (empty, or a folder), 7 when the file holds more than `maxBytes`, and 75 on a read error.
+// unusable (empty, a folder, or not a regular file such as a FIFO or a device, refused without
+// waiting), 7 when the file holds more than `maxBytes`, and 75 on a read error.
 // `shown` is the name used in messages.
 std::string ReadFileBytes(const std::filesystem::path& path, const std::string& shown,
                           std::size_t maxBytes = kMaxReadBytes);

@@ -13,7 +13,6 @@ namespace {
 
 // Densities beyond this (25,400 dots per inch) are taken as a damaged header, not as a real value.
 constexpr std::int64_t kMaxPixelsPerMetre = 1000000;
-constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
 
 // The fields of the file header and of the bitmap header that decoding uses. Core headers store
 // 16-bit sizes and no compression, size or colour count; those read as 0 here.
@@ -171,8 +170,11 @@ void BmpDecoder::CheckDimensions(BmpHeader& header) const {
     if (header.topDown && header.Compressed()) Fail("a compressed image cannot be stored top-down");
     const std::int64_t height = header.topDown ? -header.height : header.height;
     header.height = height;
-    if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPixels) {
-        Fail("the image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is too large");
+    if (width > kMaxPartImageSide || height > kMaxPartImageSide || width * height > kMaxPartImagePixels) {
+        throw Error(kErrBadImage, shown_ + ": the image of " + std::to_string(width) + " x " + std::to_string(height) +
+                                      " pixels is too large; a part image has at most " +
+                                      std::to_string(kMaxPartImageSide) + " pixels on a side and " +
+                                      std::to_string(kMaxPartImagePixels) + " pixels in all");
     }
     const std::int64_t xDensity = header.xDensity;
     const std::int64_t yDensity = header.yDensity;

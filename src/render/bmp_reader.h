@@ -36,6 +36,10 @@ struct IndexedImage {
     }
 };
 
+// The largest part image: its side, and its pixels in all (64 MiB of indices).
+inline constexpr int kMaxPartImageSide = 16384;
+inline constexpr std::int64_t kMaxPartImagePixels = std::int64_t{1} << 26;
+
 // Decodes a 1-, 2-, 4- or 8-bit indexed BMP (uncompressed, RLE8 or RLE4; bottom-up or top-down; core,
 // OS/2 and 40- to 124-byte headers; colour tables shorter than the bit depth allows). True-colour
 // files raise error 321 "part image must be a 256-colour indexed bitmap: <shown>"; malformed files
@@ -43,8 +47,8 @@ struct IndexedImage {
 // is checked before it sizes anything.
 //
 // Limits, which bound what a hostile file can make the reader allocate (at most 64 MiB of indices;
-// a compressed file reaches that with a few bytes): width and height at most 32767 pixels, at most
-// 2^26 pixels in all, at most 256 colour-table entries (a larger count is cut to the 256 an index can
+// a compressed file reaches that with a few bytes): width and height at most kMaxPartImageSide
+// pixels and at most kMaxPartImagePixels in all (error 321 naming the limit), at most 256 colour-table entries (a larger count is cut to the 256 an index can
 // reach, a count that runs into the pixel data is refused), and a file size field no larger than the
 // file (0 is accepted, as writers often leave it so); the pixel data must lie wholly inside the file.
 IndexedImage DecodeBmp(std::string_view bytes, const std::string& shown);

@@ -74,9 +74,9 @@ void RenderPartCache(PartCache& cache, const RenderState& state, const model::Pa
     const std::int64_t destY = std::int64_t{oy} + part.posY - dy - top;
     const std::int32_t x32 = ToInt32(static_cast<double>(destX), "part position");
     const std::int32_t y32 = ToInt32(static_cast<double>(destY), "part position");
-    RotatedBlit(cache.mask, x32, y32, width, height, state.Pic_Mask, part.rectX, part.rectY, part.rectW, part.rectH,
+    RotatedBlit(cache.mask, x32, y32, width, height, state.Mask(), part.rectX, part.rectY, part.rectW, part.rectH,
                 part.angle, dx, dy);
-    RotatedBlit(cache.texture, x32, y32, width, height, state.Pic_Res, part.rectX, part.rectY, part.rectW,
+    RotatedBlit(cache.texture, x32, y32, width, height, state.Texture(), part.rectX, part.rectY, part.rectW,
                 part.rectH, part.angle, dx, dy);
 }
 

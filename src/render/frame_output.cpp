@@ -53,27 +53,25 @@ std::string FrameTag(const model::CharacterModel& model, const model::ViewState&
     return tag;
 }
 
-void TrimOutput(Picture& destination, const Picture& source, std::int32_t w, std::int32_t h, std::int32_t sourceX,
-                std::int32_t sourceY, std::int32_t boxX, std::int32_t boxY, std::int32_t animIndex,
-                const model::CharacterModel& model, std::int32_t& outAxisX, std::int32_t& outAxisY) {
-    // Pixels of the block that lie outside the canvas read as the canvas green.
-    destination.Reset(w, h, kCanvasGreen);
-    BitBlt(destination, 0, 0, w, h, source, sourceX, sourceY, RasterOp::SrcCopy);
-    const std::int32_t wd = destination.width();
-    const std::int32_t hd = destination.height();
-    std::int32_t left = -1;
-    std::int32_t top = -1;
-    std::int32_t right = wd + 1;
-    std::int32_t bottom = hd + 1;
-    // The first and last columns and rows that hold another colour than green, found in one pass.
+namespace {
+
+// The first and last columns and rows of the w x h block at (sourceX, sourceY) that hold another
+// colour than green, in block coordinates. Pixels outside the canvas read as green, so only the part
+// of the block that lies on the canvas is searched. False when the block is all green.
+bool DrawnBounds(const Picture& source, std::int64_t w, std::int64_t h, std::int64_t sourceX, std::int64_t sourceY,
+                 std::int64_t& left, std::int64_t& top, std::int64_t& right, std::int64_t& bottom) {
+    const std::int64_t x0 = std::max<std::int64_t>(sourceX, 0);
+    const std::int64_t y0 = std::max<std::int64_t>(sourceY, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(sourceX + w, source.width());
+    const std::int64_t y1 = std::min<std::int64_t>(sourceY + h, source.height());
     bool any = false;
-    for (std::int32_t y = 0; y < hd; ++y) {
-        const Color* row = destination.Row(y);
-        for (std::int32_t x = 0; x < wd; ++x) {
+    for (std::int64_t y = y0; y < y1; ++y) {
+        const Color* row = source.Row(static_cast<int>(y));
+        for (std::int64_t x = x0; x < x1; ++x) {
             if (row[x] == kCanvasGreen) continue;
             if (!any) {
                 left = right = x;
-                top = bottom = y;
+                top = y;
                 any = true;
             }
             left = std::min(left, x);
@@ -81,11 +79,41 @@ void TrimOutput(Picture& destination, const Picture& source, std::int32_t w, std
             bottom = y;
         }
     }
-    const std::int32_t trimmedW = AddInt32(SubInt32(right, left, "trimmed frame"), 1, "trimmed frame");
-    const std::int32_t trimmedH = AddInt32(SubInt32(bottom, top, "trimmed frame"), 1, "trimmed frame");
-    destination.Reset(trimmedW, trimmedH, kCanvasGreen);
-    BitBlt(destination, 0, 0, trimmedW, trimmedH, source, AddInt32(sourceX, left, "trimmed frame"),
-           AddInt32(sourceY, top, "trimmed frame"), RasterOp::SrcCopy);
+    if (!any) return false;
+    left -= sourceX;
+    right -= sourceX;
+    top -= sourceY;
+    bottom -= sourceY;
+    return true;
+}
+
+}  // namespace
+
+void TrimOutput(Picture& destination, const Picture& source, std::int32_t w, std::int32_t h, std::int32_t sourceX,
+                std::int32_t sourceY, std::int32_t boxX, std::int32_t boxY, std::int32_t animIndex,
+                const model::CharacterModel& model, const std::string& frameName, std::int32_t& outAxisX,
+                std::int32_t& outAxisY) {
+    // The block itself is never allocated: its bounds may run far beyond what a picture holds while
+    // the drawn pixels, which all lie on the canvas, fit.
+    const std::int64_t wd = std::max(w, 0);
+    const std::int64_t hd = std::max(h, 0);
+    // An all-green frame keeps a one-pixel border around the block.
+    std::int64_t left = -1;
+    std::int64_t top = -1;
+    std::int64_t right = wd + 1;
+    std::int64_t bottom = hd + 1;
+    DrawnBounds(source, wd, hd, sourceX, sourceY, left, top, right, bottom);
+    const std::int64_t trimmedW = right - left + 1;
+    const std::int64_t trimmedH = bottom - top + 1;
+    if (!PictureSizeAllowed(trimmedW, trimmedH)) {
+        throw OverflowError("the trimmed frame " + frameName + " is " + std::to_string(trimmedW) + " x " +
+                            std::to_string(trimmedH) + " pixels, more than " + std::to_string(kMaxPictureSide) +
+                            " a side or " + std::to_string(kMaxPicturePixels) + " in all");
+    }
+    destination.Reset(static_cast<int>(trimmedW), static_cast<int>(trimmedH), kCanvasGreen);
+    BitBlt(destination, 0, 0, static_cast<int>(trimmedW), static_cast<int>(trimmedH), source,
+           ToInt32(static_cast<double>(sourceX + left), "trimmed frame"),
+           ToInt32(static_cast<double>(sourceY + top), "trimmed frame"), RasterOp::SrcCopy);
 
     std::int32_t axis = 0;
     if (animIndex >= 0 && static_cast<std::size_t>(animIndex) < model.Anim.size()) {
@@ -94,8 +122,9 @@ void TrimOutput(Picture& destination, const Picture& source, std::int32_t w, std
     if (!model::PartValid(model, axis)) axis = model.AxisPart;
     if (!model::PartValid(model, axis)) return;
     const model::PartType& part = model.Part[static_cast<std::size_t>(axis)];
-    outAxisX = SubInt32(SubInt32(part.posX, boxX, "frame axis"), left, "frame axis");
-    outAxisY = SubInt32(SubInt32(part.posY, boxY, "frame axis"), top, "frame axis");
+    // left and top lie within [-1, block size), which fits in 32 bits.
+    outAxisX = SubInt32(SubInt32(part.posX, boxX, "frame axis"), static_cast<std::int32_t>(left), "frame axis");
+    outAxisY = SubInt32(SubInt32(part.posY, boxY, "frame axis"), static_cast<std::int32_t>(top), "frame axis");
 }
 
 OutputName NameOutputFrame(model::CharacterModel& model, const model::ViewState& view) {
@@ -143,7 +172,7 @@ FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& mo
     TrimOutput(state.P2PicSave, state.P2Pic, SubInt32(bounds.maxX, bounds.minX, "frame width"),
                SubInt32(bounds.maxY, bounds.minY, "frame height"), AddInt32(frame.originX, bounds.minX, "frame position"),
                AddInt32(frame.originY, bounds.minY, "frame position"), bounds.minX, bounds.minY, anim, model,
-               state.OutAxisX, state.OutAxisY);
+               name.FileName(), state.OutAxisX, state.OutAxisY);
 
     FrameOutput output;
     output.fileName = name.FileName();

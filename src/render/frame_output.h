@@ -29,14 +29,16 @@ std::string FrameTag(const model::CharacterModel& model, const model::ViewState&
 // The decimal form of `value` with at least `digits` digits, zero-padded after the sign.
 std::string ZeroPadded(std::int64_t value, int digits);
 
-// Cuts the w x h block at (sourceX, sourceY) of the canvas into `destination`, trims the green border
-// away and sets the axis (the pivot of the animation's scan axis part, else of the definition's axis
-// part) to its place in the trimmed image. Without an axis part the axis keeps its old value. A
-// frame with no other colour than green keeps a one-pixel border around the bounds. Pixels outside
-// the canvas count as green.
+// Trims the w x h block at (sourceX, sourceY) of the canvas to the pixels that are not green and
+// copies them into `destination`, and sets the axis (the pivot of the animation's scan axis part,
+// else of the definition's axis part) to its place in the trimmed image. Without an axis part the
+// axis keeps its old value. A frame with no other colour than green keeps a one-pixel border around
+// the bounds. Pixels outside the canvas count as green, so the block may be larger than any picture;
+// only a trimmed frame beyond the raster layer's limits raises the overflow error, naming `frameName`.
 void TrimOutput(Picture& destination, const Picture& source, std::int32_t w, std::int32_t h, std::int32_t sourceX,
                 std::int32_t sourceY, std::int32_t boxX, std::int32_t boxY, std::int32_t animIndex,
-                const model::CharacterModel& model, std::int32_t& outAxisX, std::int32_t& outAxisY);
+                const model::CharacterModel& model, const std::string& frameName, std::int32_t& outAxisX,
+                std::int32_t& outAxisY);
 
 // The name of a frame about to be written: `baseName` + "_" + `frameTag`.
 struct OutputName {

@@ -68,9 +68,12 @@ Point RotateAround(std::int32_t centreX, std::int32_t centreY, Point& point, dou
     return point;
 }
 
-void RotatedBlit(Picture& target, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                 const Picture& source, std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
-                 std::int32_t sourceHeight, float angle, std::int32_t pivotX, std::int32_t pivotY) {
+namespace {
+
+// The corners of the turned destination rectangle, and the source size with 0 read as the destination's.
+std::array<Point, 3> RotatedCorners(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                                    std::int32_t& sourceWidth, std::int32_t& sourceHeight, float angle,
+                                    std::int32_t pivotX, std::int32_t pivotY) {
     std::array<Point, 3> points = {Point{x, y}, Point{AddInt32(x, width, "part width"), y},
                                    Point{x, AddInt32(y, height, "part height")}};
     if (sourceWidth == 0) sourceWidth = width;
@@ -79,6 +82,22 @@ void RotatedBlit(Picture& target, std::int32_t x, std::int32_t y, std::int32_t w
     const std::int32_t centreX = AddInt32(x, pivotX, "part pivot");
     const std::int32_t centreY = AddInt32(y, pivotY, "part pivot");
     for (Point& p : points) RotateAround(centreX, centreY, p, theta);
+    return points;
+}
+
+}  // namespace
+
+void RotatedBlit(Picture& target, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 const Picture& source, std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
+                 std::int32_t sourceHeight, float angle, std::int32_t pivotX, std::int32_t pivotY) {
+    const auto points = RotatedCorners(x, y, width, height, sourceWidth, sourceHeight, angle, pivotX, pivotY);
+    PlgBlt(target, points, source, sourceX, sourceY, sourceWidth, sourceHeight);
+}
+
+void RotatedBlit(Picture& target, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 const IndexedSource& source, std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
+                 std::int32_t sourceHeight, float angle, std::int32_t pivotX, std::int32_t pivotY) {
+    const auto points = RotatedCorners(x, y, width, height, sourceWidth, sourceHeight, angle, pivotX, pivotY);
     PlgBlt(target, points, source, sourceX, sourceY, sourceWidth, sourceHeight);
 }
 

@@ -38,4 +38,9 @@ void RotatedBlit(Picture& target, std::int32_t x, std::int32_t y, std::int32_t w
                  const Picture& source, std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
                  std::int32_t sourceHeight, float angle, std::int32_t pivotX, std::int32_t pivotY);
 
+// The same from an indexed source.
+void RotatedBlit(Picture& target, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 const IndexedSource& source, std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
+                 std::int32_t sourceHeight, float angle, std::int32_t pivotX, std::int32_t pivotY);
+
 }  // namespace tev::render

@@ -2,8 +2,8 @@
 
 namespace tev::render {
 
-void MakeIndexedCopy(const IndexedImage& source, Picture& destination, std::uint8_t entry, std::uint8_t red,
-                     std::uint8_t green, std::uint8_t blue, int mode) {
+std::array<Color, 256> IndexedColours(const IndexedImage& source, std::uint8_t entry, std::uint8_t red,
+                                      std::uint8_t green, std::uint8_t blue, int mode) {
     Palette table = source.palette;
     if (mode == kCopyReplaceEntry) {
         table[entry] = PaletteEntry{blue, green, red, 0};
@@ -13,6 +13,12 @@ void MakeIndexedCopy(const IndexedImage& source, Picture& destination, std::uint
     }
     std::array<Color, 256> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = EntryColor(table[i]);
+    return colours;
+}
+
+void MakeIndexedCopy(const IndexedImage& source, Picture& destination, std::uint8_t entry, std::uint8_t red,
+                     std::uint8_t green, std::uint8_t blue, int mode) {
+    const std::array<Color, 256> colours = IndexedColours(source, entry, red, green, blue, mode);
     destination.Reset(source.width, source.height);
     auto& pixels = destination.pixels();
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = colours[source.indices[i]];

@@ -3,6 +3,7 @@
 #include "render/bmp_reader.h"
 #include "render/picture.h"
 
+#include <array>
 #include <cstdint>
 
 namespace tev::render {
@@ -10,6 +11,10 @@ namespace tev::render {
 // The modes of MakeIndexedCopy.
 inline constexpr int kCopyReplaceEntry = 0;  // one colour-table entry takes the given colour
 inline constexpr int kCopyMask = 1;          // entry 0 white, every other entry black
+
+// The colour each palette index of the image takes under MakeIndexedCopy's `mode` (same arguments).
+std::array<Color, 256> IndexedColours(const IndexedImage& source, std::uint8_t entry, std::uint8_t red,
+                                      std::uint8_t green, std::uint8_t blue, int mode);
 
 // Draws the indexed image into `destination` (resized to the image) with a changed colour table:
 // every pixel keeps its palette index and takes the new colour of that index. Mode 0 gives entry

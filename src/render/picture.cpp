@@ -8,12 +8,8 @@ namespace tev::render {
 
 namespace {
 
-// Pictures larger than this many pixels (256 MiB of pixel memory) are refused.
-constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 26;
-
 void CheckSize(int width, int height) {
-    if (width > kMaxPictureSide || height > kMaxPictureSide ||
-        static_cast<std::int64_t>(width) * height > kMaxPicturePixels) {
+    if (!PictureSizeAllowed(width, height)) {
         throw OverflowError("a picture of " + std::to_string(width) + " x " + std::to_string(height) +
                             " pixels is larger than the raster layer allows");
     }

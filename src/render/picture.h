@@ -51,7 +51,16 @@ private:
     std::vector<Color> pixels_;
 };
 
-// The largest picture side the raster layer creates; a picture also holds at most 2^26 pixels.
+// The largest picture side the raster layer creates, and the most pixels a picture holds (256 MiB of
+// pixel memory).
 inline constexpr int kMaxPictureSide = 32767;
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 26;
+
+// Whether the raster layer creates a picture of width x height (sizes below 0 count as 0).
+inline constexpr bool PictureSizeAllowed(std::int64_t width, std::int64_t height) {
+    width = width < 0 ? 0 : width;
+    height = height < 0 ? 0 : height;
+    return width <= kMaxPictureSide && height <= kMaxPictureSide && width * height <= kMaxPicturePixels;
+}
 
 }  // namespace tev::render

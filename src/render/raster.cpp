@@ -202,15 +202,36 @@ void BitBlt(Picture& target, int x, int y, int w, int h, const Picture& source, 
     }
 }
 
-void PlgBlt(Picture& target, const std::array<Point, 3>& points, const Picture& source, int sx, int sy, int sw,
-            int sh) {
+namespace {
+
+// The two kinds of PlgBlt source: a picture, and palette indices read through a colour table.
+struct PictureSampler {
+    const Picture& picture;
+    int width() const { return picture.width(); }
+    int height() const { return picture.height(); }
+    Color At(std::int64_t x, std::int64_t y) const { return picture.Row(static_cast<int>(y))[x]; }
+};
+
+struct IndexedSampler {
+    const IndexedSource& source;
+    int width() const { return source.width; }
+    int height() const { return source.height; }
+    Color At(std::int64_t x, std::int64_t y) const {
+        return (*source.colours)[source.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(source.width) +
+                                                static_cast<std::size_t>(x)]];
+    }
+};
+
+template <class Sampler>
+void PlgBltFrom(Picture& target, const std::array<Point, 3>& points, const Sampler& source, int sx, int sy, int sw,
+                int sh) {
     constexpr std::int64_t kLimit = std::int64_t{1} << 26;
     for (const Point& p : points) {
         if (std::abs(std::int64_t{p.x}) > kLimit || std::abs(std::int64_t{p.y}) > kLimit) {
             throw OverflowError("a part's parallelogram lies beyond the drawable range");
         }
     }
-    if (sw == 0 || sh == 0 || target.empty() || source.empty()) return;
+    if (sw == 0 || sh == 0 || target.empty() || source.width() <= 0 || source.height() <= 0) return;
     const std::int64_t p0x = points[0].x, p0y = points[0].y;
     const std::int64_t e1x = std::int64_t{points[1].x} - p0x, e1y = std::int64_t{points[1].y} - p0y;
     const std::int64_t e2x = std::int64_t{points[2].x} - p0x, e2y = std::int64_t{points[2].y} - p0y;
@@ -259,9 +280,21 @@ void PlgBlt(Picture& target, const std::array<Point, 3>& points, const Picture& 
             const std::int64_t srcX = sw > 0 ? sx + u.q : std::int64_t{sx} - 1 - u.q;
             const std::int64_t srcY = sh > 0 ? sy + v.q : std::int64_t{sy} - 1 - v.q;
             if (srcX < 0 || srcY < 0 || srcX >= source.width() || srcY >= source.height()) continue;
-            row[x] = source.Row(static_cast<int>(srcY))[srcX];
+            row[x] = source.At(srcX, srcY);
         }
     }
+}
+
+}  // namespace
+
+void PlgBlt(Picture& target, const std::array<Point, 3>& points, const Picture& source, int sx, int sy, int sw,
+            int sh) {
+    PlgBltFrom(target, points, PictureSampler{source}, sx, sy, sw, sh);
+}
+
+void PlgBlt(Picture& target, const std::array<Point, 3>& points, const IndexedSource& source, int sx, int sy, int sw,
+            int sh) {
+    PlgBltFrom(target, points, IndexedSampler{source}, sx, sy, sw, sh);
 }
 
 void AlphaBlend(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, int sw,

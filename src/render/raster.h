@@ -53,6 +53,20 @@ struct Point {
 void PlgBlt(Picture& target, const std::array<Point, 3>& points, const Picture& source, int sx, int sy,
             int sw, int sh);
 
+// An image of palette indices (width x height, row by row, top row first) seen through a colour
+// table: each pixel has the colour of its index. Lets a blit read an indexed image without a 32-bit
+// copy of it.
+struct IndexedSource {
+    int width = 0;
+    int height = 0;
+    const std::uint8_t* indices = nullptr;
+    const std::array<Color, 256>* colours = nullptr;
+};
+
+// PlgBlt from an indexed source: draws exactly what PlgBlt draws from the picture of its colours.
+void PlgBlt(Picture& target, const std::array<Point, 3>& points, const IndexedSource& source, int sx, int sy,
+            int sw, int sh);
+
 // Blends the source rectangle, stretched to the destination rectangle by nearest-pixel sampling,
 // over the destination with a constant alpha (0 keeps the destination, 255 copies the source):
 // each channel becomes (source x alpha + destination x (255 - alpha)) / 255, rounded to nearest.

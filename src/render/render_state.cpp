@@ -28,19 +28,10 @@ IndexedImage ReadPartImage(const std::filesystem::path& appFolder, const std::st
 }
 
 void SetPartImage(RenderState& state, IndexedImage image) {
-    Picture original;
-    Picture texture;
-    Picture mask;
-    Palette palette{};
-    MakeIndexedCopy(image, original, 0, 0, 0, 0, -1);
-    MakeIndexedCopy(image, texture, 0, 0, 0, 0, kCopyReplaceEntry);
-    MakeIndexedCopy(image, mask, 0, 0, 0, 0, kCopyMask);
-    ReadPalette(image, palette);
+    state.ResColours = IndexedColours(image, 0, 0, 0, 0, kCopyReplaceEntry);
+    state.MaskColours = IndexedColours(image, 0, 0, 0, 0, kCopyMask);
+    ReadPalette(image, state.OutputPalette);
     state.partImage = std::move(image);
-    state.Pic_Ori = std::move(original);
-    state.Pic_Res = std::move(texture);
-    state.Pic_Mask = std::move(mask);
-    state.OutputPalette = palette;
     ++state.imageGeneration;
 }
 

@@ -3,6 +3,7 @@
 #include "model/character_model.h"
 #include "render/bmp_reader.h"
 #include "render/picture.h"
+#include "render/raster.h"
 
 #include <array>
 #include <cstdint>
@@ -38,14 +39,19 @@ struct PartCache {
 
 // The pictures and values the compositor and the output step work on; the engine owns one.
 struct RenderState {
-    // The part image as read (indices and colour table) and the pictures derived from it at load.
+    // The part image as read (indices and colour table), kept once at one byte per pixel, and the
+    // colour tables through which the compositor reads it as texture and mask. A 32-bit picture of
+    // the image is made only where one is shown (the window's part image box).
     IndexedImage partImage;
-    Picture Pic_Ori;   // the image in its own colours
-    Picture Pic_Res;   // texture: entry 0 black
-    Picture Pic_Mask;  // mask: entry 0 white, all others black
+    std::array<Color, 256> ResColours{};   // texture: entry 0 black
+    std::array<Color, 256> MaskColours{};  // mask: entry 0 white, all others black
     Palette OutputPalette{};
     // Counts part image loads; part caches drawn from an older image are stale.
     std::uint64_t imageGeneration = 0;
+
+    // The part image as the compositor's blits read it.
+    IndexedSource Texture() const { return {partImage.width, partImage.height, partImage.indices.data(), &ResColours}; }
+    IndexedSource Mask() const { return {partImage.width, partImage.height, partImage.indices.data(), &MaskColours}; }
 
     Picture P0;         // the preview frame
     Picture P2Pic;      // the green output canvas
@@ -68,9 +74,9 @@ void DropCaches(RenderState& state);
 // it is missing or not a valid indexed bitmap.
 IndexedImage ReadPartImage(const std::filesystem::path& appFolder, const std::string& resName);
 
-// The load command's image work: keeps the image and derives the picture in its own colours, the
-// texture and the mask (MakeIndexedCopy three times) and the palette (OutputPalette). Every part
-// cache drawn from an earlier image is stale from here on.
+// The load command's image work: keeps the image, derives the colour tables of the texture and the
+// mask (as MakeIndexedCopy would colour them) and the palette (OutputPalette). Every part cache
+// drawn from an earlier image is stale from here on.
 void SetPartImage(RenderState& state, IndexedImage image);
 
 }  // namespace tev::render

@@ -65,8 +65,6 @@ TEST_F(WindowTest, HoveringThePartImageHighlightsAndMarksParts) {
     EXPECT_EQ(render::GetPixel(image, 4, 4), kRed);
     const render::Picture& shown = window.Pic_Ori->surface();
     EXPECT_EQ(render::GetPixel(shown, 4, 4), kRed);
-    // The marks are the window's: the engine's part image keeps its own colours.
-    EXPECT_NE(render::GetPixel(window.engine.render.Pic_Ori, 4, 4), kRed);
 
     // The preview marks the part for the frames after the pointer stops.
     Frames(1);

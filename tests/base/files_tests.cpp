@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tev {
@@ -42,11 +43,18 @@ TEST_F(FilesTest, ReadingReportsMissingFilesAndFolders) {
         EXPECT_EQ(e.number(), kErrFileNotFound);
         EXPECT_EQ(e.description(), "File not found: chars/nope.ini");
     }
-    try {
-        ReadFileBytes(root / "Chars", "chars");
-        FAIL();
-    } catch (const Error& e) {
-        EXPECT_EQ(e.number(), kErrBadFileName);
+    // A folder, a FIFO without a writer and an endless device are refused at once.
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    for (const auto& [path, text] : {std::pair{root / "Chars", "is a folder"},
+                                     {root / "pipe", "is not a regular file"},
+                                     {fs::path("/dev/zero"), "is not a regular file"}}) {
+        try {
+            ReadFileBytes(path, "chars/x");
+            ADD_FAILURE() << path;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), kErrBadFileName);
+            EXPECT_EQ(e.description(), std::string("Bad file name: chars/x ") + text);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tev::engine {
@@ -100,6 +101,15 @@ TEST_F(EngineTest, AFailedLoadLeavesTheEngineHaltedUntilALoadSucceeds) {
         EXPECT_EQ(e.description(), "Bad file name: chars/nores.ini names no part image (its res line is missing or empty)");
     }
     failing("20.ini", [](const model::DefinitionInfo&) { throw Error(kErrFileNotFound, "File not found: x"); });
+    // A FIFO as the definition or as the part image is refused without waiting for a writer.
+    const fs::path chars = home / "chars";
+    ASSERT_EQ(::mkfifo((chars / "pipe.ini").c_str(), 0600), 0);
+    failing("pipe.ini", {});
+    fs::rename(chars / "20.bmp", chars / "20.kept");
+    ASSERT_EQ(::mkfifo((chars / "20.bmp").c_str(), 0600), 0);
+    failing("20.ini", {});
+    fs::remove(chars / "20.bmp");
+    fs::rename(chars / "20.kept", chars / "20.bmp");
     engine.Load("20.ini");
     EXPECT_FALSE(engine.view.EngineHalted);
     engine.Tick();

@@ -146,12 +146,12 @@ TEST_F(OutputTest, AnAllGreenFrameKeepsAOnePixelBorder) {
     Picture canvas(10, 10, kCanvasGreen);
     Picture out;
     std::int32_t ax = 77, ay = 77;
-    TrimOutput(out, canvas, 2, 2, 4, 4, 0, 0, -1, model, ax, ay);
+    TrimOutput(out, canvas, 2, 2, 4, 4, 0, 0, -1, model, "f.bmp", ax, ay);
     EXPECT_EQ(out.width(), 5);
     EXPECT_EQ(out.height(), 5);
     EXPECT_EQ(ax, 0 - 0 - (-1));  // the axis part's pivot (0, 0), one pixel in from the border
     // The bounds of a frame without parts are inverted (W - 1 > 0): the frame is still three wider.
-    TrimOutput(out, canvas, -7, -5, 9, 7, 7, 5, -1, model, ax, ay);
+    TrimOutput(out, canvas, -7, -5, 9, 7, 7, 5, -1, model, "f.bmp", ax, ay);
     EXPECT_EQ(out.width(), 3);
     EXPECT_EQ(out.height(), 3);
 }
@@ -160,8 +160,42 @@ TEST_F(OutputTest, TrimmingCutsTheGreenBorderExactly) {
     Picture canvas = testing::FromGrid({"GGGGGG", "GGGRGG", "GRGGGG", "GGGGBG", "GGGGGG"});
     Picture out;
     std::int32_t ax = 0, ay = 0;
-    TrimOutput(out, canvas, 6, 5, 0, 0, 0, 0, -1, model, ax, ay);
+    TrimOutput(out, canvas, 6, 5, 0, 0, 0, 0, -1, model, "f.bmp", ax, ay);
     EXPECT_EQ(testing::ToGrid(out), (Grid{"GGRG", "RGGG", "GGGB"}));
+}
+
+TEST_F(OutputTest, BoundsBeyondThePictureLimitAreWrittenWhenTheTrimmedFrameFits) {
+    // A second part 40000 px away stretches the bounds past 32767 while the canvas holds only the
+    // first part; once the first part leaves the canvas too, the all-green frame keeps the whole
+    // block plus its border, and that is too wide.
+    AddPart(0, 0, 2, 2, 0, 0, 40000, 0);
+    struct Case {
+        int firstX;
+        bool written;
+    };
+    for (const Case& c : {Case{0, true}, Case{-40000, false}}) {
+        SCOPED_TRACE(c.firstX);
+        model.Part[1].posX = c.firstX;
+        const fs::path file = root / "pic" / "abc_default_0.bmp";
+        fs::remove(file);
+        if (c.written) {
+            WriteFrame();
+            const IndexedImage image = ReadBmpFile(file, "f");
+            EXPECT_EQ(image.width, 2);
+            EXPECT_EQ(image.height, 3);
+            EXPECT_EQ(state.OutAxisX, 0);
+            EXPECT_FALSE(view.EngineHalted);
+            continue;
+        }
+        try {
+            WriteFrame();
+            ADD_FAILURE() << "an overlong frame was trimmed";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), kErrOverflow);
+            EXPECT_NE(e.description().find("abc_default_0.bmp"), std::string::npos) << e.description();
+        }
+        EXPECT_FALSE(fs::exists(file));
+    }
 }
 
 TEST_F(OutputTest, AFailedWriteIsReportedAndTheStepStillEndsNormally) {

@@ -545,7 +545,7 @@ TEST_F(BmpSuiteTest, EveryFileIsReadOrRefusedAndBadFilesAreRefused) {
     }
 }
 
-// The reader's limits: sides up to 32767 pixels, at most 2^26 pixels, at most 256 colour-table
+// The reader's limits: sides up to 16384 pixels, at most 2^26 pixels, at most 256 colour-table
 // entries, and a file size field no larger than the file. A compressed image reaches the limits with
 // a few bytes, so they are what bounds the memory a hostile file can claim.
 TEST(BmpReaderTest, TheSizeLimitsHoldExactlyAtTheirEdges) {
@@ -556,12 +556,16 @@ TEST(BmpReaderTest, TheSizeLimitsHoldExactlyAtTheirEdges) {
         Put32(bytes, 22, static_cast<std::uint32_t>(height));
         return bytes;
     };
-    const IndexedImage largest = DecodeBmp(sized(32767, 2048), "x.bmp");  // 2^26 - 2048 pixels
-    EXPECT_EQ(largest.indices.size(), std::size_t{32767} * 2048);
+    EXPECT_EQ(DecodeBmp(sized(16384, 4096), "x.bmp").indices.size(), std::size_t{1} << 26);
+    EXPECT_EQ(DecodeBmp(sized(1, 16384), "x.bmp").indices.size(), std::size_t{16384});
+    // 1,080 bytes that declare 8192 x 8192 pixels, all left at index 0 by an early end of bitmap.
+    EXPECT_EQ(sized(8192, 8192).size(), 1080u);
     EXPECT_EQ(DecodeBmp(sized(8192, 8192), "x.bmp").indices.size(), std::size_t{1} << 26);
-    EXPECT_NE(DecodeError(sized(32768, 1)).find("too large"), std::string::npos);
-    EXPECT_NE(DecodeError(sized(1, 32768)).find("too large"), std::string::npos);
-    EXPECT_NE(DecodeError(sized(8192, 8193)).find("too large"), std::string::npos);
+    for (const auto& [width, height] : {std::pair{16385u, 1}, {1u, 16385}, {8192u, 8193}, {16384u, 4097}}) {
+        const std::string text = DecodeError(sized(width, height));
+        EXPECT_NE(text.find("too large; a part image has at most 16384 pixels on a side and 67108864 pixels"),
+                  std::string::npos) << text;
+    }
     EXPECT_NE(DecodeError(sized(0x80000000u, 1)).find("not positive"), std::string::npos);
 
     // A colour count beyond 256 is cut to the 256 entries an 8-bit index can reach.

@@ -113,9 +113,22 @@ TEST(RasterTest, OverlappingCopyWithinOnePictureCopiesTheOldPixels) {
 
 const Grid kSource = {"RG", "BY", "WM"};  // 2 wide, 3 high
 
+// Blits kSource, and checks on the way that the same source read as palette indices through a
+// colour table draws the same pixels.
 Picture Blit(int w, int h, std::array<Point, 3> pts, int sw = 2, int sh = 3) {
+    const Picture source = FromGrid(kSource);
     Picture dest(w, h, 0x808080u);
-    PlgBlt(dest, pts, FromGrid(kSource), 0, 0, sw, sh);
+    PlgBlt(dest, pts, source, 0, 0, sw, sh);
+
+    std::array<Color, 256> colours{};
+    std::vector<std::uint8_t> indices;
+    for (const Color c : source.pixels()) {
+        colours[indices.size() + 7] = c;  // indices that differ from the colours' positions
+        indices.push_back(static_cast<std::uint8_t>(indices.size() + 7));
+    }
+    Picture viaIndices(w, h, 0x808080u);
+    PlgBlt(viaIndices, pts, IndexedSource{source.width(), source.height(), indices.data(), &colours}, 0, 0, sw, sh);
+    EXPECT_EQ(ToGrid(viaIndices), ToGrid(dest));
     return dest;
 }
 

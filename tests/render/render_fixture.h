@@ -64,12 +64,7 @@ protected:
         image.palette[1] = PaletteEntry{0, 0, 255, 0};
         image.palette[2] = PaletteEntry{255, 0, 0, 0};
         image.paletteLength = 3;
-        MakeIndexedCopy(image, state.Pic_Ori, 0, 0, 0, 0, -1);
-        MakeIndexedCopy(image, state.Pic_Res, 0, 0, 0, 0, kCopyReplaceEntry);
-        MakeIndexedCopy(image, state.Pic_Mask, 0, 0, 0, 0, kCopyMask);
-        ReadPalette(image, state.OutputPalette);
-        state.partImage = image;
-        ++state.imageGeneration;
+        SetPartImage(state, image);
     }
 
     void SetPreview(int w, int h) {
