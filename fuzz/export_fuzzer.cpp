@@ -6,6 +6,7 @@
 // crashes and sanitizer findings, a temporary file left behind or a file written outside the pic
 // folder is a finding.
 #include "base/error.h"
+#include "base/files.h"
 #include "engine/engine.h"
 #include "fuzz_home.h"
 #include "render/bmp_reader.h"
@@ -61,7 +62,7 @@ void CheckAndEmpty(const fs::path& home) {
     }
     for (const auto& entry : fs::directory_iterator(home / "pic")) {
         const std::string name = entry.path().filename().string();
-        if (name.find(".bmp.") != std::string::npos || name.find(".txt.") != std::string::npos) __builtin_trap();
+        if (name.rfind(tev::kTemporaryPrefix, 0) == 0) __builtin_trap();
     }
     tev::fuzzing::EmptyPicFolder();
 }

@@ -131,7 +131,9 @@ TemporaryFile CreateFileBeside(const fs::path& path, const std::string& shown) {
         seed += 0x9E3779B97F4A7C15ull * (counter.fetch_add(1) + 1);
         std::uint64_t bits = seed;
         TemporaryFile file;
-        file.name = path.string() + ".";
+        // A short name of its own rather than the target's name with a suffix, so that any name
+        // that fits the file system can be written.
+        file.name = (path.parent_path() / kTemporaryPrefix).string();
         for (int i = 0; i < 6; ++i, bits /= 62) file.name += kLetters[bits % 62];
         file.fd = ::open(file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (file.fd < 0) {

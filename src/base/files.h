@@ -37,7 +37,10 @@ struct TemporaryFile {
     std::string name;
 };
 
-// Creates the temporary file that is written and then renamed over `path`. Its permission bits are
+// The start of the names of temporary files; six letters follow.
+inline constexpr const char* kTemporaryPrefix = ".tev-";
+
+// Creates the temporary file, in the folder of `path`, that is written and then renamed over `path`. Its permission bits are
 // those of the regular file now at `path`, so that replacing a file keeps them; when there is none
 // (or a link is there, which is not followed) they are the usual ones of a new file, 0666 less the
 // umask. Raises 75 naming `shown` when the file cannot be made.

@@ -227,6 +227,18 @@ TEST_F(OutputTest, AListThatCannotBeOpenedIsReportedAndStaysOff) {
     EXPECT_NE(report.ErrText[0].find("pic/_abc.txt"), std::string::npos);
 }
 
+// A frame name as long as the file system allows (255 bytes) is written: the temporary file it goes
+// through has a short name of its own.
+TEST_F(OutputTest, TheLongestFrameNameIsWritten) {
+    const std::string name(255 - std::string("abc__s001.bmp").size(), 'w');
+    model.CurrentAnim = AddAnim(name, 1);
+    Listen();
+    WriteFrame();
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(fs::exists(root / "pic" / ("abc_" + name + "_s001.bmp")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "pic"), fs::directory_iterator{}), 1);
+}
+
 TEST_F(OutputTest, NamesOutsideWindows1252AreReportedNotMangled) {
     Listen();
     const int a = AddAnim("\xE6\xAD\xA9\xE3\x81\x8F", 4);  // Japanese for "walk"
