@@ -16,8 +16,11 @@ namespace {
 constexpr const char* kUsage =
     "usage: tev check [--home DIR] NAME\n"
     "Reads the definition NAME from the chars folder as the load command does and prints what it\n"
-    "holds: parts, animations, orders and every report. Exit status 0 when it loaded, 1 when an\n"
-    "error ended the read, 2 for wrong arguments.\n";
+    "holds: parts, animations, orders and every report. Then it plays every animation with scan\n"
+    "lines as tev export does, composing and trimming each frame the scan marks without writing it,\n"
+    "so that a definition check accepts also exports. Exit status 0 when it loaded and played\n"
+    "without an error, 1 when an error ended the read or was reported while playing, 2 for wrong\n"
+    "arguments.\n";
 
 void PrintModel(const model::CharacterModel& m, const model::DefinitionInfo& info) {
     std::cout << "dialect: " << (info.dialect == model::Dialect::Block ? "block" : "older") << "\n";
@@ -57,20 +60,37 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
     }
 
     engine::Engine engine(home);
-    engine.report.onShow = [](const model::ErrorReport& r) {
+    // Reports of the read (a wrong parent, a parent loop, a block left open) are printed and the
+    // definition still counts as loaded; a report while playing fails the check as it fails an export.
+    bool playing = false;
+    bool failed = false;
+    engine.report.onShow = [&playing, &failed](const model::ErrorReport& r) {
         std::cout << "report " << r.ErrNumber << ": " << r.ErrText[0] << " / " << r.ErrText[1] << "\n";
+        failed = failed || playing;
     };
     try {
+        engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, engine::kPreviewBackground);
         const auto info = engine.Load(name);
         PrintModel(engine.model, info);
         const auto& image = engine.render.partImage;
         std::cout << "part image: " << image.width << " x " << image.height << ", palette " << image.paletteLength
                   << "\n";
+
+        playing = true;
+        engine.SetWriting(false);
+        int played = 0;
+        for (std::size_t a = 0; a < engine.model.AnimSet.size(); ++a) {
+            if (engine.model.AnimSet[a].scanCount < 1) continue;
+            engine.ScanAnimation(static_cast<std::int32_t>(a));
+            ++played;
+        }
+        std::cout << "played: " << played << " animations with scan lines, " << engine.FramesWritten()
+                  << " frames composed and trimmed\n";
     } catch (const Error& e) {
         std::cerr << "error " << e.number() << ": " << e.description() << "\n";
         return 1;
     }
-    return 0;
+    return failed ? 1 : 0;
 }
 
 }  // namespace tev::app

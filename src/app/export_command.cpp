@@ -1,6 +1,5 @@
 #include "app/command_line.h"
 #include "app/commands.h"
-#include "anim/auto_scan.h"
 #include "base/error.h"
 #include "engine/engine.h"
 
@@ -23,13 +22,6 @@ constexpr const char* kUsage =
     "(default 224x170). Exit status 0 when every frame was written, 1 when an error was reported, 2 for\n"
     "wrong arguments.\n";
 
-// The preview of the main window.
-constexpr std::int32_t kDefaultWidth = 224;
-constexpr std::int32_t kDefaultHeight = 170;
-// The window's background sliders start at 180 each.
-constexpr std::int32_t kDefaultBackground = 0xB4B4B4;
-// No animation is run longer than this many ticks, whatever its scan entries say.
-constexpr std::int64_t kMaxTicksPerAnimation = 100000;
 
 struct ExportOptions {
     std::filesystem::path home;
@@ -38,8 +30,8 @@ struct ExportOptions {
     bool use256 = true;
     bool systemPalette = false;
     bool list = true;
-    std::int32_t width = kDefaultWidth;
-    std::int32_t height = kDefaultHeight;
+    std::int32_t width = engine::kPreviewWidth;
+    std::int32_t height = engine::kPreviewHeight;
 };
 
 // Takes the export's options and name from `line` into `o`.
@@ -79,24 +71,6 @@ void ParseOptions(CommandLine& line, ExportOptions& o) {
     o.name = line.TakeName();
 }
 
-// How many ticks an animation may need until each of its entries that can fire has fired: entries
-// fire on frames 0, 1, 2... at the latest one period after the frame they start from, and at most
-// one entry fires per frame, so colliding entries may wait one period each.
-std::int64_t TickBound(const model::AnimSetType& set) {
-    std::int64_t latestStart = 0;
-    std::int64_t longestPeriod = 0;
-    const std::size_t count = model::ScanEntryCount(set);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto& e = set.scan[i];
-        if (e.to <= 0) continue;
-        const std::int64_t period = std::int64_t{e.to} - e.from;
-        latestStart = std::max<std::int64_t>(latestStart, e.from);
-        longestPeriod = std::max<std::int64_t>(longestPeriod, period < 0 ? -period : period);
-    }
-    const std::int64_t bound = latestStart + (static_cast<std::int64_t>(count) + 1) * longestPeriod + 2;
-    return std::min(bound, kMaxTicksPerAnimation);
-}
-
 bool AllFired(const model::AnimSetType& set) {
     for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
         if (!set.scan[i].done) return false;
@@ -113,22 +87,8 @@ void ExportAnimation(engine::Engine& engine, std::int32_t a) {
     if (engine.ListOn() && set.scanNum < 1) return;
     const std::string& name = engine.model.Anim[static_cast<std::size_t>(a)].name;
 
-    engine.SelectAnim(a);
     const std::int32_t before = engine.FramesWritten();
-    const std::int64_t bound = TickBound(set);
-    bool wrote = false;
-    for (std::int64_t tick = 0; tick < bound; ++tick) {
-        wrote = engine.Tick().has_value();
-        // The scan step takes up the animation's entries on its first tick, so a check before it
-        // would see the previous animation's.
-        if (anim::ScanEntriesLeft(engine.anim.scanState) == 0) break;
-    }
-    // In the window at least one more tick passes after the last frame is written before a user can
-    // select the next animation. Without it the scan step's mark "an entry fired on this frame" would
-    // still stand and hold back an entry at frame 0 of the next animation by a whole period.
-    for (std::size_t extra = 0; wrote && extra <= model::ScanEntryCount(set); ++extra) {
-        wrote = engine.Tick().has_value();
-    }
+    engine.ScanAnimation(a);
     std::cout << name << ": " << (engine.FramesWritten() - before) << " of " << set.scanCount << " frames written"
               << std::endl;
     if (AllFired(set)) return;
@@ -170,7 +130,7 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
 
     try {
         // The main window's start: the preview size, its background and the output switches.
-        engine.SetupPreview(options.width, options.height, kDefaultBackground);
+        engine.SetupPreview(options.width, options.height, engine::kPreviewBackground);
         view.Use256Colors = options.use256;
         view.UseSystemPalette = options.systemPalette;
 

@@ -25,8 +25,6 @@ constexpr const char* kUsage =
     "JSON. Reports go to standard error. Exit status 0 when it loaded, 1 when an error ended the load,\n"
     "2 for wrong arguments.\n";
 
-constexpr std::int32_t kPreviewWidth = 224;
-constexpr std::int32_t kPreviewHeight = 170;
 
 float ParseAngleOption(const std::string& value) {
     double angle = 0.0;
@@ -165,7 +163,7 @@ int RunPose(std::vector<std::string> args, const char* argv0) {
         std::cerr << "report " << r.ErrNumber << ": " << r.ErrText[0] << " / " << r.ErrText[1] << "\n";
     };
     try {
-        engine.SetupPreview(kPreviewWidth, kPreviewHeight, 0);
+        engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, 0);
         engine.Load(name);
         const auto animations = static_cast<std::int64_t>(engine.model.AnimSet.size());
         if (animIndex < -1 || animIndex >= animations) {

@@ -9,6 +9,8 @@
 #include "base/text_encoding.h"
 #include "render/compositor.h"
 
+#include <algorithm>
+
 namespace tev::engine {
 
 // What the animation steps reach outside the model: the front end's rotation slider and event
@@ -114,8 +116,10 @@ render::FrameOutput Engine::RunOutputStep(const render::ComposedFrame& frame) {
     if (frontEnd_ != nullptr) frontEnd_->PresentMarkedFrame(render.P0);
     // Halted while the file is written, so that nothing runs the engine should events be handled.
     view.EngineHalted = true;
-    render::FrameOutput output = render::WriteOutputFrame(render, model, view, report, frame, name, appFolder_ / "pic");
-    if (!output.path.empty()) ++framesWritten_;
+    render::FrameOutput output = writing_ ? render::WriteOutputFrame(render, model, view, report, frame, name,
+                                                                     appFolder_ / "pic")
+                                          : render::TrimOutputFrame(render, model, frame, name);
+    if (!output.path.empty() || !writing_) ++framesWritten_;
     // The list names only frames that exist: a frame whose write failed gets no entry.
     if (list_.IsOpen() && !output.listEntry.empty() && !output.path.empty()) WriteListEntry(output.listEntry);
     view.OutputRequested = false;
@@ -131,6 +135,48 @@ void Engine::WriteListEntry(const std::vector<std::string>& lines) {
         // A failed write has closed the list already; a line the list cannot hold leaves it open.
         report.Show(e.number(), e.description(), "");
     }
+}
+
+namespace {
+
+// No animation is run longer than this many ticks, whatever its scan entries say.
+constexpr std::int64_t kMaxTicksPerAnimation = 100000;
+
+// How many ticks an animation may need until each of its entries that can fire has fired: entries
+// fire on frames 0, 1, 2... at the latest one period after the frame they start from, and at most
+// one entry fires per frame, so colliding entries may wait one period each.
+std::int64_t TickBound(const model::AnimSetType& set) {
+    std::int64_t latestStart = 0;
+    std::int64_t longestPeriod = 0;
+    const std::size_t count = model::ScanEntryCount(set);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& e = set.scan[i];
+        if (e.to <= 0) continue;
+        const std::int64_t period = std::int64_t{e.to} - e.from;
+        latestStart = std::max<std::int64_t>(latestStart, e.from);
+        longestPeriod = std::max<std::int64_t>(longestPeriod, period < 0 ? -period : period);
+    }
+    const std::int64_t bound = latestStart + (static_cast<std::int64_t>(count) + 1) * longestPeriod + 2;
+    return std::min(bound, kMaxTicksPerAnimation);
+}
+
+}  // namespace
+
+void Engine::ScanAnimation(std::int32_t a) {
+    SelectAnim(a);
+    view.AutoScan = true;
+    const std::int64_t bound = TickBound(model.AnimSet[static_cast<std::size_t>(a)]);
+    bool wrote = false;
+    for (std::int64_t tick = 0; tick < bound; ++tick) {
+        wrote = Tick().has_value();
+        // The scan step takes up the animation's entries on its first tick, so a check before it
+        // would see the previous animation's.
+        if (anim::ScanEntriesLeft(anim.scanState) == 0) break;
+    }
+    // Without that one more tick the scan step's mark "an entry fired on this frame" would still
+    // stand and hold back an entry at frame 0 of the next animation by a whole period.
+    const std::size_t entries = model::ScanEntryCount(model.AnimSet[static_cast<std::size_t>(a)]);
+    for (std::size_t extra = 0; wrote && extra <= entries; ++extra) wrote = Tick().has_value();
 }
 
 bool Engine::SwitchListOn() { return render::SwitchListOn(list_, model, appFolder_, report); }

@@ -19,6 +19,12 @@
 
 namespace tev::engine {
 
+// The main window's preview, which the command-line modes compose in: its size and the background
+// its colour sliders start with.
+inline constexpr std::int32_t kPreviewWidth = 224;
+inline constexpr std::int32_t kPreviewHeight = 170;
+inline constexpr std::int32_t kPreviewBackground = 0xB4B4B4;
+
 // What a front end lets the engine reach while a frame runs: the rotation slider and the event
 // pump of the animation steps, and the preview. The window overrides them; a headless front end
 // leaves them doing nothing.
@@ -99,7 +105,17 @@ public:
     // The text the preview shows while the list is written (the list switch's caption).
     void SetListCaption(std::string caption) { listCaption_ = std::move(caption); }
 
-    // Frame files written since the engine was made.
+    // Plays animation `a` with Auto Scan on as a user of the window does to write its frames: selects
+    // it and runs ticks until no scan entry can fire any more (or for as many ticks as its entries'
+    // periods can need, at most 100,000), then, when the last tick wrote a frame, one more, as at
+    // least one tick passes in the window before the user can select the next animation.
+    void ScanAnimation(std::int32_t a);
+
+    // With writing off the output step does all but write: frames are named, marked, trimmed and
+    // counted, and no file or list line is written (a dry run).
+    void SetWriting(bool on) { writing_ = on; }
+
+    // Frame files written since the engine was made (in a dry run, the frames that would be).
     std::int32_t FramesWritten() const { return framesWritten_; }
 
 private:
@@ -116,6 +132,7 @@ private:
     std::string listCaption_ = "MUGEN SFF bat output...";
     std::int32_t displayBitsPerPixel_ = 32;
     std::int32_t framesWritten_ = 0;
+    bool writing_ = true;
 };
 
 }  // namespace tev::engine

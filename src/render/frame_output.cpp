@@ -164,9 +164,8 @@ void MarkOutputFrame(Picture& preview, const model::CharacterModel& model, const
     if (view.UseSystemPalette) OverlayText(preview, 5, H - 30, "SystemPallet");
 }
 
-FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& model, const model::ViewState& view,
-                             model::ErrorReport& report, const ComposedFrame& frame, const OutputName& name,
-                             const fs::path& picFolder) {
+FrameOutput TrimOutputFrame(RenderState& state, const model::CharacterModel& model, const ComposedFrame& frame,
+                            const OutputName& name) {
     const FrameBounds& bounds = frame.bounds;
     const std::int32_t anim = model.HasCurrentAnim() ? model.CurrentAnim : -1;
     TrimOutput(state.P2PicSave, state.P2Pic, SubInt32(bounds.maxX, bounds.minX, "frame width"),
@@ -176,6 +175,23 @@ FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& mo
 
     FrameOutput output;
     output.fileName = name.FileName();
+    if (anim >= 0 && model.AnimSet[static_cast<std::size_t>(anim)].scanNum > 0) {
+        const std::string& tag = name.frameTag;
+        output.listEntry = {
+            name.baseName + "_" + tag + ".pcx",
+            std::to_string(model.AnimSet[static_cast<std::size_t>(anim)].scanNum),
+            tag.size() >= 3 ? tag.substr(tag.size() - 3) : tag,
+            std::to_string(state.OutAxisX),
+            std::to_string(state.OutAxisY),
+        };
+    }
+    return output;
+}
+
+FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& model, const model::ViewState& view,
+                             model::ErrorReport& report, const ComposedFrame& frame, const OutputName& name,
+                             const fs::path& picFolder) {
+    FrameOutput output = TrimOutputFrame(state, model, frame, name);
     const std::string shown = "pic/" + output.fileName;
     try {
         std::error_code ec;
@@ -193,17 +209,6 @@ FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& mo
         output.path = path;
     } catch (const Error& e) {
         report.Show(e.number(), e.description(), "");
-    }
-
-    if (anim >= 0 && model.AnimSet[static_cast<std::size_t>(anim)].scanNum > 0) {
-        const std::string& tag = name.frameTag;
-        output.listEntry = {
-            name.baseName + "_" + tag + ".pcx",
-            std::to_string(model.AnimSet[static_cast<std::size_t>(anim)].scanNum),
-            tag.size() >= 3 ? tag.substr(tag.size() - 3) : tag,
-            std::to_string(state.OutAxisX),
-            std::to_string(state.OutAxisY),
-        };
     }
     return output;
 }

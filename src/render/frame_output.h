@@ -64,6 +64,11 @@ OutputName NameOutputFrame(model::CharacterModel& model, const model::ViewState&
 void MarkOutputFrame(Picture& preview, const model::CharacterModel& model, const model::ViewState& view,
                      const FrameBounds& bounds, const OutputName& name);
 
+// The last stage without the file: trims the output canvas into P2PicSave and returns the frame's
+// name and list entry (a dry run).
+FrameOutput TrimOutputFrame(RenderState& state, const model::CharacterModel& model, const ComposedFrame& frame,
+                            const OutputName& name);
+
 // The last stage: trims the output canvas into P2PicSave, writes it into `picFolder` (created when
 // missing) in the chosen colour mode and returns the file and the frame's list entry. A file that
 // cannot be written is reported through `report` with number and text naming the path; no partial
