@@ -16,11 +16,12 @@ constexpr const char* kUsage =
     "usage: tev export [--home DIR] NAME [--anim N]... [--colors 256|system|24] [--no-list] [--size WxH]\n"
     "Loads the definition NAME from the chars folder as the load command does and writes, without a\n"
     "window, every frame the automatic scan marks, into the pic folder, with the sffmaker list when the\n"
-    "definition names an axis part. --anim N exports only animation N (0 is the first; repeat it for\n"
-    "more); --colors chooses 256 colours with the character's palette (the default), 256 with the\n"
-    "system palette or 24-bit true colour; --no-list leaves the list off; --size sets the preview size\n"
-    "(default 224x170). Exit status 0 when every frame was written, 1 when an error was reported, 2 for\n"
-    "wrong arguments.\n";
+    "definition names an axis part; the list replaces an earlier one only once frames are written.\n"
+    "--anim N exports only animation N (0 is the first; repeat it for more); --colors chooses 256\n"
+    "colours with the character's palette (the default), 256 with the system palette or 24-bit true\n"
+    "colour; --no-list leaves the list off; --size sets the preview size (default 224x170). Exit\n"
+    "status 0 when every frame was written, 1 when an error was reported or no frame was written (it\n"
+    "says why), 2 for wrong arguments.\n";
 
 
 struct ExportOptions {
@@ -81,10 +82,18 @@ bool AllFired(const model::AnimSetType& set) {
 // Plays animation `a` with Auto Scan on until each of its scan entries that can fire has fired, and
 // says how many frames were written and which entries never fired. An animation without scan
 // entries, or without a group while the list is written, is passed over as the window passes it.
+// Why animation `a` writes no frame without being played, or nothing when it is played.
+std::string PassedOver(const engine::Engine& engine, std::int32_t a) {
+    const auto& set = engine.model.AnimSet[static_cast<std::size_t>(a)];
+    const std::string label = "animation " + std::to_string(a) + " \"" + engine.model.Anim[static_cast<std::size_t>(a)].name + "\"";
+    if (set.scanCount < 1) return label + " has no scan lines";
+    if (engine.ListOn() && set.scanNum < 1) return label + " has no scan number while the list is on (--no-list writes it)";
+    return {};
+}
+
 void ExportAnimation(engine::Engine& engine, std::int32_t a) {
     const auto& set = engine.model.AnimSet[static_cast<std::size_t>(a)];
-    if (set.scanCount < 1) return;
-    if (engine.ListOn() && set.scanNum < 1) return;
+    if (!PassedOver(engine, a).empty()) return;
     const std::string& name = engine.model.Anim[static_cast<std::size_t>(a)].name;
 
     const std::int32_t before = engine.FramesWritten();
@@ -144,7 +153,8 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
                                  std::to_string(model.AnimSet.size()) + ")");
             }
         }
-        if (options.list && info.showAxisGroup) engine.SwitchListOn();
+        // The list takes the place of an earlier one only once the export has written its frames.
+        if (options.list && info.showAxisGroup) engine.SwitchListOn(render::SffList::Placement::OnCommit);
         view.AutoScan = true;
 
         std::vector<std::int32_t> order = options.anims;
@@ -152,16 +162,33 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
             for (std::size_t a = 0; a < model.AnimSet.size(); ++a) order.push_back(static_cast<std::int32_t>(a));
         }
         for (const std::int32_t a : order) ExportAnimation(engine, a);
+        if (engine.FramesWritten() == 0) {
+            // Nothing written must never look like success: say why, and leave an earlier list.
+            std::cerr << "tev export: no frame was written:";
+            if (order.empty()) std::cerr << " " << options.name << " has no animations";
+            for (const std::int32_t a : order) {
+                const std::string why = PassedOver(engine, a);
+                std::cerr << "\n  " << (why.empty() ? "animation " + std::to_string(a) + " \"" +
+                                                          model.Anim[static_cast<std::size_t>(a)].name +
+                                                          "\": none of its scan entries fired"
+                                                    : why);
+            }
+            std::cerr << "\n";
+            failed = true;
+        } else if (engine.ListOn()) {
+            engine.CommitList();
+        }
     } catch (const Error& e) {
         std::cerr << "error " << e.number() << ": " << e.description() << "\n";
         return 1;
     }
 
     std::cout << engine.FramesWritten() << " files written to " << (options.home / "pic").string() << "\n";
-    if (engine.ListOn()) {
+    if (engine.ListOn() && engine.FramesWritten() > 0) {
         std::cout << "list: " << engine.ListPath().string() << "\n";
         engine.SwitchListOff();
     } else {
+        engine.SwitchListOff();
         std::cout << "list: none\n";
     }
     return failed ? 1 : 0;

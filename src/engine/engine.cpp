@@ -179,6 +179,16 @@ void Engine::ScanAnimation(std::int32_t a) {
     for (std::size_t extra = 0; wrote && extra <= entries; ++extra) wrote = Tick().has_value();
 }
 
-bool Engine::SwitchListOn() { return render::SwitchListOn(list_, model, appFolder_, report); }
+bool Engine::SwitchListOn(render::SffList::Placement placement) {
+    return render::SwitchListOn(list_, model, appFolder_, report, placement);
+}
+
+void Engine::CommitList() {
+    try {
+        list_.Commit();
+    } catch (const Error& e) {
+        report.Show(e.number(), e.description(), "");
+    }
+}
 
 }  // namespace tev::engine

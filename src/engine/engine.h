@@ -98,7 +98,11 @@ public:
 
     // The sffmaker list of the loaded character in the pic folder. Switching it on reports a failure
     // through the report and leaves it off; the result tells whether it is on.
-    bool SwitchListOn();
+    // A list placed on commit leaves an earlier list of its name as it is until CommitList; switched
+    // off before that, it is discarded.
+    bool SwitchListOn(render::SffList::Placement placement = render::SffList::Placement::AtOnce);
+    // Puts a list placed on commit in its place; a failure is reported and the list is off then.
+    void CommitList();
     void SwitchListOff() { list_.Close(); }
     bool ListOn() const { return list_.IsOpen(); }
     const std::filesystem::path& ListPath() const { return list_.path(); }

@@ -17,15 +17,17 @@ namespace fs = std::filesystem;
 
 SffList::~SffList() { Close(); }
 
-void SffList::Open(const fs::path& path, const std::string& shown) {
+void SffList::Open(const fs::path& path, const std::string& shown, Placement placement) {
     Close();
     // The list is made under a temporary name and renamed over whatever has its name, so that a link
     // there is replaced rather than written through; the header and the entries are then written
-    // through this descriptor. The rename comes before the header so that the space of an earlier
-    // list (which may have filled the disk) is free for the new one.
+    // through this descriptor. Placed at once, the rename comes before the header so that the space
+    // of an earlier list (which may have filled the disk) is free for the new one.
     const TemporaryFile temporary = CreateFileBeside(path, shown);
     std::FILE* file = nullptr;
-    if (std::rename(temporary.name.c_str(), path.c_str()) != 0 || (file = ::fdopen(temporary.fd, "wb")) == nullptr) {
+    const bool atOnce = placement == Placement::AtOnce;
+    if ((atOnce && std::rename(temporary.name.c_str(), path.c_str()) != 0) ||
+        (file = ::fdopen(temporary.fd, "wb")) == nullptr) {
         const int code = errno;
         ::close(temporary.fd);
         ::unlink(temporary.name.c_str());
@@ -37,13 +39,26 @@ void SffList::Open(const fs::path& path, const std::string& shown) {
     file_ = file;
     path_ = path;
     shown_ = shown;
+    pending_ = atOnce ? std::string() : temporary.name;
     const std::string header[] = {kListRule, kListTitle, kListRule};
     WriteLines(header);
+}
+
+void SffList::Commit() {
+    if (file_ == nullptr || pending_.empty()) return;
+    if (std::rename(pending_.c_str(), path_.c_str()) != 0) {
+        const int code = errno;
+        Close();
+        throw Error(kErrFileWrite, "Cannot write " + shown_ + ": " + std::strerror(code));
+    }
+    pending_.clear();
 }
 
 void SffList::Close() {
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
+    if (!pending_.empty()) ::unlink(pending_.c_str());
+    pending_.clear();
 }
 
 void SffList::WriteLines(std::span<const std::string> lines) {
@@ -74,13 +89,13 @@ std::string ListFileName(const std::string& resName) {
 }
 
 bool SwitchListOn(SffList& list, const model::CharacterModel& model, const fs::path& appFolder,
-                  model::ErrorReport& report) {
+                  model::ErrorReport& report, SffList::Placement placement) {
     const std::string name = ListFileName(model.ResName);
     const std::string shown = "pic/" + name;
     try {
         std::error_code ec;
         fs::create_directories(appFolder / "pic", ec);
-        list.Open(appFolder / "pic" / name, shown);
+        list.Open(appFolder / "pic" / name, shown, placement);
     } catch (const Error& e) {
         report.Show(e.number(), e.description(), "");
         return false;

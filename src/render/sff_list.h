@@ -24,11 +24,21 @@ public:
     SffList& operator=(const SffList&) = delete;
     ~SffList();
 
+    // When a new list takes the place of the file of its name.
+    enum class Placement {
+        AtOnce,    // on opening: the file on disk is always the list being written
+        OnCommit,  // on Commit: until then an earlier list stays as it is, and closing discards the new one
+    };
+
     // Creates the file afresh with the header, replacing whatever has its name (a link there is
     // replaced, not written through). Raises error 75 naming `shown` when the file cannot be created
     // or written; the list is closed then.
-    void Open(const std::filesystem::path& path, const std::string& shown);
-    // Closes the file; closing a closed list does nothing.
+    void Open(const std::filesystem::path& path, const std::string& shown, Placement placement = Placement::AtOnce);
+    // Puts a list opened with Placement::OnCommit in the place of its name; it stays open. Raises 75
+    // naming the list when that fails; the list is closed and discarded then.
+    void Commit();
+    // Closes the file, and discards a list that waits for its commit; closing a closed list does
+    // nothing.
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
     const std::filesystem::path& path() const { return path_; }
@@ -42,6 +52,8 @@ private:
     std::FILE* file_ = nullptr;
     std::filesystem::path path_;
     std::string shown_;
+    // The temporary name of a list that waits for its commit; empty once it is in place.
+    std::string pending_;
 };
 
 // The list's file name "_" + list name + ".txt", where the list name is the part image's name
@@ -52,6 +64,6 @@ std::string ListFileName(const std::string& resName);
 // character there. A failure is reported through `report` (number and text naming the path) and
 // leaves the list off; the result tells whether the list is on.
 bool SwitchListOn(SffList& list, const model::CharacterModel& model, const std::filesystem::path& appFolder,
-                  model::ErrorReport& report);
+                  model::ErrorReport& report, SffList::Placement placement = SffList::Placement::AtOnce);
 
 }  // namespace tev::render

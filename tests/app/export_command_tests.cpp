@@ -144,6 +144,42 @@ TEST_F(ExportTest, OptionsChooseAnimationsColoursListAndSize) {
     EXPECT_EQ(image.palette[250], (render::PaletteEntry{0, 255, 0, 0}));
 }
 
+// An export that writes no frame says why, fails, and leaves an earlier list as it was; one that
+// writes frames puts its list in the earlier one's place.
+TEST_F(ExportTest, NothingWrittenIsAFailureThatSaysWhyAndKeepsTheOldList) {
+    fs::create_directories(home / "pic");
+    WriteFileAtomically(home / "pic" / "_tiny.txt", "the old list", "_tiny.txt");
+    const std::string parts =
+        "tev v1.00\nbeginpart[0]\nres = tiny.bmp\nmax = 1\naxis = body\nbeginpart[1] body\nlayer = 1\n"
+        "parent = 0\nrect = 0, 0, 16, 16\ncenter = 8, 15\npos = 0, 0, 0, 0\nendpart\nendpart\n";
+    WriteFileAtomically(home / "chars" / "still.ini", parts + "part.anim[idle]\n1, 0, 4\n)\n", "still.ini");
+    WriteFileAtomically(home / "chars" / "nogroup.ini", parts + "part.anim[idle]\nscan = 0, 4, 1\n1, 0, 4\n)\n",
+                        "nogroup.ini");
+    WriteFileAtomically(home / "chars" / "never.ini", parts + "part.anim[idle]\nscannum = 2\nscan = 0, 4, 9\n1, 0, 4\n)\n",
+                        "never.ini");
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"still.ini", "animation 0 \"idle\" has no scan lines"},
+        {"nogroup.ini", "animation 0 \"idle\" has no scan number while the list is on"},
+        {"never.ini", "animation 0 \"idle\": none of its scan entries fired"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExportRun run = Export({c.name});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("no frame was written"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFileBytes(home / "pic" / "_tiny.txt", "list"), "the old list");
+    }
+    EXPECT_EQ(Export({"tiny.ini"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(home / "pic" / "_tiny.txt", "list").rfind(";========\r\n", 0), 0u);
+    for (const auto& e : fs::directory_iterator(home / "pic")) {
+        EXPECT_NE(e.path().filename().string().rfind(kTemporaryPrefix, 0), 0u) << "left behind: " << e.path();
+    }
+}
+
 TEST_F(ExportTest, WrongArgumentsExitWith2AndErrorsWith1) {
     EXPECT_EQ(Export({}).status, 2);
     EXPECT_EQ(Export({"tiny.ini", "--colors", "16"}).status, 2);

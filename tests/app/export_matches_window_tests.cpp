@@ -108,6 +108,12 @@ TEST_P(ExportMatchesWindow, OnAGeneratedCharacter) {
         const auto shown = FilesIn(folder.path() / "pic");
         const auto exported = WriteThroughTheExport(name);
         ASSERT_FALSE(shown.empty());
+        // Where the window writes only the list, the export writes nothing: an export that writes no
+        // frame leaves the list folder as it was.
+        if (shown.size() == 1) {
+            EXPECT_TRUE(exported.empty());
+            return;
+        }
         EXPECT_EQ(shown.size(), exported.size());
         for (const auto& [file, bytes] : shown) {
             const auto it = exported.find(file);
