@@ -13,15 +13,18 @@ namespace tev::app {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tev export [--home DIR] NAME [--anim N]... [--colors 256|system|24] [--no-list] [--size WxH]\n"
+    "usage: tev export [--home DIR] NAME [--anim N]... [--colors 256|system|24] [--no-list]\n"
+    "                  [--size WxH|auto]\n"
     "Loads the definition NAME from the chars folder as the load command does and writes, without a\n"
     "window, every frame the automatic scan marks, into the pic folder, with the sffmaker list when the\n"
     "definition names an axis part; the list replaces an earlier one only once frames are written.\n"
     "--anim N exports only animation N (0 is the first; repeat it for more); --colors chooses 256\n"
     "colours with the character's palette (the default), 256 with the system palette or 24-bit true\n"
-    "colour; --no-list leaves the list off; --size sets the preview size (default 224x170). Exit\n"
-    "status 0 when every frame was written, 1 when an error was reported or no frame was written (it\n"
-    "says why), 2 for wrong arguments.\n";
+    "colour; --no-list leaves the list off; --size sets the preview size (default 224x170, the\n"
+    "window's), auto the smallest whose output canvas holds every frame; a frame cut off at the edge\n"
+    "of the canvas is written with a warning. Exit status 0 when every frame was written whole, 1 when\n"
+    "an error was reported, a frame was cut off or no frame was written (it says why), 2 for wrong\n"
+    "arguments.\n";
 
 
 struct ExportOptions {
@@ -33,6 +36,7 @@ struct ExportOptions {
     bool list = true;
     std::int32_t width = engine::kPreviewWidth;
     std::int32_t height = engine::kPreviewHeight;
+    bool autoSize = false;  // --size auto
 };
 
 // Takes the export's options and name from `line` into `o`.
@@ -57,7 +61,9 @@ void ParseOptions(CommandLine& line, ExportOptions& o) {
         }
     }
     o.list = !line.TakeFlag("--no-list");
-    if (auto size = line.TakeOption("--size")) {
+    if (auto size = line.TakeOption("--size"); size && *size == "auto") {
+        o.autoSize = true;
+    } else if (size) {
         const auto x = size->find('x');
         if (x == std::string::npos) throw UsageError{"--size expects WIDTHxHEIGHT, not \"" + *size + "\""};
         o.width = ParseIntOption("--size", size->substr(0, x));
@@ -83,17 +89,30 @@ bool AllFired(const model::AnimSetType& set) {
 // says how many frames were written and which entries never fired. An animation without scan
 // entries, or without a group while the list is written, is passed over as the window passes it.
 // Why animation `a` writes no frame without being played, or nothing when it is played.
-std::string PassedOver(const engine::Engine& engine, std::int32_t a) {
-    const auto& set = engine.model.AnimSet[static_cast<std::size_t>(a)];
-    const std::string label = "animation " + std::to_string(a) + " \"" + engine.model.Anim[static_cast<std::size_t>(a)].name + "\"";
+std::string PassedOver(const model::CharacterModel& model, std::int32_t a, bool listOn) {
+    const auto& set = model.AnimSet[static_cast<std::size_t>(a)];
+    const std::string label = "animation " + std::to_string(a) + " \"" + model.Anim[static_cast<std::size_t>(a)].name + "\"";
     if (set.scanCount < 1) return label + " has no scan lines";
-    if (engine.ListOn() && set.scanNum < 1) return label + " has no scan number while the list is on (--no-list writes it)";
+    if (listOn && set.scanNum < 1) return label + " has no scan number while the list is on (--no-list writes it)";
     return {};
 }
 
+// The smallest preview size whose output canvas, (W + 2 (W / 2)) x (H + 2 (H / 2)) with the character
+// origin at (W / 2 + W / 2, H / 2 + H / 2), holds a frame of these bounds.
+std::pair<std::int32_t, std::int32_t> PreviewHolding(const render::FrameBounds& bounds) {
+    const auto side = [](std::int64_t low, std::int64_t high) {
+        std::int64_t size = std::max<std::int64_t>({1, -low - 1, high - 1});
+        while (!(2 * (size / 2) >= -low && size >= high)) ++size;
+        return static_cast<std::int32_t>(std::min<std::int64_t>(size, render::kMaxPictureSide));
+    };
+    return {side(bounds.minX, bounds.maxX), side(bounds.minY, bounds.maxY)};
+}
+
+bool HasParts(const render::FrameBounds& b) { return b.minX < b.maxX && b.minY < b.maxY; }
+
 void ExportAnimation(engine::Engine& engine, std::int32_t a) {
     const auto& set = engine.model.AnimSet[static_cast<std::size_t>(a)];
-    if (!PassedOver(engine, a).empty()) return;
+    if (!PassedOver(engine.model, a, engine.ListOn()).empty()) return;
     const std::string& name = engine.model.Anim[static_cast<std::size_t>(a)].name;
 
     const std::int32_t before = engine.FramesWritten();
@@ -112,6 +131,32 @@ void ExportAnimation(engine::Engine& engine, std::int32_t a) {
     }
     if (unfired > kEntriesNamed) std::cerr << " and " << unfired - kEntriesNamed << " more";
     std::cerr << "\n";
+}
+
+// The smallest preview size whose output canvas holds every frame the export writes, found by a dry
+// run that composes the frames without writing them (at the window's size, whose canvas may cut
+// frames off: the bounds come from the parts, not from what the canvas holds).
+std::pair<std::int32_t, std::int32_t> AutoPreviewSize(const ExportOptions& options,
+                                                      const std::vector<std::int32_t>& order, bool listOn) {
+    engine::Engine dry(options.home);
+    dry.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, engine::kPreviewBackground);
+    dry.Load(options.name);
+    dry.SetWriting(false);
+    render::FrameBounds all{0, 0, 0, 0};
+    bool any = false;
+    dry.onFrameOutput = [&](const render::FrameOutput& frame) {
+        if (!HasParts(frame.bounds)) return;
+        const auto& b = frame.bounds;
+        all = any ? render::FrameBounds{std::min(all.minX, b.minX), std::min(all.minY, b.minY),
+                                        std::max(all.maxX, b.maxX), std::max(all.maxY, b.maxY)}
+                  : b;
+        any = true;
+    };
+    for (const std::int32_t a : order) {
+        if (PassedOver(dry.model, a, listOn).empty()) dry.ScanAnimation(a);
+    }
+    if (!any) return {engine::kPreviewWidth, engine::kPreviewHeight};
+    return PreviewHolding(all);
 }
 
 }  // namespace
@@ -161,13 +206,30 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         if (order.empty()) {
             for (std::size_t a = 0; a < model.AnimSet.size(); ++a) order.push_back(static_cast<std::int32_t>(a));
         }
+        if (options.autoSize) {
+            const auto [width, height] = AutoPreviewSize(options, order, engine.ListOn());
+            engine.SetupPreview(width, height, engine::kPreviewBackground);
+            engine.ResetView();
+            std::cout << "preview size: " << width << "x" << height << std::endl;
+        }
+        // A frame that a part reaches past the output canvas is written as the window writes it, but
+        // the part is cut off: say which frame, which part, and a size that would hold it.
+        engine.onFrameOutput = [&](const render::FrameOutput& frame) {
+            if (frame.cutOffPart == 0) return;
+            const auto [width, height] = PreviewHolding(frame.bounds);
+            std::cerr << "tev export: warning: frame " << frame.fileName << " is cut off at the edge of the output "
+                      << "canvas: part " << frame.cutOffPart << " \"" << model.Part[static_cast<std::size_t>(frame.cutOffPart)].name
+                      << "\" reaches past it; --size " << std::max(width, options.width) << "x"
+                      << std::max(height, options.height) << " (or --size auto) would hold it\n";
+            failed = true;
+        };
         for (const std::int32_t a : order) ExportAnimation(engine, a);
         if (engine.FramesWritten() == 0) {
             // Nothing written must never look like success: say why, and leave an earlier list.
             std::cerr << "tev export: no frame was written:";
             if (order.empty()) std::cerr << " " << options.name << " has no animations";
             for (const std::int32_t a : order) {
-                const std::string why = PassedOver(engine, a);
+                const std::string why = PassedOver(model, a, engine.ListOn());
                 std::cerr << "\n  " << (why.empty() ? "animation " + std::to_string(a) + " \"" +
                                                           model.Anim[static_cast<std::size_t>(a)].name +
                                                           "\": none of its scan entries fired"

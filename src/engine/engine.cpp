@@ -125,6 +125,7 @@ render::FrameOutput Engine::RunOutputStep(const render::ComposedFrame& frame) {
     view.OutputRequested = false;
     view.ScreenInfo.bitsPerPixel = displayBitsPerPixel_;
     view.EngineHalted = false;
+    if (onFrameOutput) onFrameOutput(output);
     return output;
 }
 

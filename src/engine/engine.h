@@ -119,6 +119,10 @@ public:
     // counted, and no file or list line is written (a dry run).
     void SetWriting(bool on) { writing_ = on; }
 
+    // Called with what the output step did for each frame, for front ends that collect more than
+    // the count (the export's warnings and its automatic preview size).
+    std::function<void(const render::FrameOutput&)> onFrameOutput;
+
     // Frame files written since the engine was made (in a dry run, the frames that would be).
     std::int32_t FramesWritten() const { return framesWritten_; }
 

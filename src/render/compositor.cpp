@@ -172,7 +172,13 @@ ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, con
         bounds.maxX = std::max(bounds.maxX, AddInt32(x, w, "frame bounds"));
         bounds.maxY = std::max(bounds.maxY, AddInt32(y, h, "frame bounds"));
 
-        if (view.OutputRequested) DrawPart(state.P2Pic, cache, ox, oy, ox, oy, !view.ShowMask);
+        if (view.OutputRequested) {
+            DrawPart(state.P2Pic, cache, ox, oy, ox, oy, !view.ShowMask);
+            const bool inside = std::int64_t{ox} + x >= 0 && std::int64_t{oy} + y >= 0 &&
+                                std::int64_t{ox} + x + w <= state.P2Pic.width() &&
+                                std::int64_t{oy} + y + h <= state.P2Pic.height();
+            if (!inside && frame.cutOffPart == 0) frame.cutOffPart = p;
+        }
         } catch (const Error& e) {
             throw model::WithPartContext(e, model, p);
         }

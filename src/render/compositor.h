@@ -22,6 +22,9 @@ struct ComposedFrame {
     FrameBounds bounds;
     std::int32_t originX = 0;  // the character origin on the output canvas
     std::int32_t originY = 0;
+    // The first part (in drawing order) whose box reaches past the edge of the output canvas, so
+    // that the written frame lacks some of it; 0 when the canvas holds every part.
+    std::int32_t cutOffPart = 0;
 };
 
 // Draws one frame: the background and the visible parts in DrawOrder into P0 through their mask and

@@ -175,6 +175,8 @@ FrameOutput TrimOutputFrame(RenderState& state, const model::CharacterModel& mod
 
     FrameOutput output;
     output.fileName = name.FileName();
+    output.bounds = bounds;
+    output.cutOffPart = frame.cutOffPart;
     if (anim >= 0 && model.AnimSet[static_cast<std::size_t>(anim)].scanNum > 0) {
         const std::string& tag = name.frameTag;
         output.listEntry = {

@@ -55,6 +55,10 @@ struct FrameOutput {
     // The five lines of the frame's sffmaker list entry (name, group, image number, axis x and y);
     // empty when the frame is not listed (no animation, or one without a group number).
     std::vector<std::string> listEntry;
+    // The frame's bounds relative to the character origin, and the first part the output canvas
+    // cut off (0 for none).
+    FrameBounds bounds;
+    std::int32_t cutOffPart = 0;
 };
 
 // The first stage of the output step: counts the frame in AnimOutCount and names it.

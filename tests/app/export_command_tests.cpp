@@ -180,6 +180,34 @@ TEST_F(ExportTest, NothingWrittenIsAFailureThatSaysWhyAndKeepsTheOldList) {
     }
 }
 
+// A part beyond the output canvas of the window's preview: the frame is written as the window
+// writes it, with a warning that names the frame, the part and a size that holds it; --size auto
+// (or that size) writes the whole frame without one.
+TEST_F(ExportTest, AFrameCutOffByTheCanvasIsWrittenWithAWarningAndAutoSizeHoldsIt) {
+    WriteFileAtomically(home / "chars" / "far.ini",
+                        "tev v1.00\nbeginpart[0]\nres = tiny.bmp\nmax = 2\nbeginpart[1] body\nlayer = 1\nparent = 0\n"
+                        "rect = 0, 0, 16, 16\ncenter = 8, 15\npos = 0, 0, 0, 0\nendpart\nbeginpart[2] arm\nlayer = 2\n"
+                        "parent = \"body\"\nrect = 16, 0, 8, 12\ncenter = 4, 1\npos = 300, 0, 0, 0\nendpart\nendpart\n"
+                        "part.anim[reach]\nscannum = 1\nscan = 0, 4, 1\n1, 0, 4\n)\n",
+                        "far.ini");
+    const ExportRun cut = Export({"far.ini", "--no-list"});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.err.find("frame tiny_reach_0000.bmp is cut off"), std::string::npos) << cut.err;
+    EXPECT_NE(cut.err.find("part 2 \"arm\""), std::string::npos) << cut.err;
+    const auto size = cut.err.find("--size ");
+    ASSERT_NE(size, std::string::npos);
+    const std::string suggested = cut.err.substr(size + 7, cut.err.find(' ', size + 7) - size - 7);
+    const render::IndexedImage clipped = render::ReadBmpFile(home / "pic" / "tiny_reach_0000.bmp", "f");
+
+    for (const std::string& option : {suggested, std::string("auto")}) {
+        SCOPED_TRACE(option);
+        const ExportRun whole = Export({"far.ini", "--no-list", "--size", option});
+        EXPECT_EQ(whole.status, 0) << whole.err;
+        EXPECT_EQ(whole.err.find("cut off"), std::string::npos);
+        EXPECT_GT(render::ReadBmpFile(home / "pic" / "tiny_reach_0000.bmp", "f").width, clipped.width);
+    }
+}
+
 TEST_F(ExportTest, WrongArgumentsExitWith2AndErrorsWith1) {
     EXPECT_EQ(Export({}).status, 2);
     EXPECT_EQ(Export({"tiny.ini", "--colors", "16"}).status, 2);
