@@ -20,7 +20,8 @@ constexpr const char* kUsage =
     "definition names an axis part. --anim N exports only animation N (0 is the first; repeat it for\n"
     "more); --colors chooses 256 colours with the character's palette (the default), 256 with the\n"
     "system palette or 24-bit true colour; --no-list leaves the list off; --size sets the preview size\n"
-    "(default 224x170). Exit status 0 when every frame was written, 1 when an error was reported, 2 for\n"
+    "(default 224x170). Exit status 0 when every frame was written, 1 when an error was reported or\n"
+    "another copy of tev (the window or an export) writes into the same application folder, 2 for\n"
     "wrong arguments.\n";
 
 // The preview of the main window.
@@ -153,6 +154,10 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
                                          [&](CommandLine& line) { ParseOptions(line, options); })) {
         return *status;
     }
+
+    // One writer per application folder: the frames and the lists of two writers would mix.
+    const FolderLock lock(options.home);
+    if (!HoldsFolderLock(lock, options.home, "tev export")) return 1;
 
     engine::Engine engine(options.home);
     auto& model = engine.model;

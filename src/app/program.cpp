@@ -6,15 +6,12 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "base/error.h"
-#include "platform/instance_lock.h"
 #include "platform/sdl/sdl_platform.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace tev::app {
 
@@ -23,43 +20,12 @@ namespace {
 constexpr const char* kUsage =
     "usage: tev [--home DIR]\n"
     "Opens the main window: load a character from the chars folder, play and inspect it, and write\n"
-    "its frames and the sffmaker list into the pic folder. Only one copy runs per application folder.\n"
-    "Exit status 0 when the window is closed, 1 when the program cannot start (another copy is\n"
-    "running, the caption file tev.ini is missing) or fails, 2 for wrong arguments, 3 when no window\n"
-    "can be opened (no display).\n";
-
-std::string HashText(const std::string& text) {
-    // FNV-1a over the path: a short, stable name for the lock file.
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const unsigned char c : text) {
-        hash ^= c;
-        hash *= 0x100000001b3ull;
-    }
-    static const char* const kDigits = "0123456789abcdef";
-    std::string out(16, '0');
-    for (int i = 15; i >= 0; --i) {
-        out[static_cast<std::size_t>(i)] = kDigits[hash & 0xFu];
-        hash >>= 4;
-    }
-    return out;
-}
+    "its frames and the sffmaker list into the pic folder. Only one copy (or tev export) runs per\n"
+    "application folder. Exit status 0 when the window is closed, 1 when the program cannot start\n"
+    "(another copy is running, the caption file tev.ini is missing) or fails, 2 for wrong arguments, 3\n"
+    "when no window can be opened (no display).\n";
 
 }  // namespace
-
-std::filesystem::path InstanceLockFile(const std::filesystem::path& appFolder) {
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::absolute(appFolder, ec), ec);
-    if (ec) folder = appFolder.lexically_normal();
-    std::filesystem::path dir;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0' &&
-                                                              std::filesystem::is_directory(runtime, ec)) {
-        dir = runtime;
-    } else {
-        dir = std::filesystem::temp_directory_path(ec);
-        if (ec) dir = "/tmp";
-    }
-    return dir / ("tev-" + std::to_string(::getuid()) + "-" + HashText(folder.string()) + ".lock");
-}
 
 int RunWindow(std::vector<std::string> args, const char* argv0) {
     std::filesystem::path home;
@@ -70,12 +36,8 @@ int RunWindow(std::vector<std::string> args, const char* argv0) {
     }
 
     // The single-instance rule comes first: a second copy ends before it reads or shows anything.
-    platform::InstanceLock lock(InstanceLockFile(home));
-    if (lock.state() == platform::InstanceLock::State::HeldElsewhere) {
-        std::cerr << "tev: another copy of tev is already running with the application folder " << home.string()
-                  << "; this one ends\n";
-        return 1;
-    }
+    const FolderLock lock(home);
+    if (!HoldsFolderLock(lock, home, "tev")) return 1;
 
     CaptionTable captions;
     try {

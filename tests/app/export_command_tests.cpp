@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "base/files.h"
+#include "base/folder_lock.h"
 #include "render/bmp_reader.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,20 @@ TEST_F(ExportTest, WrongArgumentsExitWith2AndErrorsWith1) {
     const ExportRun badAnim = Export({"tiny.ini", "--anim", "9"});
     EXPECT_EQ(badAnim.status, 1);
     EXPECT_NE(badAnim.err.find("error 9:"), std::string::npos);
+}
+
+TEST_F(ExportTest, ASecondWriterOnTheSameFolderEndsWith1AndWritesNothing) {
+    fs::create_directories(home / "pic");
+    {
+        const FolderLock window(home);
+        ASSERT_EQ(window.state(), FolderLock::State::Acquired);
+        const ExportRun run = Export({"tiny.ini"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("already running with the application folder " + home.string()), std::string::npos)
+            << run.err;
+        EXPECT_TRUE(PicFiles().empty());
+    }
+    EXPECT_EQ(Export({"tiny.ini", "--anim", "0"}).status, 0);
 }
 
 TEST_F(ExportTest, AnUnwritablePicFolderIsReportedAndExitsWith1) {

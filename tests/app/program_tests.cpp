@@ -1,6 +1,6 @@
 #include "app/commands.h"
 #include "app/program.h"
-#include "platform/instance_lock.h"
+#include "base/folder_lock.h"
 #include "window_fixture.h"
 
 #include <iostream>
@@ -19,18 +19,14 @@ int RunCapturingErrors(const std::vector<std::string>& args, std::string& errors
     return status;
 }
 
-TEST(WindowProgram, ASecondCopyOnTheSameFolderEndsAtOnce) {
+TEST(WindowProgram, ASecondWriterOnTheSameFolderEndsAtOnce) {
     testing::ScratchFolder folder;
-    platform::InstanceLock first(InstanceLockFile(folder.path()));
-    ASSERT_EQ(first.state(), platform::InstanceLock::State::Acquired);
+    const FolderLock first(folder.path());
+    ASSERT_EQ(first.state(), FolderLock::State::Acquired);
     std::string errors;
     EXPECT_EQ(RunCapturingErrors({"--home", folder.path().string()}, errors), 1);
     EXPECT_NE(errors.find("already running"), std::string::npos) << errors;
-
-    // Another folder is another lock.
-    testing::ScratchFolder other;
-    EXPECT_NE(InstanceLockFile(other.path()), InstanceLockFile(folder.path()));
-    EXPECT_EQ(InstanceLockFile(folder.path() / "chars" / ".."), InstanceLockFile(folder.path()));
+    EXPECT_NE(errors.find(folder.path().string()), std::string::npos) << errors;
 }
 
 TEST(WindowProgram, WithoutTheCaptionFileItEndsAndNamesTheFile) {
