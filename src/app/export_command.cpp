@@ -2,6 +2,7 @@
 #include "app/commands.h"
 #include "anim/auto_scan.h"
 #include "base/error.h"
+#include "base/stop_signals.h"
 #include "engine/engine.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ constexpr const char* kUsage =
     "system palette or 24-bit true colour; --no-list leaves the list off; --size sets the preview size\n"
     "(default 224x170). Exit status 0 when every frame was written, 1 when an error was reported or\n"
     "another copy of tev (the window or an export) writes into the same application folder, 2 for\n"
-    "wrong arguments.\n";
+    "wrong arguments; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped it after a whole frame.\n";
 
 // The preview of the main window.
 constexpr std::int32_t kDefaultWidth = 224;
@@ -108,10 +109,11 @@ bool AllFired(const model::AnimSetType& set) {
 // Plays animation `a` with Auto Scan on until each of its scan entries that can fire has fired, and
 // says how many frames were written and which entries never fired. An animation without scan
 // entries, or without a group while the list is written, is passed over as the window passes it.
-void ExportAnimation(engine::Engine& engine, std::int32_t a) {
+// A stop signal ends it before the next tick, so no frame or list entry is cut; false then.
+bool ExportAnimation(engine::Engine& engine, std::int32_t a) {
     const auto& set = engine.model.AnimSet[static_cast<std::size_t>(a)];
-    if (set.scanCount < 1) return;
-    if (engine.ListOn() && set.scanNum < 1) return;
+    if (set.scanCount < 1) return true;
+    if (engine.ListOn() && set.scanNum < 1) return true;
     const std::string& name = engine.model.Anim[static_cast<std::size_t>(a)].name;
 
     engine.SelectAnim(a);
@@ -119,6 +121,7 @@ void ExportAnimation(engine::Engine& engine, std::int32_t a) {
     const std::int64_t bound = TickBound(set);
     bool wrote = false;
     for (std::int64_t tick = 0; tick < bound; ++tick) {
+        if (StopSignals::Received() != 0) return false;
         wrote = engine.Tick().has_value();
         // The scan step takes up the animation's entries on its first tick, so a check before it
         // would see the previous animation's.
@@ -128,11 +131,12 @@ void ExportAnimation(engine::Engine& engine, std::int32_t a) {
     // select the next animation. Without it the scan step's mark "an entry fired on this frame" would
     // still stand and hold back an entry at frame 0 of the next animation by a whole period.
     for (std::size_t extra = 0; wrote && extra <= model::ScanEntryCount(set); ++extra) {
+        if (StopSignals::Received() != 0) return false;
         wrote = engine.Tick().has_value();
     }
     std::cout << name << ": " << (engine.FramesWritten() - before) << " of " << set.scanCount << " frames written"
               << std::endl;
-    if (AllFired(set)) return;
+    if (AllFired(set)) return true;
     // The first few entries are named; a definition with thousands of them gets a count of the rest.
     constexpr std::size_t kEntriesNamed = 20;
     std::size_t unfired = 0;
@@ -144,6 +148,7 @@ void ExportAnimation(engine::Engine& engine, std::int32_t a) {
     }
     if (unfired > kEntriesNamed) std::cerr << " and " << unfired - kEntriesNamed << " more";
     std::cerr << "\n";
+    return true;
 }
 
 }  // namespace
@@ -159,6 +164,7 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
     const FolderLock lock(options.home);
     if (!HoldsFolderLock(lock, options.home, "tev export")) return 1;
 
+    const StopSignals stopSignals;
     engine::Engine engine(options.home);
     auto& model = engine.model;
     auto& view = engine.view;
@@ -196,12 +202,20 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         if (order.empty()) {
             for (std::size_t a = 0; a < model.AnimSet.size(); ++a) order.push_back(static_cast<std::int32_t>(a));
         }
-        for (const std::int32_t a : order) ExportAnimation(engine, a);
+        for (const std::int32_t a : order) {
+            if (!ExportAnimation(engine, a)) break;
+        }
     } catch (const Error& e) {
         std::cerr << "error " << e.number() << ": " << e.description() << "\n";
         return 1;
     }
 
+    if (const int signal = StopSignals::Received(); signal != 0) {
+        engine.SwitchListOff();
+        std::cerr << "tev export: stopped by " << StopSignals::Name(signal) << ", frames written: "
+                  << engine.FramesWritten() << " (into " << (options.home / "pic").string() << ")\n";
+        return 128 + signal;
+    }
     std::cout << engine.FramesWritten() << " files written to " << (options.home / "pic").string() << "\n";
     if (engine.ListOn()) {
         std::cout << "list: " << engine.ListPath().string() << "\n";

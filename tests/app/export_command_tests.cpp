@@ -9,6 +9,8 @@
 #include "../render/image_check.h"
 
 #include <array>
+#include <csignal>
+#include <streambuf>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -174,6 +176,56 @@ TEST_F(ExportTest, ASecondWriterOnTheSameFolderEndsWith1AndWritesNothing) {
         EXPECT_TRUE(PicFiles().empty());
     }
     EXPECT_EQ(Export({"tiny.ini", "--anim", "0"}).status, 0);
+}
+
+// Standard output that raises `signal` when the first progress line ends: a signal arriving while
+// the export is under way.
+class SignalAtFirstLine : public std::streambuf {
+public:
+    explicit SignalAtFirstLine(int signal) : signal_(signal) {}
+
+protected:
+    int overflow(int c) override {
+        if (c == '\n' && !raised_) {
+            raised_ = true;
+            std::raise(signal_);
+        }
+        return c;
+    }
+
+private:
+    int signal_;
+    bool raised_ = false;
+};
+
+TEST_F(ExportTest, AStopSignalEndsTheExportAfterAWholeFrame) {
+    const struct {
+        int signal;
+        int status;
+        const char* name;
+    } cases[] = {{SIGINT, 130, "SIGINT"}, {SIGTERM, 143, "SIGTERM"}, {SIGHUP, 129, "SIGHUP"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home / "pic");
+        SignalAtFirstLine out(c.signal);
+        std::streambuf* old = std::cout.rdbuf(&out);
+        ::testing::internal::CaptureStderr();
+        const int status = RunExport({"--home", home.string(), "tiny.ini"}, "tev");
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        std::cout.rdbuf(old);
+
+        // The first animation ("stand", one frame) is done; the export stops before the next frame.
+        EXPECT_EQ(status, c.status);
+        EXPECT_NE(err.find(std::string("stopped by ") + c.name + ", frames written: 1 "), std::string::npos)
+            << err;
+        const auto files = PicFiles();
+        std::vector<std::string> names;
+        for (const auto& [name, v] : files) names.push_back(name);
+        EXPECT_EQ(names, (std::vector<std::string>{"_tiny.txt", "tiny_stand_0000.bmp"}));
+        // The list is closed after the last whole entry.
+        const std::string list = ReadFileBytes(home / "pic" / "_tiny.txt", "list");
+        EXPECT_TRUE(list.ends_with(";========\r\ntiny_stand_0000.pcx\r\n5\r\n000\r\n8\r\n15\r\n")) << list;
+    }
 }
 
 TEST_F(ExportTest, AnUnwritablePicFolderIsReportedAndExitsWith1) {
