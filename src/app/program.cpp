@@ -6,6 +6,7 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "base/error.h"
+#include "base/stop_signals.h"
 #include "platform/sdl/sdl_platform.h"
 
 #include <cstdlib>
@@ -21,9 +22,10 @@ constexpr const char* kUsage =
     "usage: tev [--home DIR]\n"
     "Opens the main window: load a character from the chars folder, play and inspect it, and write\n"
     "its frames and the sffmaker list into the pic folder. Only one copy (or tev export) runs per\n"
-    "application folder. Exit status 0 when the window is closed, 1 when the program cannot start\n"
-    "(another copy is running, the caption file tev.ini is missing) or fails, 2 for wrong arguments, 3\n"
-    "when no window can be opened (no display).\n";
+    "application folder. Exit status 0 when the window is closed (or SIGINT, SIGTERM, SIGHUP or the\n"
+    "window system's quit ends it), 1 when the program cannot start (another copy is running, the\n"
+    "caption file tev.ini is missing) or fails, 2 for wrong arguments, 3 when no window can be opened\n"
+    "(no display).\n";
 
 }  // namespace
 
@@ -52,13 +54,16 @@ int RunWindow(std::vector<std::string> args, const char* argv0) {
     // windows nobody can see, and the program would run unseen instead of saying there is no display.
     // SDL's window surface would go through an OpenGL renderer, which on a software OpenGL (a virtual
     // or remote display) costs several times the processor time and memory of the plain X11
-    // framebuffer this window needs. Interrupt and terminate signals keep their usual effect instead
-    // of becoming quit events that the window program does not read. The environment may still
-    // choose otherwise.
+    // framebuffer this window needs. SDL keeps its hands off the interrupt, terminate and hangup
+    // signals: the program's own handlers below turn them into a close of the main window. The
+    // environment may still choose otherwise.
     ::setenv("SDL_VIDEODRIVER", "x11,wayland", 0);
     ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
 
+    // SIGINT, SIGTERM and SIGHUP end the program as closing its window does (status 0), checked by
+    // the tick loop between frames.
+    const StopSignals stopSignals;
     std::unique_ptr<platform::Platform> platform;
     std::unique_ptr<MainWindow> window;
     try {

@@ -1,8 +1,10 @@
 #include "app/commands.h"
 #include "app/program.h"
 #include "base/folder_lock.h"
+#include "base/stop_signals.h"
 #include "window_fixture.h"
 
+#include <csignal>
 #include <iostream>
 #include <sstream>
 
@@ -28,6 +30,29 @@ TEST(WindowProgram, ASecondWriterOnTheSameFolderEndsAtOnce) {
     EXPECT_NE(errors.find("already running"), std::string::npos) << errors;
     EXPECT_NE(errors.find(folder.path().string()), std::string::npos) << errors;
 }
+
+// A stop signal (or, for 0, the window system's quit) ends the window program at the next pass of
+// the tick loop as closing its window does: the window goes and the list is closed.
+class WindowStop : public testing::WindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowStop, ClosesTheWindowAtTheNextPass) {
+    const StopSignals stop;
+    Load("20.ini");
+    ASSERT_TRUE(window.engine.SwitchListOn());
+    Frames(2);
+    ASSERT_FALSE(view().QuitRequested);
+    if (GetParam() == 0) {
+        platform.PostQuit();
+    } else {
+        std::raise(GetParam());
+    }
+    Frames(1);
+    EXPECT_TRUE(view().QuitRequested);
+    EXPECT_FALSE(window.form.window().Visible());
+    EXPECT_FALSE(window.engine.ListOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowProgram, WindowStop, ::testing::Values(0, SIGINT, SIGTERM, SIGHUP));
 
 TEST(WindowProgram, WithoutTheCaptionFileItEndsAndNamesTheFile) {
     testing::ScratchFolder folder;
