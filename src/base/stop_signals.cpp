@@ -21,7 +21,12 @@ StopSignals::StopSignals() {
     sigemptyset(&action.sa_mask);
     // Interrupted system calls resume: the request is read between frames, not by failing a write.
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &previous_[i]);
+    for (int i = 0; i < 3; ++i) {
+        // A signal ignored by whoever started the program (nohup, a shell's background job) stays
+        // ignored.
+        sigaction(kSignals[i], nullptr, &previous_[i]);
+        if (previous_[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 StopSignals::~StopSignals() {

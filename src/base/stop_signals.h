@@ -7,7 +7,8 @@ namespace tev {
 // Turns SIGINT, SIGTERM and SIGHUP into a request to stop that the program's loops check between
 // frames, so that a stop never cuts a frame file or a list entry in half. The handler only records
 // the signal, which is all a signal handler may safely do; when this object goes the request is
-// forgotten and the earlier handlers come back. One object at a time.
+// forgotten and the earlier handlers come back. A signal the program was started with ignored stays
+// ignored. One object at a time.
 class StopSignals {
 public:
     // Forgets any earlier request and installs the handlers.

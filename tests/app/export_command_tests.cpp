@@ -207,6 +207,7 @@ TEST_F(ExportTest, AStopSignalEndsTheExportAfterAWholeFrame) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(home / "pic");
+        std::signal(c.signal, SIG_DFL);  // not ignored, whatever ran the tests
         SignalAtFirstLine out(c.signal);
         std::streambuf* old = std::cout.rdbuf(&out);
         ::testing::internal::CaptureStderr();

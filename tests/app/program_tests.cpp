@@ -36,6 +36,7 @@ TEST(WindowProgram, ASecondWriterOnTheSameFolderEndsAtOnce) {
 class WindowStop : public testing::WindowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(WindowStop, ClosesTheWindowAtTheNextPass) {
+    if (GetParam() != 0) std::signal(GetParam(), SIG_DFL);  // not ignored, whatever ran the tests
     const StopSignals stop;
     Load("20.ini");
     ASSERT_TRUE(window.engine.SwitchListOn());

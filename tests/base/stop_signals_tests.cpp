@@ -11,7 +11,7 @@ namespace {
 volatile std::sig_atomic_t gEarlierHandlerSaw = 0;
 extern "C" void EarlierHandler(int signal) { gEarlierHandlerSaw = signal; }
 
-TEST(StopSignals, EachStopSignalIsRecordedAndTheEarlierHandlerComesBack) {
+TEST(StopSignals, EachStopSignalIsRecordedUnlessIgnoredAndTheEarlierHandlerComesBack) {
     const struct {
         int signal;
         const char* name;
@@ -31,6 +31,14 @@ TEST(StopSignals, EachStopSignalIsRecordedAndTheEarlierHandlerComesBack) {
         EXPECT_EQ(StopSignals::Received(), 0);
         std::raise(c.signal);
         EXPECT_EQ(gEarlierHandlerSaw, c.signal);
+
+        // An ignored signal stays ignored.
+        std::signal(c.signal, SIG_IGN);
+        {
+            const StopSignals stop;
+            std::raise(c.signal);
+            EXPECT_EQ(StopSignals::Received(), 0);
+        }
         std::signal(c.signal, earlier);
     }
 }
