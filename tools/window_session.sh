@@ -106,8 +106,8 @@ e2e_make_home() {
 e2e_start_tev() {
   local tev=$1
   E2E_HOME=$2
-  # The program keeps its single-instance lock file in XDG_RUNTIME_DIR: a private one goes away with
-  # the work folder. Leak reports of the system's X and font libraries are not ours to judge here.
+  # A private XDG_RUNTIME_DIR goes away with the work folder. Leak reports of the system's X and font
+  # libraries are not ours to judge here.
   mkdir -p "$E2E_WORK/runtime"
   chmod 700 "$E2E_WORK/runtime"
   XDG_RUNTIME_DIR="$E2E_WORK/runtime" ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} \

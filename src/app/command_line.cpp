@@ -99,4 +99,11 @@ int ParseIntOption(const std::string& name, const std::string& value) {
     return result;
 }
 
+bool HoldsFolderLock(const FolderLock& lock, const std::filesystem::path& home, const std::string& who) {
+    if (lock.state() != FolderLock::State::HeldElsewhere) return true;
+    std::cerr << who << ": another copy of tev is already running with the application folder " << home.string()
+              << "; this one ends\n";
+    return false;
+}
+
 }  // namespace tev::app

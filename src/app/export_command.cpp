@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "base/error.h"
+#include "base/folder_lock.h"
+#include "base/stop_signals.h"
 #include "engine/engine.h"
 
 #include <algorithm>
@@ -23,8 +25,10 @@ constexpr const char* kUsage =
     "colour; --no-list leaves the list off; --size sets the preview size (default 224x170, the\n"
     "window's), auto the smallest whose output canvas holds every frame; a frame cut off at the edge\n"
     "of the canvas is written with a warning. Exit status 0 when every frame was written whole, 1 when\n"
-    "an error was reported, a frame was cut off or no frame was written (it says why), 2 for wrong\n"
-    "arguments.\n";
+    "an error was reported, a frame was cut off, no frame was written (it says why) or another copy\n"
+    "of tev (the window or an export) writes into the same application folder, 2 for wrong\n"
+    "arguments; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped it between two frames (an\n"
+    "earlier list then stays as it was).\n";
 
 
 struct ExportOptions {
@@ -110,16 +114,17 @@ std::pair<std::int32_t, std::int32_t> PreviewHolding(const render::FrameBounds& 
 
 bool HasParts(const render::FrameBounds& b) { return b.minX < b.maxX && b.minY < b.maxY; }
 
-void ExportAnimation(engine::Engine& engine, std::int32_t a) {
+// A stop signal ends it before the next tick, so that no frame or list entry is cut; false then.
+bool ExportAnimation(engine::Engine& engine, std::int32_t a) {
     const auto& set = engine.model.AnimSet[static_cast<std::size_t>(a)];
-    if (!PassedOver(engine.model, a, engine.ListOn()).empty()) return;
+    if (!PassedOver(engine.model, a, engine.ListOn()).empty()) return true;
     const std::string& name = engine.model.Anim[static_cast<std::size_t>(a)].name;
 
     const std::int32_t before = engine.FramesWritten();
-    engine.ScanAnimation(a);
+    if (!engine.ScanAnimation(a, [] { return StopSignals::Received() != 0; })) return false;
     std::cout << name << ": " << (engine.FramesWritten() - before) << " of " << set.scanCount << " frames written"
               << std::endl;
-    if (AllFired(set)) return;
+    if (AllFired(set)) return true;
     // The first few entries are named; a definition with thousands of them gets a count of the rest.
     constexpr std::size_t kEntriesNamed = 20;
     std::size_t unfired = 0;
@@ -131,6 +136,7 @@ void ExportAnimation(engine::Engine& engine, std::int32_t a) {
     }
     if (unfired > kEntriesNamed) std::cerr << " and " << unfired - kEntriesNamed << " more";
     std::cerr << "\n";
+    return true;
 }
 
 // The smallest preview size whose output canvas holds every frame the export writes, found by a dry
@@ -168,6 +174,11 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         return *status;
     }
 
+    // One writer per application folder: the frames and the lists of two writers would mix.
+    const FolderLock lock(options.home);
+    if (!HoldsFolderLock(lock, options.home, "tev export")) return 1;
+
+    const StopSignals stopSignals;
     engine::Engine engine(options.home);
     auto& model = engine.model;
     auto& view = engine.view;
@@ -223,8 +234,17 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
                       << std::max(height, options.height) << " (or --size auto) would hold it\n";
             failed = true;
         };
-        for (const std::int32_t a : order) ExportAnimation(engine, a);
-        if (engine.FramesWritten() == 0) {
+        bool stopped = false;
+        for (const std::int32_t a : order) {
+            if (!ExportAnimation(engine, a)) {
+                stopped = true;
+                break;
+            }
+        }
+        if (stopped) {
+            // Stopped between two frames: the frames written stay, and the list, which would not
+            // name every frame of the character, is not put in the place of an earlier one.
+        } else if (engine.FramesWritten() == 0) {
             // Nothing written must never look like success: say why, and leave an earlier list.
             std::cerr << "tev export: no frame was written:";
             if (order.empty()) std::cerr << " " << options.name << " has no animations";
@@ -245,6 +265,12 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         return 1;
     }
 
+    if (const int signal = StopSignals::Received(); signal != 0) {
+        engine.SwitchListOff();
+        std::cerr << "tev export: stopped by " << StopSignals::Name(signal) << ", frames written: "
+                  << engine.FramesWritten() << " (into " << (options.home / "pic").string() << ")\n";
+        return 128 + signal;
+    }
     std::cout << engine.FramesWritten() << " files written to " << (options.home / "pic").string() << "\n";
     if (engine.ListOn() && engine.FramesWritten() > 0) {
         std::cout << "list: " << engine.ListPath().string() << "\n";

@@ -4,6 +4,7 @@
 #include "app/icons.h"
 #include "app/message_box.h"
 #include "base/error.h"
+#include "base/stop_signals.h"
 #include "platform/system_colors.h"
 
 #include <algorithm>
@@ -525,7 +526,12 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
     anim::TickLoopCalls calls;
     calls.tickCount = [this] { return platform.TickCount(); };
     calls.sleep1ms = [this] { platform.Sleep(1); };
-    calls.pumpEvents = [this] { Pump(); };
+    // Between frames, a stop signal or the window system's quit ends the program as closing the
+    // window does: the list is closed after its last whole entry.
+    calls.pumpEvents = [this] {
+        Pump();
+        if (!unloaded_ && (StopSignals::Received() != 0 || platform.QuitRequested())) Guarded([this] { Unload(); });
+    };
     calls.runFrame = [this] {
         if (engine.RunFrame()) ShowFrameWritten();
     };

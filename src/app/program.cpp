@@ -6,15 +6,13 @@
 #include "app/commands.h"
 #include "app/main_window.h"
 #include "base/error.h"
-#include "platform/instance_lock.h"
+#include "base/stop_signals.h"
 #include "platform/sdl/sdl_platform.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace tev::app {
 
@@ -23,43 +21,13 @@ namespace {
 constexpr const char* kUsage =
     "usage: tev [--home DIR]\n"
     "Opens the main window: load a character from the chars folder, play and inspect it, and write\n"
-    "its frames and the sffmaker list into the pic folder. Only one copy runs per application folder.\n"
-    "Exit status 0 when the window is closed, 1 when the program cannot start (another copy is\n"
-    "running, the caption file tev.ini is missing) or fails, 2 for wrong arguments, 3 when no window\n"
-    "can be opened (no display).\n";
-
-std::string HashText(const std::string& text) {
-    // FNV-1a over the path: a short, stable name for the lock file.
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const unsigned char c : text) {
-        hash ^= c;
-        hash *= 0x100000001b3ull;
-    }
-    static const char* const kDigits = "0123456789abcdef";
-    std::string out(16, '0');
-    for (int i = 15; i >= 0; --i) {
-        out[static_cast<std::size_t>(i)] = kDigits[hash & 0xFu];
-        hash >>= 4;
-    }
-    return out;
-}
+    "its frames and the sffmaker list into the pic folder. Only one copy (or tev export) runs per\n"
+    "application folder. Exit status 0 when the window is closed (or SIGINT, SIGTERM, SIGHUP or the\n"
+    "window system's quit ends it), 1 when the program cannot start (another copy is running, the\n"
+    "caption file tev.ini is missing) or fails, 2 for wrong arguments, 3 when no window can be opened\n"
+    "(no display).\n";
 
 }  // namespace
-
-std::filesystem::path InstanceLockFile(const std::filesystem::path& appFolder) {
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::absolute(appFolder, ec), ec);
-    if (ec) folder = appFolder.lexically_normal();
-    std::filesystem::path dir;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0' &&
-                                                              std::filesystem::is_directory(runtime, ec)) {
-        dir = runtime;
-    } else {
-        dir = std::filesystem::temp_directory_path(ec);
-        if (ec) dir = "/tmp";
-    }
-    return dir / ("tev-" + std::to_string(::getuid()) + "-" + HashText(folder.string()) + ".lock");
-}
 
 int RunWindow(std::vector<std::string> args, const char* argv0) {
     std::filesystem::path home;
@@ -70,12 +38,8 @@ int RunWindow(std::vector<std::string> args, const char* argv0) {
     }
 
     // The single-instance rule comes first: a second copy ends before it reads or shows anything.
-    platform::InstanceLock lock(InstanceLockFile(home));
-    if (lock.state() == platform::InstanceLock::State::HeldElsewhere) {
-        std::cerr << "tev: another copy of tev is already running with the application folder " << home.string()
-                  << "; this one ends\n";
-        return 1;
-    }
+    const FolderLock lock(home);
+    if (!HoldsFolderLock(lock, home, "tev")) return 1;
 
     CaptionTable captions;
     try {
@@ -90,13 +54,16 @@ int RunWindow(std::vector<std::string> args, const char* argv0) {
     // windows nobody can see, and the program would run unseen instead of saying there is no display.
     // SDL's window surface would go through an OpenGL renderer, which on a software OpenGL (a virtual
     // or remote display) costs several times the processor time and memory of the plain X11
-    // framebuffer this window needs. Interrupt and terminate signals keep their usual effect instead
-    // of becoming quit events that the window program does not read. The environment may still
-    // choose otherwise.
+    // framebuffer this window needs. SDL keeps its hands off the interrupt, terminate and hangup
+    // signals: the program's own handlers below turn them into a close of the main window. The
+    // environment may still choose otherwise.
     ::setenv("SDL_VIDEODRIVER", "x11,wayland", 0);
     ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
 
+    // SIGINT, SIGTERM and SIGHUP end the program as closing its window does (status 0), checked by
+    // the tick loop between frames.
+    const StopSignals stopSignals;
     std::unique_ptr<platform::Platform> platform;
     std::unique_ptr<MainWindow> window;
     try {

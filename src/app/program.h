@@ -8,9 +8,4 @@ namespace tev::app {
 // failed) and 2 (wrong arguments).
 inline constexpr int kExitNoDisplay = 3;
 
-// The lock file that keeps a second copy of the window program from running on the same
-// application folder: in the user's runtime folder (else the temporary folder), named after the
-// user and the folder's absolute path.
-std::filesystem::path InstanceLockFile(const std::filesystem::path& appFolder);
-
 }  // namespace tev::app

@@ -163,12 +163,14 @@ std::int64_t TickBound(const model::AnimSetType& set) {
 
 }  // namespace
 
-void Engine::ScanAnimation(std::int32_t a) {
+bool Engine::ScanAnimation(std::int32_t a, const std::function<bool()>& stop) {
     SelectAnim(a);
     view.AutoScan = true;
     const std::int64_t bound = TickBound(model.AnimSet[static_cast<std::size_t>(a)]);
+    const auto stopped = [&stop] { return stop && stop(); };
     bool wrote = false;
     for (std::int64_t tick = 0; tick < bound; ++tick) {
+        if (stopped()) return false;
         wrote = Tick().has_value();
         // The scan step takes up the animation's entries on its first tick, so a check before it
         // would see the previous animation's.
@@ -177,7 +179,11 @@ void Engine::ScanAnimation(std::int32_t a) {
     // Without that one more tick the scan step's mark "an entry fired on this frame" would still
     // stand and hold back an entry at frame 0 of the next animation by a whole period.
     const std::size_t entries = model::ScanEntryCount(model.AnimSet[static_cast<std::size_t>(a)]);
-    for (std::size_t extra = 0; wrote && extra <= entries; ++extra) wrote = Tick().has_value();
+    for (std::size_t extra = 0; wrote && extra <= entries; ++extra) {
+        if (stopped()) return false;
+        wrote = Tick().has_value();
+    }
+    return true;
 }
 
 bool Engine::SwitchListOn(render::SffList::Placement placement) {

@@ -112,8 +112,10 @@ public:
     // Plays animation `a` with Auto Scan on as a user of the window does to write its frames: selects
     // it and runs ticks until no scan entry can fire any more (or for as many ticks as its entries'
     // periods can need, at most 100,000), then, when the last tick wrote a frame, one more, as at
-    // least one tick passes in the window before the user can select the next animation.
-    void ScanAnimation(std::int32_t a);
+    // least one tick passes in the window before the user can select the next animation. `stop` is
+    // asked before every tick; when it says so the run ends there, between two frames, and the
+    // result is false.
+    bool ScanAnimation(std::int32_t a, const std::function<bool()>& stop = {});
 
     // With writing off the output step does all but write: frames are named, marked, trimmed and
     // counted, and no file or list line is written (a dry run).

@@ -66,6 +66,10 @@ public:
     // Delivers every pending event to the sink, in order, and returns.
     virtual void PumpEvents(EventSink& sink) = 0;
 
+    // Whether the window system has asked the program to quit (the session ends), as seen by the
+    // pumps so far; it stays set.
+    virtual bool QuitRequested() = 0;
+
     // Milliseconds since an arbitrary start; wraps around like a 32-bit counter.
     virtual std::uint32_t TickCount() = 0;
     virtual void Sleep(int milliseconds) = 0;

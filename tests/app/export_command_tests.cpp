@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "base/files.h"
+#include "base/folder_lock.h"
 #include "render/bmp_reader.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include "../render/image_check.h"
 
 #include <array>
+#include <csignal>
+#include <streambuf>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -223,6 +226,72 @@ TEST_F(ExportTest, WrongArgumentsExitWith2AndErrorsWith1) {
     const ExportRun badAnim = Export({"tiny.ini", "--anim", "9"});
     EXPECT_EQ(badAnim.status, 1);
     EXPECT_NE(badAnim.err.find("error 9:"), std::string::npos);
+}
+
+TEST_F(ExportTest, ASecondWriterOnTheSameFolderEndsWith1AndWritesNothing) {
+    fs::create_directories(home / "pic");
+    {
+        const FolderLock window(home);
+        ASSERT_EQ(window.state(), FolderLock::State::Acquired);
+        const ExportRun run = Export({"tiny.ini"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("already running with the application folder " + home.string()), std::string::npos)
+            << run.err;
+        EXPECT_TRUE(PicFiles().empty());
+    }
+    EXPECT_EQ(Export({"tiny.ini", "--anim", "0"}).status, 0);
+}
+
+// Standard output that raises `signal` when the first progress line ends: a signal arriving while
+// the export is under way.
+class SignalAtFirstLine : public std::streambuf {
+public:
+    explicit SignalAtFirstLine(int signal) : signal_(signal) {}
+
+protected:
+    int overflow(int c) override {
+        if (c == '\n' && !raised_) {
+            raised_ = true;
+            std::raise(signal_);
+        }
+        return c;
+    }
+
+private:
+    int signal_;
+    bool raised_ = false;
+};
+
+TEST_F(ExportTest, AStopSignalEndsTheExportAfterAWholeFrame) {
+    const struct {
+        int signal;
+        int status;
+        const char* name;
+    } cases[] = {{SIGINT, 130, "SIGINT"}, {SIGTERM, 143, "SIGTERM"}, {SIGHUP, 129, "SIGHUP"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home / "pic");
+        fs::create_directories(home / "pic");
+        WriteFileAtomically(home / "pic" / "_tiny.txt", "the old list", "_tiny.txt");
+        std::signal(c.signal, SIG_DFL);  // not ignored, whatever ran the tests
+        SignalAtFirstLine out(c.signal);
+        std::streambuf* old = std::cout.rdbuf(&out);
+        ::testing::internal::CaptureStderr();
+        const int status = RunExport({"--home", home.string(), "tiny.ini"}, "tev");
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        std::cout.rdbuf(old);
+
+        // The first animation ("stand", one frame) is done; the export stops before the next frame.
+        EXPECT_EQ(status, c.status);
+        EXPECT_NE(err.find(std::string("stopped by ") + c.name + ", frames written: 1 "), std::string::npos)
+            << err;
+        const auto files = PicFiles();
+        std::vector<std::string> names;
+        for (const auto& [name, v] : files) names.push_back(name);
+        EXPECT_EQ(names, (std::vector<std::string>{"_tiny.txt", "tiny_stand_0000.bmp"}));
+        // The list of the stopped export would not name every frame: the earlier one stays.
+        EXPECT_EQ(ReadFileBytes(home / "pic" / "_tiny.txt", "list"), "the old list");
+    }
 }
 
 TEST_F(ExportTest, AnUnwritablePicFolderIsReportedAndExitsWith1) {

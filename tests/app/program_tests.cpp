@@ -1,8 +1,10 @@
 #include "app/commands.h"
 #include "app/program.h"
-#include "platform/instance_lock.h"
+#include "base/folder_lock.h"
+#include "base/stop_signals.h"
 #include "window_fixture.h"
 
+#include <csignal>
 #include <iostream>
 #include <sstream>
 
@@ -19,19 +21,39 @@ int RunCapturingErrors(const std::vector<std::string>& args, std::string& errors
     return status;
 }
 
-TEST(WindowProgram, ASecondCopyOnTheSameFolderEndsAtOnce) {
+TEST(WindowProgram, ASecondWriterOnTheSameFolderEndsAtOnce) {
     testing::ScratchFolder folder;
-    platform::InstanceLock first(InstanceLockFile(folder.path()));
-    ASSERT_EQ(first.state(), platform::InstanceLock::State::Acquired);
+    const FolderLock first(folder.path());
+    ASSERT_EQ(first.state(), FolderLock::State::Acquired);
     std::string errors;
     EXPECT_EQ(RunCapturingErrors({"--home", folder.path().string()}, errors), 1);
     EXPECT_NE(errors.find("already running"), std::string::npos) << errors;
-
-    // Another folder is another lock.
-    testing::ScratchFolder other;
-    EXPECT_NE(InstanceLockFile(other.path()), InstanceLockFile(folder.path()));
-    EXPECT_EQ(InstanceLockFile(folder.path() / "chars" / ".."), InstanceLockFile(folder.path()));
+    EXPECT_NE(errors.find(folder.path().string()), std::string::npos) << errors;
 }
+
+// A stop signal (or, for 0, the window system's quit) ends the window program at the next pass of
+// the tick loop as closing its window does: the window goes and the list is closed.
+class WindowStop : public testing::WindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowStop, ClosesTheWindowAtTheNextPass) {
+    if (GetParam() != 0) std::signal(GetParam(), SIG_DFL);  // not ignored, whatever ran the tests
+    const StopSignals stop;
+    Load("20.ini");
+    ASSERT_TRUE(window.engine.SwitchListOn());
+    Frames(2);
+    ASSERT_FALSE(view().QuitRequested);
+    if (GetParam() == 0) {
+        platform.PostQuit();
+    } else {
+        std::raise(GetParam());
+    }
+    Frames(1);
+    EXPECT_TRUE(view().QuitRequested);
+    EXPECT_FALSE(window.form.window().Visible());
+    EXPECT_FALSE(window.engine.ListOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowProgram, WindowStop, ::testing::Values(0, SIGINT, SIGTERM, SIGHUP));
 
 TEST(WindowProgram, WithoutTheCaptionFileItEndsAndNamesTheFile) {
     testing::ScratchFolder folder;

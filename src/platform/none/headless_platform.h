@@ -75,6 +75,7 @@ public:
     std::unique_ptr<Window> CreateWindow(std::string_view title, int width, int height,
                                          bool resizable) override;
     void PumpEvents(EventSink& sink) override;
+    bool QuitRequested() override { return quitRequested_; }
     std::uint32_t TickCount() override { return now_; }
     void Sleep(int milliseconds) override;
     ScreenPoint CursorPos() override { return cursor_; }
@@ -93,6 +94,8 @@ public:
     // Test controls.
     // Queues an event. Pointer events also move the pointer to their window position.
     void Post(Event event);
+    // The window system's quit request, seen from now on.
+    void PostQuit() { quitRequested_ = true; }
     void AdvanceClock(std::uint32_t milliseconds) { now_ += milliseconds; }
     void SetClock(std::uint32_t now) { now_ = now; }
     void SetCursor(ScreenPoint screen) { cursor_ = screen; }
@@ -108,6 +111,7 @@ public:
 private:
     friend class HeadlessWindow;
     std::deque<Event> queue_;
+    bool quitRequested_ = false;
     std::uint32_t now_ = 0;
     std::uint32_t nextId_ = 1;
     ScreenPoint cursor_{0, 0};

@@ -171,6 +171,10 @@ public:
     void PumpEvents(EventSink& sink) override {
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0) {
+            if (e.type == SDL_QUIT) {
+                quitRequested_ = true;
+                continue;
+            }
             Event out;
             if (!Translate(e, out)) continue;
             auto it = windows_.find(out.windowId);
@@ -179,6 +183,8 @@ public:
             sink.OnEvent(out);
         }
     }
+
+    bool QuitRequested() override { return quitRequested_; }
 
     std::uint32_t TickCount() override { return SDL_GetTicks(); }
     void Sleep(int milliseconds) override {
@@ -338,6 +344,7 @@ private:
     }
 
     std::map<std::uint32_t, SdlWindow*> windows_;
+    bool quitRequested_ = false;
     std::map<std::uint32_t, ScreenPoint> lastPointer_;
     std::shared_ptr<FontLibrary> fonts_;
     SDL_AudioDeviceID audioDevice_ = 0;

@@ -1,14 +1,14 @@
-#include "platform/instance_lock.h"
+#include "base/folder_lock.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace tev::platform {
+namespace tev {
 
-InstanceLock::InstanceLock(const std::filesystem::path& lockFile) {
-    fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+FolderLock::FolderLock(const std::filesystem::path& folder) {
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) return;
     int result;
     do {
@@ -23,8 +23,8 @@ InstanceLock::InstanceLock(const std::filesystem::path& lockFile) {
     fd_ = -1;
 }
 
-InstanceLock::~InstanceLock() {
+FolderLock::~FolderLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-}  // namespace tev::platform
+}  // namespace tev

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# While the sample plays, SIGTERM and SIGHUP each end the window program as closing its window does:
+# within a few seconds and with status 0.
+# Usage: signal_ends_process.sh TEV DATA_DIR CLOSE_WINDOW
+set -euo pipefail
+tev=$1
+data=$2
+. "$(dirname "$0")/../../../tools/window_session.sh"
+e2e_require_tools
+e2e_init
+e2e_start_display
+home=$(e2e_make_home home "$data")
+
+for signal in TERM HUP; do
+  e2e_start_tev "$tev" "$home"
+  e2e_click load
+  e2e_park_pointer
+  character_shown() {
+    e2e_shot "$E2E_MAIN" "$E2E_WORK/main.png"
+    [ "$(e2e_count_coloured "$E2E_WORK/main.png" P1)" -ge 300 ]
+  }
+  e2e_poll 10 character_shown || e2e_fail "the sample did not load"
+
+  kill -s "$signal" "$E2E_TEV_PID"
+  e2e_wait_gone "$E2E_TEV_PID" 5 || e2e_fail "tev still runs 5 seconds after SIG$signal"
+  status=0
+  wait "$E2E_TEV_PID" || status=$?
+  E2E_TEV_PID=
+  echo "tev ended on SIG$signal with status $status"
+  [ "$status" -eq 0 ] || e2e_fail "tev ended on SIG$signal with status $status"
+done
+echo "ok"
