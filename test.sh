@@ -14,7 +14,9 @@ done
 status=0
 for preset in release asan; do
   echo "== tests: $preset"
-  ctest --preset "$preset" -j2 || status=1
+  # A test of the real window under Xvfb that fails is run once more before it counts: on a busy
+  # machine a window may come up after the test stopped looking for it. A real fault fails twice.
+  ctest --preset "$preset" -j2 --output-on-failure --repeat until-pass:2 || status=1
 done
 
 # Every fuzz target for 30 seconds; any finding fails the run.

@@ -19,11 +19,7 @@ e2e_start_tev "$tev" "$home"
 
 e2e_click load
 xdotool mousemove 1023 767
-character_shown() {
-  e2e_shot "$E2E_MAIN" "$E2E_WORK/main.png"
-  [ "$(e2e_count_coloured "$E2E_WORK/main.png" P1)" -ge 300 ]
-}
-e2e_poll 10 character_shown || e2e_fail "the sample did not load"
+e2e_poll 10 e2e_character_shown || e2e_fail "the sample did not load"
 # Let the hover looks fade and the frame counter settle.
 sleep 1
 mkdir -p "$(dirname "$out")"

@@ -323,3 +323,19 @@ e2e_expect_error_number() {
   echo "message box title read as: Error (${read:-?})"
   [ "$read" = "$2" ] || e2e_fail "the message box reports ${read:-no readable number}, expected $2"
 }
+
+# e2e_character_shown [FILE]: true when a screenshot of the main window (kept in FILE, by default
+# $E2E_WORK/main.png) shows the character in the preview.
+e2e_character_shown() {
+  local shot=${1:-$E2E_WORK/main.png}
+  e2e_shot "$E2E_MAIN" "$shot"
+  [ "$(e2e_count_coloured "$shot" P1)" -ge 300 ]
+}
+
+# e2e_load_sample: presses the load button and waits up to ten seconds until the preview shows the
+# character loaded from the name field.
+e2e_load_sample() {
+  e2e_click load
+  e2e_park_pointer
+  e2e_poll 10 e2e_character_shown || e2e_fail "the sample did not load"
+}

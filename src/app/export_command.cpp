@@ -165,6 +165,47 @@ std::pair<std::int32_t, std::int32_t> AutoPreviewSize(const ExportOptions& optio
     return PreviewHolding(all);
 }
 
+// The animations to export: those given with --anim, else all; an index beyond the table is an
+// error naming it.
+std::vector<std::int32_t> AnimationOrder(const ExportOptions& options, const model::CharacterModel& model) {
+    for (const std::int32_t a : options.anims) {
+        if (static_cast<std::size_t>(a) >= model.AnimSet.size()) {
+            throw IndexError("animation " + std::to_string(a) + " of " + options.name + " (it has " +
+                             std::to_string(model.AnimSet.size()) + ")");
+        }
+    }
+    std::vector<std::int32_t> order = options.anims;
+    if (order.empty()) {
+        for (std::size_t a = 0; a < model.AnimSet.size(); ++a) order.push_back(static_cast<std::int32_t>(a));
+    }
+    return order;
+}
+
+// A frame that a part reaches past the output canvas is written as the window writes it, but the
+// part is cut off: says which frame, which part, and a size that would hold it.
+void WarnOfCutOff(const model::CharacterModel& model, const render::FrameOutput& frame, const ExportOptions& options) {
+    const auto [width, height] = PreviewHolding(frame.bounds);
+    std::cerr << "tev export: warning: frame " << frame.fileName << " is cut off at the edge of the output canvas: part "
+              << frame.cutOffPart << " \"" << model.Part[static_cast<std::size_t>(frame.cutOffPart)].name
+              << "\" reaches past it; --size " << std::max(width, options.width) << "x"
+              << std::max(height, options.height) << " (or --size auto) would hold it\n";
+}
+
+void SayWhyNothingWasWritten(const engine::Engine& engine, const std::vector<std::int32_t>& order,
+                             const std::string& name) {
+    std::cerr << "tev export: no frame was written:";
+    if (order.empty()) std::cerr << " " << name << " has no animations";
+    for (const std::int32_t a : order) {
+        const std::string why = PassedOver(engine.model, a, engine.ListOn());
+        std::cerr << "\n  "
+                  << (why.empty() ? "animation " + std::to_string(a) + " \"" +
+                                        engine.model.Anim[static_cast<std::size_t>(a)].name +
+                                        "\": none of its scan entries fired"
+                                  : why);
+    }
+    std::cerr << "\n";
+}
+
 }  // namespace
 
 int RunExport(std::vector<std::string> args, const char* argv0) {
@@ -203,20 +244,10 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         view.Paused = false;
         loaded = true;
 
-        for (const std::int32_t a : options.anims) {
-            if (static_cast<std::size_t>(a) >= model.AnimSet.size()) {
-                throw IndexError("animation " + std::to_string(a) + " of " + options.name + " (it has " +
-                                 std::to_string(model.AnimSet.size()) + ")");
-            }
-        }
+        const std::vector<std::int32_t> order = AnimationOrder(options, model);
         // The list takes the place of an earlier one only once the export has written its frames.
         if (options.list && info.showAxisGroup) engine.SwitchListOn(render::SffList::Placement::OnCommit);
         view.AutoScan = true;
-
-        std::vector<std::int32_t> order = options.anims;
-        if (order.empty()) {
-            for (std::size_t a = 0; a < model.AnimSet.size(); ++a) order.push_back(static_cast<std::int32_t>(a));
-        }
         if (options.autoSize) {
             const auto [width, height] = AutoPreviewSize(options, order, engine.ListOn());
             engine.SetupPreview(width, height, engine::kPreviewBackground);
@@ -227,11 +258,7 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         // the part is cut off: say which frame, which part, and a size that would hold it.
         engine.onFrameOutput = [&](const render::FrameOutput& frame) {
             if (frame.cutOffPart == 0) return;
-            const auto [width, height] = PreviewHolding(frame.bounds);
-            std::cerr << "tev export: warning: frame " << frame.fileName << " is cut off at the edge of the output "
-                      << "canvas: part " << frame.cutOffPart << " \"" << model.Part[static_cast<std::size_t>(frame.cutOffPart)].name
-                      << "\" reaches past it; --size " << std::max(width, options.width) << "x"
-                      << std::max(height, options.height) << " (or --size auto) would hold it\n";
+            WarnOfCutOff(model, frame, options);
             failed = true;
         };
         bool stopped = false;
@@ -246,16 +273,7 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
             // name every frame of the character, is not put in the place of an earlier one.
         } else if (engine.FramesWritten() == 0) {
             // Nothing written must never look like success: say why, and leave an earlier list.
-            std::cerr << "tev export: no frame was written:";
-            if (order.empty()) std::cerr << " " << options.name << " has no animations";
-            for (const std::int32_t a : order) {
-                const std::string why = PassedOver(model, a, engine.ListOn());
-                std::cerr << "\n  " << (why.empty() ? "animation " + std::to_string(a) + " \"" +
-                                                          model.Anim[static_cast<std::size_t>(a)].name +
-                                                          "\": none of its scan entries fired"
-                                                    : why);
-            }
-            std::cerr << "\n";
+            SayWhyNothingWasWritten(engine, order, options.name);
             failed = true;
         } else if (engine.ListOn()) {
             engine.CommitList();

@@ -13,13 +13,7 @@ e2e_start_display
 home=$(e2e_make_home home "$data")
 e2e_start_tev "$tev" "$home"
 
-e2e_click load
-e2e_park_pointer
-character_shown() {
-  e2e_shot "$E2E_MAIN" "$E2E_WORK/main.png"
-  [ "$(e2e_count_coloured "$E2E_WORK/main.png" P1)" -ge 300 ]
-}
-e2e_poll 10 character_shown || e2e_fail "the sample did not load"
+e2e_load_sample
 
 # A second copy on the same application folder ends by itself, says why and opens no window.
 second=0

@@ -28,11 +28,7 @@ echo "coloured pixels in the preview before the load: $before"
 
 e2e_click load
 e2e_park_pointer
-character_shown() {
-  e2e_shot "$E2E_MAIN" "$E2E_WORK/after.png"
-  [ "$(e2e_count_coloured "$E2E_WORK/after.png" P1)" -ge 300 ]
-}
-e2e_poll 10 character_shown || e2e_fail "the preview does not show the character after the load"
+e2e_poll 10 e2e_character_shown "$E2E_WORK/after.png" || e2e_fail "the preview does not show the character after the load"
 echo "coloured pixels in the preview after the load: $(e2e_count_coloured "$E2E_WORK/after.png" P1)"
 [ -z "$(e2e_other_windows)" ] || e2e_fail "a second window (a message box?) opened during the load"
 

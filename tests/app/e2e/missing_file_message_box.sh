@@ -14,11 +14,7 @@ home=$(e2e_make_home home "$data")
 e2e_start_tev "$tev" "$home"
 
 e2e_click load
-character_shown() {
-  e2e_shot "$E2E_MAIN" "$E2E_WORK/main.png"
-  [ "$(e2e_count_coloured "$E2E_WORK/main.png" P1)" -ge 300 ]
-}
-e2e_poll 10 character_shown || e2e_fail "the sample did not load"
+e2e_poll 10 e2e_character_shown || e2e_fail "the sample did not load"
 
 # The name field selects the base name when clicked, so typing keeps the extension.
 e2e_type_name "nosuch"

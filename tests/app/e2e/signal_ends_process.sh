@@ -13,13 +13,7 @@ home=$(e2e_make_home home "$data")
 
 for signal in TERM HUP; do
   e2e_start_tev "$tev" "$home"
-  e2e_click load
-  e2e_park_pointer
-  character_shown() {
-    e2e_shot "$E2E_MAIN" "$E2E_WORK/main.png"
-    [ "$(e2e_count_coloured "$E2E_WORK/main.png" P1)" -ge 300 ]
-  }
-  e2e_poll 10 character_shown || e2e_fail "the sample did not load"
+  e2e_load_sample
 
   kill -s "$signal" "$E2E_TEV_PID"
   e2e_wait_gone "$E2E_TEV_PID" 5 || e2e_fail "tev still runs 5 seconds after SIG$signal"
