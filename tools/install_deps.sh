@@ -9,6 +9,7 @@ packages=(
   imagemagick
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-vlgothic xvfb xauth xdotool
   libx11-dev tesseract-ocr tesseract-ocr-eng
+  python3-pil netpbm
 )
 packages+=("$@")
 

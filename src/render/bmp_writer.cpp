@@ -232,10 +232,14 @@ void WriteBmpMatched(const Picture& picture, const Palette& palette, const std::
     WriteFileAtomically(path, bytes, shown);
 }
 
+std::vector<std::uint8_t> SystemIndices(const Picture& picture) {
+    return IndicesOf(picture, [](Color c) { return NearestSystemIndex(c); });
+}
+
 void WriteBmpSystem(const Picture& picture, const std::filesystem::path& path, const std::string& shown) {
     CheckNotEmpty(picture.width(), picture.height());
-    const auto indices = IndicesOf(picture, [](Color c) { return NearestSystemIndex(c); });
-    WriteFileAtomically(path, EncodeBmp8(picture.width(), picture.height(), indices, SystemPalette()), shown);
+    WriteFileAtomically(path, EncodeBmp8(picture.width(), picture.height(), SystemIndices(picture), SystemPalette()),
+                        shown);
 }
 
 void WriteBmpTrueColor(const Picture& picture, const std::filesystem::path& path, const std::string& shown) {

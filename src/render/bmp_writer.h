@@ -36,8 +36,10 @@ const Palette& SystemPalette();
 // The system-palette entry nearest to a colour by squared RGB distance, the lowest index on ties.
 std::uint8_t NearestSystemIndex(Color color);
 
-// Per-pixel indices (top row first) of the picture matched against `palette`.
+// Per-pixel indices (top row first) of the picture matched against `palette`, or against the system
+// palette.
 std::vector<std::uint8_t> MatchIndices(const Picture& picture, const Palette& palette);
+std::vector<std::uint8_t> SystemIndices(const Picture& picture);
 
 void WriteBmpMatched(const Picture& picture, const Palette& palette, const std::filesystem::path& path,
                      const std::string& shown);

@@ -24,6 +24,19 @@ inline std::optional<std::string> Identify(const std::filesystem::path& file) {
     return out;
 }
 
+// The standard output of a shell command, or nothing when it fails to run or ends with a status
+// other than 0.
+inline std::optional<std::string> CommandOutput(const std::string& command) {
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return std::nullopt;
+    std::string out;
+    std::array<char, 4096> buffer{};
+    std::size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    if (::pclose(pipe) != 0) return std::nullopt;
+    return out;
+}
+
 // A 64-bit FNV-1a hash of bytes, for golden comparisons of written files.
 inline std::uint64_t Fnv1a(std::string_view bytes) {
     std::uint64_t h = 14695981039346656037ull;
