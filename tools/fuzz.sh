@@ -13,7 +13,7 @@ cd "$repo"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_definition fuzz_caption fuzz_bmp fuzz_export)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_definition fuzz_caption fuzz_bmp fuzz_export fuzz_pcx)
 
 # libFuzzer ships with clang's runtime libraries.
 if [ "$(id -u)" = 0 ]; then
@@ -46,6 +46,7 @@ definitions=(data/chars/*.ini tests/data/**/*.ini fuzz/seeds/definition/*)
 collect fuzz_definition "${definitions[@]}"
 collect fuzz_export "${definitions[@]}"
 collect fuzz_caption data/tev.ini tests/data/**/tev*.ini
+collect fuzz_pcx fuzz/seeds/pcx/*
 collect fuzz_bmp data/chars/*.bmp tests/data/**/*.bmp "$bmpsuite"/g/*.bmp "$bmpsuite"/b/*.bmp "$bmpsuite"/q/*.bmp
 if [ ! -d "$bmpsuite" ]; then
   echo "fuzz.sh: no BMP suite at $bmpsuite; fuzz_bmp starts from the project's own images only"
@@ -55,7 +56,7 @@ fi
 # images of the suite reach 32 KiB.
 max_len() {
   case "$1" in
-    fuzz_bmp) echo 65536 ;;
+    fuzz_bmp | fuzz_pcx) echo 65536 ;;
     fuzz_definition) echo 16384 ;;
     fuzz_export) echo 8192 ;;
     *) echo 8192 ;;

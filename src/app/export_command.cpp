@@ -15,14 +15,15 @@ namespace tev::app {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tev export [--home DIR] NAME [--anim N]... [--colors 256|system|24] [--no-list]\n"
-    "                  [--size WxH|auto]\n"
+    "usage: tev export [--home DIR] NAME [--anim N]... [--colors 256|system|24] [--format bmp|pcx]\n"
+    "                  [--no-list] [--size WxH|auto]\n"
     "Loads the definition NAME from the chars folder as the load command does and writes, without a\n"
     "window, every frame the automatic scan marks, into the pic folder, with the sffmaker list when the\n"
     "definition names an axis part; the list replaces an earlier one only once frames are written.\n"
     "--anim N exports only animation N (0 is the first; repeat it for more); --colors chooses 256\n"
     "colours with the character's palette (the default), 256 with the system palette or 24-bit true\n"
-    "colour; --no-list leaves the list off; --size sets the preview size (default 224x170, the\n"
+    "colour; --format pcx writes the frames as 8-bit PCX files, the names the list gives them (256\n"
+    "colours only); --no-list leaves the list off; --size sets the preview size (default 224x170, the\n"
     "window's), auto the smallest whose output canvas holds every frame; a frame cut off at the edge\n"
     "of the canvas is written with a warning. Exit status 0 when every frame was written whole, 1 when\n"
     "an error was reported, a frame was cut off, no frame was written (it says why) or another copy\n"
@@ -41,6 +42,7 @@ struct ExportOptions {
     std::int32_t width = engine::kPreviewWidth;
     std::int32_t height = engine::kPreviewHeight;
     bool autoSize = false;  // --size auto
+    render::FrameFormat format = render::FrameFormat::Bmp;
 };
 
 // Takes the export's options and name from `line` into `o`.
@@ -63,6 +65,16 @@ void ParseOptions(CommandLine& line, ExportOptions& o) {
         } else {
             throw UsageError{"--colors expects 256, system or 24, not \"" + *colors + "\""};
         }
+    }
+    if (auto format = line.TakeOption("--format")) {
+        if (*format == "pcx") {
+            o.format = render::FrameFormat::Pcx;
+        } else if (*format != "bmp") {
+            throw UsageError{"--format expects bmp or pcx, not \"" + *format + "\""};
+        }
+    }
+    if (o.format == render::FrameFormat::Pcx && !o.use256) {
+        throw UsageError{"--format pcx writes 256-colour frames; it does not go with --colors 24"};
     }
     o.list = !line.TakeFlag("--no-list");
     if (auto size = line.TakeOption("--size"); size && *size == "auto") {
@@ -239,6 +251,7 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         engine.SetupPreview(options.width, options.height, engine::kPreviewBackground);
         view.Use256Colors = options.use256;
         view.UseSystemPalette = options.systemPalette;
+        engine.SetFrameFormat(options.format);
 
         const auto info = engine.Load(options.name);
         view.Paused = false;

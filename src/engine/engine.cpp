@@ -117,8 +117,8 @@ render::FrameOutput Engine::RunOutputStep(const render::ComposedFrame& frame) {
     // Halted while the file is written, so that nothing runs the engine should events be handled.
     view.EngineHalted = true;
     render::FrameOutput output = writing_ ? render::WriteOutputFrame(render, model, view, report, frame, name,
-                                                                     appFolder_ / "pic")
-                                          : render::TrimOutputFrame(render, model, frame, name);
+                                                                     appFolder_ / "pic", frameFormat_)
+                                          : render::TrimOutputFrame(render, model, frame, name, frameFormat_);
     if (!output.path.empty() || !writing_) ++framesWritten_;
     // The list names only frames that exist: a frame whose write failed gets no entry.
     if (list_.IsOpen() && !output.listEntry.empty() && !output.path.empty()) WriteListEntry(output.listEntry);

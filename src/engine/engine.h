@@ -120,6 +120,8 @@ public:
     // With writing off the output step does all but write: frames are named, marked, trimmed and
     // counted, and no file or list line is written (a dry run).
     void SetWriting(bool on) { writing_ = on; }
+    // The file format of written frames (BMP at start).
+    void SetFrameFormat(render::FrameFormat format) { frameFormat_ = format; }
 
     // Called with what the output step did for each frame, for front ends that collect more than
     // the count (the export's warnings and its automatic preview size).
@@ -143,6 +145,7 @@ private:
     std::int32_t displayBitsPerPixel_ = 32;
     std::int32_t framesWritten_ = 0;
     bool writing_ = true;
+    render::FrameFormat frameFormat_ = render::FrameFormat::Bmp;
 };
 
 }  // namespace tev::engine

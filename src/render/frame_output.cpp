@@ -5,6 +5,7 @@
 #include "model/text_utilities.h"
 #include "render/bmp_writer.h"
 #include "render/overlay.h"
+#include "render/pcx.h"
 #include "render/raster.h"
 
 #include <algorithm>
@@ -165,7 +166,7 @@ void MarkOutputFrame(Picture& preview, const model::CharacterModel& model, const
 }
 
 FrameOutput TrimOutputFrame(RenderState& state, const model::CharacterModel& model, const ComposedFrame& frame,
-                            const OutputName& name) {
+                            const OutputName& name, FrameFormat format) {
     const FrameBounds& bounds = frame.bounds;
     const std::int32_t anim = model.HasCurrentAnim() ? model.CurrentAnim : -1;
     TrimOutput(state.P2PicSave, state.P2Pic, SubInt32(bounds.maxX, bounds.minX, "frame width"),
@@ -174,7 +175,7 @@ FrameOutput TrimOutputFrame(RenderState& state, const model::CharacterModel& mod
                name.FileName(), state.OutAxisX, state.OutAxisY);
 
     FrameOutput output;
-    output.fileName = name.FileName();
+    output.fileName = name.FileName(format);
     output.bounds = bounds;
     output.cutOffPart = frame.cutOffPart;
     if (anim >= 0 && model.AnimSet[static_cast<std::size_t>(anim)].scanNum > 0) {
@@ -192,8 +193,9 @@ FrameOutput TrimOutputFrame(RenderState& state, const model::CharacterModel& mod
 
 FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& model, const model::ViewState& view,
                              model::ErrorReport& report, const ComposedFrame& frame, const OutputName& name,
-                             const fs::path& picFolder) {
-    FrameOutput output = TrimOutputFrame(state, model, frame, name);
+                             const fs::path& picFolder, FrameFormat format) {
+    if (!view.Use256Colors) format = FrameFormat::Bmp;
+    FrameOutput output = TrimOutputFrame(state, model, frame, name, format);
     const std::string shown = "pic/" + output.fileName;
     try {
         std::error_code ec;
@@ -201,7 +203,11 @@ FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& mo
         // The name is used exactly as made: a file whose name differs only in letter case is another
         // file and stays as it is.
         const fs::path path = picFolder / output.fileName;
-        if (view.Use256Colors && view.UseSystemPalette) {
+        if (format == FrameFormat::Pcx && view.UseSystemPalette) {
+            WritePcxSystem(state.P2PicSave, path, shown);
+        } else if (format == FrameFormat::Pcx) {
+            WritePcxMatched(state.P2PicSave, state.OutputPalette, path, shown);
+        } else if (view.Use256Colors && view.UseSystemPalette) {
             WriteBmpSystem(state.P2PicSave, path, shown);
         } else if (view.Use256Colors) {
             WriteBmpMatched(state.P2PicSave, state.OutputPalette, path, shown);

@@ -40,11 +40,16 @@ void TrimOutput(Picture& destination, const Picture& source, std::int32_t w, std
                 const model::CharacterModel& model, const std::string& frameName, std::int32_t& outAxisX,
                 std::int32_t& outAxisY);
 
+// The file format of written frames: BMP, or PCX (256 colours only), the format sprite archives take.
+enum class FrameFormat { Bmp, Pcx };
+
 // The name of a frame about to be written: `baseName` + "_" + `frameTag`.
 struct OutputName {
     std::string baseName;
     std::string frameTag;
-    std::string FileName() const { return baseName + "_" + frameTag + ".bmp"; }
+    std::string FileName(FrameFormat format = FrameFormat::Bmp) const {
+        return baseName + "_" + frameTag + (format == FrameFormat::Pcx ? ".pcx" : ".bmp");
+    }
 };
 
 // What the output step did with one frame.
@@ -71,14 +76,15 @@ void MarkOutputFrame(Picture& preview, const model::CharacterModel& model, const
 // The last stage without the file: trims the output canvas into P2PicSave and returns the frame's
 // name and list entry (a dry run).
 FrameOutput TrimOutputFrame(RenderState& state, const model::CharacterModel& model, const ComposedFrame& frame,
-                            const OutputName& name);
+                            const OutputName& name, FrameFormat format = FrameFormat::Bmp);
 
 // The last stage: trims the output canvas into P2PicSave, writes it into `picFolder` (created when
 // missing) in the chosen colour mode and returns the file and the frame's list entry. A file that
 // cannot be written is reported through `report` with number and text naming the path; no partial
 // file is left.
+// PCX frames are written in the 256-colour modes; with 256 colours off the frame is a 24-bit BMP.
 FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& model, const model::ViewState& view,
                              model::ErrorReport& report, const ComposedFrame& frame, const OutputName& name,
-                             const std::filesystem::path& picFolder);
+                             const std::filesystem::path& picFolder, FrameFormat format = FrameFormat::Bmp);
 
 }  // namespace tev::render

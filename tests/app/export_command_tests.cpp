@@ -3,6 +3,7 @@
 #include "base/files.h"
 #include "base/folder_lock.h"
 #include "render/bmp_reader.h"
+#include "render/pcx.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,38 @@ TEST_F(ExportTest, AFrameCutOffByTheCanvasIsWrittenWithAWarningAndAutoSizeHoldsI
         EXPECT_EQ(whole.err.find("cut off"), std::string::npos);
         EXPECT_GT(render::ReadBmpFile(home / "pic" / "tiny_reach_0000.bmp", "f").width, clipped.width);
     }
+}
+
+// --format pcx writes the frames the list names, each with the pixels and palette of the BMP frame
+// of the same export, in both 256-colour modes, and the same list.
+TEST_F(ExportTest, PcxFramesHoldWhatTheBmpFramesHold) {
+    for (const char* colors : {"256", "system"}) {
+        SCOPED_TRACE(colors);
+        fs::remove_all(home / "pic");
+        ASSERT_EQ(Export({"tiny.ini", "--colors", colors}).status, 0);
+        const std::string bmpList = ReadFileBytes(home / "pic" / "_tiny.txt", "list");
+        std::map<std::string, render::IndexedImage> bmps;
+        for (const auto& e : fs::directory_iterator(home / "pic")) {
+            if (e.path().extension() == ".bmp") bmps[e.path().stem().string()] = render::ReadBmpFile(e.path(), "f");
+        }
+        fs::remove_all(home / "pic");
+        ASSERT_EQ(Export({"tiny.ini", "--colors", colors, "--format", "pcx"}).status, 0);
+        EXPECT_EQ(ReadFileBytes(home / "pic" / "_tiny.txt", "list"), bmpList);
+        std::size_t pcxs = 0;
+        for (const auto& e : fs::directory_iterator(home / "pic")) {
+            if (e.path().extension() == ".txt") continue;
+            ASSERT_EQ(e.path().extension(), ".pcx");
+            ++pcxs;
+            const auto pcx = render::DecodePcx(ReadFileBytes(e.path(), "f"), "f");
+            const render::IndexedImage& bmp = bmps.at(e.path().stem().string());
+            EXPECT_EQ(pcx.width, bmp.width);
+            EXPECT_EQ(pcx.indices, bmp.indices);
+            EXPECT_EQ(pcx.palette, bmp.palette);
+        }
+        EXPECT_EQ(pcxs, bmps.size());
+    }
+    EXPECT_EQ(Export({"tiny.ini", "--format", "pcx", "--colors", "24"}).status, 2);
+    EXPECT_EQ(Export({"tiny.ini", "--format", "gif"}).status, 2);
 }
 
 TEST_F(ExportTest, WrongArgumentsExitWith2AndErrorsWith1) {
