@@ -13,6 +13,9 @@
 #   tools/private_display.sh [--size WxHxD] COMMAND [ARG...]
 # runs COMMAND on a private display and exits with its status.
 #
+# The server does not reset when its last client disconnects (-noreset): a reset refuses the
+# connections of a program started right after another one ended ("cannot open the display").
+#
 # The display number is drawn at random from a high range, away from the low numbers that desktops
 # and other tools take for granted; a number whose lock another server holds makes Xvfb end at once,
 # and the next number is tried. The server accepts only local clients that present the cookie in
@@ -67,7 +70,7 @@ private_display_start() {
     rm -f "$PRIVATE_DISPLAY_DIR/display"
     auth=$(private_display_cookie "$number")
     # shellcheck disable=SC2086 # $auth is empty or the two words "-auth FILE"
-    Xvfb ":$number" -displayfd 3 -screen 0 "$size" -nolisten tcp $auth \
+    Xvfb ":$number" -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset $auth \
       3>"$PRIVATE_DISPLAY_DIR/display" 2>"$PRIVATE_DISPLAY_DIR/xvfb.log" &
     PRIVATE_DISPLAY_PID=$!
     if private_display_wait && [ -s "$PRIVATE_DISPLAY_DIR/display" ]; then
