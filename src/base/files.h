@@ -31,7 +31,8 @@ std::string ReadFileBytes(const std::filesystem::path& path, const std::string& 
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path, const std::string& shown,
                                        std::size_t maxBytes = kMaxReadBytes);
 
-// A new, empty file beside `path` under a free temporary name, "<path>.XXXXXX", open for writing.
+// A new, empty file in the folder of `path` under a free temporary name, ".tev-XXXXXX", open for
+// writing.
 struct TemporaryFile {
     int fd = -1;
     std::string name;
