@@ -106,4 +106,13 @@ bool HoldsFolderLock(const FolderLock& lock, const std::filesystem::path& home, 
     return false;
 }
 
+std::function<void(const model::ErrorReport&)> PrintReports(const bool& loaded, bool& failed) {
+    return [&loaded, &failed](const model::ErrorReport& r) {
+        std::cerr << (loaded ? "error " : "report ") << r.ErrNumber << ": " << r.ErrText[0];
+        if (!r.ErrText[1].empty()) std::cerr << " / " << r.ErrText[1];
+        std::cerr << "\n";
+        failed = failed || loaded;
+    };
+}
+
 }  // namespace tev::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/folder_lock.h"
+#include "model/error_report.h"
 
 #include <filesystem>
 #include <functional>
@@ -56,5 +57,9 @@ bool HoldsFolderLock(const FolderLock& lock, const std::filesystem::path& home, 
 
 // Reads an integer option, raising UsageError when it is not a number.
 int ParseIntOption(const std::string& name, const std::string& value);
+
+// Prints each report on standard error: "report N: ..." while the definition loads (what the reader
+// repairs), "error N: ..." once `loaded` is set, which also sets `failed`.
+std::function<void(const model::ErrorReport&)> PrintReports(const bool& loaded, bool& failed);
 
 }  // namespace tev::app

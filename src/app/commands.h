@@ -1,5 +1,8 @@
 #pragma once
 
+#include "formats/sff_writer.h"
+#include "model/character_model.h"
+
 #include <string>
 #include <vector>
 
@@ -9,8 +12,15 @@ namespace tev::app {
 int RunCheck(std::vector<std::string> args, const char* argv0);
 int RunExport(std::vector<std::string> args, const char* argv0);
 int RunPose(std::vector<std::string> args, const char* argv0);
+int RunSff(std::vector<std::string> args, const char* argv0);
+int RunAir(std::vector<std::string> args, const char* argv0);
 int RunGallery(std::vector<std::string> args, const char* argv0);
 // The window program, run when no mode is named (3: no window can be opened).
 int RunWindow(std::vector<std::string> args, const char* argv0);
+
+// What the archive and animation file commands say on the way: the archive written, and an
+// animation that makes no action because it writes no frame.
+void SaySffStored(const formats::SffArchive& archive, const std::string& shown);
+void SayNoAction(const model::CharacterModel& model, std::int32_t anim, const std::string& who);
 
 }  // namespace tev::app

@@ -3,7 +3,10 @@
 #include "base/error.h"
 #include "base/folder_lock.h"
 #include "base/stop_signals.h"
+#include "base/files.h"
+#include "engine/air_actions.h"
 #include "engine/engine.h"
+#include "formats/sprite_archive.h"
 
 #include <algorithm>
 #include <iostream>
@@ -16,7 +19,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tev export [--home DIR] NAME [--anim N]... [--colors 256|system|24] [--format bmp|pcx]\n"
-    "                  [--no-list] [--size WxH|auto]\n"
+    "                  [--no-list] [--size WxH|auto] [--sff FILE [--sff-version 1|2]] [--air FILE]\n"
     "Loads the definition NAME from the chars folder as the load command does and writes, without a\n"
     "window, every frame the automatic scan marks, into the pic folder, with the sffmaker list when the\n"
     "definition names an axis part; the list replaces an earlier one only once frames are written.\n"
@@ -25,7 +28,10 @@ constexpr const char* kUsage =
     "colour; --format pcx writes the frames as 8-bit PCX files, the names the list gives them (256\n"
     "colours only); --no-list leaves the list off; --size sets the preview size (default 224x170, the\n"
     "window's), auto the smallest whose output canvas holds every frame; a frame cut off at the edge\n"
-    "of the canvas is written with a warning. Exit status 0 when every frame was written whole, 1 when\n"
+    "of the canvas is written with a warning. --sff builds the sprite archive FILE from the frames of\n"
+    "the run (version 1, or 2.00 with --sff-version 2; the definition needs an axis part), as\n"
+    "\"tev sff\" builds it from the list; --air writes the animation file FILE as \"tev air\" does, for\n"
+    "the animations exported. Exit status 0 when every frame was written whole, 1 when\n"
     "an error was reported, a frame was cut off, no frame was written (it says why) or another copy\n"
     "of tev (the window or an export) writes into the same application folder, 2 for wrong\n"
     "arguments; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped it between two frames (an\n"
@@ -43,6 +49,9 @@ struct ExportOptions {
     std::int32_t height = engine::kPreviewHeight;
     bool autoSize = false;  // --size auto
     render::FrameFormat format = render::FrameFormat::Bmp;
+    std::string sff;  // --sff, empty for none
+    formats::SffVersion sffVersion = formats::SffVersion::V1;
+    std::string air;  // --air, empty for none
 };
 
 // Takes the export's options and name from `line` into `o`.
@@ -77,6 +86,16 @@ void ParseOptions(CommandLine& line, ExportOptions& o) {
         throw UsageError{"--format pcx writes 256-colour frames; it does not go with --colors 24"};
     }
     o.list = !line.TakeFlag("--no-list");
+    o.sff = line.TakeOption("--sff").value_or("");
+    o.air = line.TakeOption("--air").value_or("");
+    if (auto version = line.TakeOption("--sff-version")) {
+        if (o.sff.empty()) throw UsageError{"--sff-version goes with --sff FILE"};
+        if (*version == "2") {
+            o.sffVersion = formats::SffVersion::V2;
+        } else if (*version != "1") {
+            throw UsageError{"--sff-version expects 1 or 2, not \"" + *version + "\""};
+        }
+    }
     if (auto size = line.TakeOption("--size"); size && *size == "auto") {
         o.autoSize = true;
     } else if (size) {
@@ -218,6 +237,32 @@ void SayWhyNothingWasWritten(const engine::Engine& engine, const std::vector<std
     std::cerr << "\n";
 }
 
+// The archive and the animation file of the frames the run wrote.
+void WriteCharacterFiles(const engine::Engine& engine, const ExportOptions& options,
+                         const std::vector<std::vector<std::string>>& listed, const engine::ActionRecorder& recorder,
+                         const std::vector<std::int32_t>& order) {
+    const auto pic = options.home / "pic";
+    if (!options.sff.empty()) {
+        std::vector<formats::SpriteListEntry> entries;
+        for (const auto& lines : listed) {
+            entries.push_back(formats::ParseSpriteEntry(lines, 1, "the list entry of pic/" + lines[0]));
+        }
+        const auto frames = formats::ReadListFrames(entries, pic, "pic/");
+        const formats::SffArchive archive = formats::EncodeSff(frames, options.sffVersion);
+        WriteFileAtomically(options.sff, archive.bytes, options.sff);
+        SaySffStored(archive, options.sff);
+    }
+    if (!options.air.empty()) {
+        for (const std::int32_t a : order) {
+            if (engine::MakesAction(engine.model, a) && !recorder.Recorded(a)) SayNoAction(engine.model, a, "tev export");
+        }
+        const auto actions = recorder.Actions(engine.model);
+        if (actions.empty()) throw Error(kErrBadImage, "no animation exported makes an action (it needs a scan number)");
+        WriteFileAtomically(options.air, formats::EncodeAir(actions, options.name), options.air);
+        std::cout << options.air << ": " << actions.size() << " actions" << std::endl;
+    }
+}
+
 }  // namespace
 
 int RunExport(std::vector<std::string> args, const char* argv0) {
@@ -239,12 +284,7 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
     // but does not fail the export; anything reported once the character is loaded does.
     bool loaded = false;
     bool failed = false;
-    engine.report.onShow = [&loaded, &failed](const model::ErrorReport& r) {
-        std::cerr << (loaded ? "error " : "report ") << r.ErrNumber << ": " << r.ErrText[0];
-        if (!r.ErrText[1].empty()) std::cerr << " / " << r.ErrText[1];
-        std::cerr << "\n";
-        failed = failed || loaded;
-    };
+    engine.report.onShow = PrintReports(loaded, failed);
 
     try {
         // The main window's start: the preview size, its background and the output switches.
@@ -256,6 +296,11 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         const auto info = engine.Load(options.name);
         view.Paused = false;
         loaded = true;
+        if (!options.sff.empty() && !info.showAxisGroup) {
+            std::cerr << "tev export: --sff needs a definition with an axis part; " << options.name
+                      << " has none, so its frames have no list and no axes\n";
+            return 2;
+        }
 
         const std::vector<std::int32_t> order = AnimationOrder(options, model);
         // The list takes the place of an earlier one only once the export has written its frames.
@@ -269,7 +314,11 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         }
         // A frame that a part reaches past the output canvas is written as the window writes it, but
         // the part is cut off: say which frame, which part, and a size that would hold it.
+        std::vector<std::vector<std::string>> listed;
+        engine::ActionRecorder recorder;
         engine.onFrameOutput = [&](const render::FrameOutput& frame) {
+            if (!frame.path.empty() && !frame.listEntry.empty()) listed.push_back(frame.listEntry);
+            if (!options.air.empty()) recorder.Record(engine, frame);
             if (frame.cutOffPart == 0) return;
             WarnOfCutOff(model, frame, options);
             failed = true;
@@ -288,8 +337,9 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
             // Nothing written must never look like success: say why, and leave an earlier list.
             SayWhyNothingWasWritten(engine, order, options.name);
             failed = true;
-        } else if (engine.ListOn()) {
-            engine.CommitList();
+        } else {
+            if (engine.ListOn()) engine.CommitList();
+            WriteCharacterFiles(engine, options, listed, recorder, order);
         }
     } catch (const Error& e) {
         std::cerr << "error " << e.number() << ": " << e.description() << "\n";

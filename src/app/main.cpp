@@ -16,6 +16,8 @@ constexpr const char* kUsage =
     "modes:\n"
     "  check NAME    read a character definition and print what it holds\n"
     "  export NAME   write the frames the automatic scan marks, and the sffmaker list\n"
+    "  sff LIST      build a sprite archive from a sprite list and its frames\n"
+    "  air NAME      write the animation file of the frames the automatic scan writes\n"
     "  pose NAME     run the animation engine for some ticks and print the posed parts as JSON\n"
     "  gallery       open a window with every control of the toolkit in every look\n"
     "Run \"tev <mode> --help\" for the options of a mode.\n";
@@ -46,6 +48,8 @@ int Dispatch(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     if (mode == "check") return tev::app::RunCheck(std::move(args), argv[0]);
     if (mode == "export") return tev::app::RunExport(std::move(args), argv[0]);
+    if (mode == "sff") return tev::app::RunSff(std::move(args), argv[0]);
+    if (mode == "air") return tev::app::RunAir(std::move(args), argv[0]);
     if (mode == "pose") return tev::app::RunPose(std::move(args), argv[0]);
     if (mode == "gallery") return tev::app::RunGallery(std::move(args), argv[0]);
     std::cerr << "tev: unknown mode \"" << mode << "\"\n" << kUsage;

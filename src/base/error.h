@@ -21,6 +21,8 @@ enum ErrorNumber : std::int32_t {
     kErrReadPastEnd = 62,
     kErrFileWrite = 75,
     kErrBadImage = 321,
+    // Two items would take the same key (two animations the same action number).
+    kErrDuplicateKey = 457,
 };
 
 // Numbers of the reports a definition can raise without ending its read: the character still loads.

@@ -35,13 +35,6 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
-bool IsValidUtf8(std::string_view bytes) {
-    bool valid = true;
-    std::size_t i = 0;
-    while (i < bytes.size() && valid) utf8::NextCodePoint(bytes, i, valid);
-    return valid;
-}
-
 bool IsPlausibleUtf16LE(std::string_view bytes) {
     if (bytes.empty() || bytes.size() % 2 != 0) return false;
     // ASCII-heavy UTF-16 has zero high bytes; UTF-8 text never holds a zero byte.
@@ -58,6 +51,13 @@ bool IsPlausibleUtf16LE(std::string_view bytes) {
 }
 
 }  // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
+    bool valid = true;
+    std::size_t i = 0;
+    while (i < bytes.size() && valid) utf8::NextCodePoint(bytes, i, valid);
+    return valid;
+}
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
@@ -153,12 +153,24 @@ std::string EncodeUtf16LE(std::string_view utf8, bool byteOrderMark) {
     return out;
 }
 
+// The code points of bytes 0x80 to 0x9F; 0 marks the five bytes the code page leaves undefined.
+constexpr std::array<char16_t, 32> kWindows1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+std::string DecodeWindows1252(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        const char32_t high = byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
+        AppendUtf8(out, byte >= 0x80 && byte < 0xA0 && high == 0 ? kReplacement : high);
+    }
+    return out;
+}
+
 std::optional<std::string> EncodeWindows1252(std::string_view utf8) {
-    // The code points of bytes 0x80 to 0x9F; 0 marks the five bytes the code page leaves undefined.
-    static constexpr std::array<char16_t, 32> kHigh = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     std::string out;
     out.reserve(utf8.size());
     for (char32_t cp : Utf8ToCodePoints(utf8)) {
@@ -167,8 +179,8 @@ std::optional<std::string> EncodeWindows1252(std::string_view utf8) {
             continue;
         }
         bool found = false;
-        for (std::size_t k = 0; k < kHigh.size(); ++k) {
-            if (kHigh[k] != 0 && kHigh[k] == cp) {
+        for (std::size_t k = 0; k < kWindows1252High.size(); ++k) {
+            if (kWindows1252High[k] != 0 && kWindows1252High[k] == cp) {
                 out.push_back(static_cast<char>(0x80 + k));
                 found = true;
                 break;

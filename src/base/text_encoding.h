@@ -34,6 +34,10 @@ std::string EncodeUtf16LE(std::string_view utf8, bool byteOrderMark);
 // Windows-1252, the 8-bit code page of the sffmaker list. Returns nothing when a character of the
 // text has no place in the code page.
 std::optional<std::string> EncodeWindows1252(std::string_view utf8);
+// Reads Windows-1252 bytes into UTF-8; the five bytes the code page leaves undefined become U+FFFD.
+std::string DecodeWindows1252(std::string_view bytes);
+// Whether the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view bytes);
 
 // Lower-cases A to Z only; every comparison partner goes through the same mapping.
 std::string LowerCase(std::string_view text);

@@ -1,0 +1,129 @@
+#include "app/command_line.h"
+#include "app/commands.h"
+#include "base/error.h"
+#include "base/files.h"
+#include "engine/air_actions.h"
+#include "formats/sprite_archive.h"
+
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tev::app {
+
+namespace {
+
+constexpr const char* kSffUsage =
+    "usage: tev sff [--home DIR] LIST -o FILE [--sff-version 1|2]\n"
+    "Builds the sprite archive FILE from the sprite list LIST (the sffmaker list tev writes, or one\n"
+    "written by hand in the same five-line format: frame file, group, image, axis x, axis y). Frame\n"
+    "names are relative to the list's folder; a .pcx frame that is missing is taken from the .bmp of\n"
+    "the same name. Frames must have 256 colours. A frame equal to the one before it is linked to it.\n"
+    "--sff-version 1 (the default) writes version 1 with PCX sprites, 2 writes version 2.00 with RLE8\n"
+    "sprites. Exit status 0 when the archive was written, 1 on an error (nothing is written then, and\n"
+    "an earlier FILE stays as it was), 2 for wrong arguments.\n";
+
+constexpr const char* kAirUsage =
+    "usage: tev air [--home DIR] NAME -o FILE\n"
+    "Writes the animation file FILE for the definition NAME: one looping action per animation with\n"
+    "scan lines and a scan number, numbered by the scan number, with one element per frame the\n"
+    "automatic scan writes (the group and image the sffmaker list gives it) shown as long as the\n"
+    "preview shows it. Exit status 0 when the file was written, 1 on an error, 2 for wrong arguments.\n";
+
+formats::SffVersion ParseSffVersion(CommandLine& line) {
+    const auto version = line.TakeOption("--sff-version");
+    if (!version || *version == "1") return formats::SffVersion::V1;
+    if (*version == "2") return formats::SffVersion::V2;
+    throw UsageError{"--sff-version expects 1 or 2, not \"" + *version + "\""};
+}
+
+std::string TakeOutput(CommandLine& line) {
+    auto output = line.TakeOption("-o");
+    if (!output) output = line.TakeOption("--output");
+    if (!output || output->empty()) throw UsageError{"give the file to write with -o FILE"};
+    return *output;
+}
+
+// Sprites that share a group and image number: readers find only one of them.
+void WarnOfSharedNumbers(const std::vector<formats::SpriteListEntry>& entries, const std::string& listShown) {
+    std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> firstLine;
+    for (const auto& e : entries) {
+        const auto [it, added] = firstLine.emplace(std::pair{e.group, e.image}, e.line);
+        if (added) continue;
+        std::cerr << "tev sff: warning: " << listShown << " lines " << it->second << " and " << e.line
+                  << " both give sprite " << e.group << ", " << e.image << "\n";
+    }
+}
+
+}  // namespace
+
+void SaySffStored(const formats::SffArchive& archive, const std::string& shown) {
+    std::cout << shown << ": " << archive.stored << " sprites stored, " << archive.linked << " linked" << std::endl;
+}
+
+int RunSff(std::vector<std::string> args, const char* argv0) {
+    std::filesystem::path home;
+    std::string list;
+    std::string output;
+    formats::SffVersion version = formats::SffVersion::V1;
+    if (auto status = ParseModeArguments("sff", kSffUsage, std::move(args), argv0, home, [&](CommandLine& line) {
+            version = ParseSffVersion(line);
+            output = TakeOutput(line);
+            list = line.TakeName();
+        })) {
+        return *status;
+    }
+    try {
+        const auto entries = formats::ReadSpriteList(ReadFileBytes(list, list), list);
+        if (entries.empty()) throw Error(kErrBadImage, list + " lists no sprites");
+        WarnOfSharedNumbers(entries, list);
+        std::string shownFolder = std::filesystem::path(list).parent_path().string();
+        if (!shownFolder.empty()) shownFolder += "/";
+        const auto frames = formats::ReadListFrames(entries, std::filesystem::path(list).parent_path(), shownFolder);
+        const formats::SffArchive archive = formats::EncodeSff(frames, version);
+        WriteFileAtomically(output, archive.bytes, output);
+        SaySffStored(archive, output);
+    } catch (const Error& e) {
+        std::cerr << "tev sff: error " << e.number() << ": " << e.description() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int RunAir(std::vector<std::string> args, const char* argv0) {
+    std::filesystem::path home;
+    std::string name;
+    std::string output;
+    if (auto status = ParseModeArguments("air", kAirUsage, std::move(args), argv0, home, [&](CommandLine& line) {
+            output = TakeOutput(line);
+            name = line.TakeName();
+        })) {
+        return *status;
+    }
+    engine::Engine engine(home);
+    bool loaded = false;
+    bool failed = false;
+    engine.report.onShow = PrintReports(loaded, failed);
+    try {
+        engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, engine::kPreviewBackground);
+        engine.Load(name);
+        loaded = true;
+        const auto actions = engine::ScanActions(engine, [&](std::int32_t a) { SayNoAction(engine.model, a, "tev air"); });
+        if (failed) return 1;
+        if (actions.empty()) throw Error(kErrBadImage, name + " has no animation that writes frames with a scan number");
+        WriteFileAtomically(output, formats::EncodeAir(actions, name), output);
+        std::cout << output << ": " << actions.size() << " actions" << std::endl;
+    } catch (const Error& e) {
+        std::cerr << "tev air: error " << e.number() << ": " << e.description() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+void SayNoAction(const model::CharacterModel& model, std::int32_t anim, const std::string& who) {
+    std::cerr << who << ": note: animation " << anim << " \"" << model.Anim[static_cast<std::size_t>(anim)].name
+              << "\" writes no frame, so it makes no action\n";
+}
+
+}  // namespace tev::app
