@@ -96,6 +96,7 @@ void ParseOptions(CommandLine& line, ExportOptions& o) {
             throw UsageError{"--sff-version expects 1 or 2, not \"" + *version + "\""};
         }
     }
+    if (!o.sff.empty() && !o.use256) throw UsageError{"--sff builds the archive of 256-colour frames; it does not go with --colors 24"};
     if (auto size = line.TakeOption("--size"); size && *size == "auto") {
         o.autoSize = true;
     } else if (size) {

@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "base/folder_lock.h"
+#include "base/text_encoding.h"
 #include "render/bmp_reader.h"
 #include "render/pcx.h"
 
@@ -46,12 +47,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(home); }
 
-    ExportRun Export(std::vector<std::string> args) {
+    ExportRun Export(std::vector<std::string> args) { return Run(RunExport, std::move(args)); }
+
+    // A command-line mode run on the test's application folder.
+    ExportRun Run(int (*mode)(std::vector<std::string>, const char*), std::vector<std::string> args) {
         args.insert(args.begin(), {"--home", home.string()});
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
         ExportRun run;
-        run.status = RunExport(args, "tev");
+        run.status = mode(args, "tev");
         run.out = ::testing::internal::GetCapturedStdout();
         run.err = ::testing::internal::GetCapturedStderr();
         return run;
@@ -421,6 +425,95 @@ TEST_F(ExportTest, SampleCharacterExportsEveryScannedFrame) {
         ADD_FAILURE() << "the sample's frames differ from the recorded ones; when the sample or the "
                          "renderer changed on purpose, run with TEV_PRINT_GOLDEN=1 and update the table";
     }
+}
+
+TEST_F(ExportTest, TheRunsArchiveAndAnimationFileAreWhatTheCommandsMakeFromItsList) {
+    const std::string sff = (home / "a.sff").string(), air = (home / "a.air").string();
+    const std::string list = (home / "pic" / "_tiny.txt").string(), again = (home / "b").string();
+    for (const char* format : {"bmp", "pcx"}) {
+        for (const char* version : {"1", "2"}) {
+            SCOPED_TRACE(std::string(format) + " " + version);
+            fs::remove_all(home / "pic");
+            const ExportRun run = Export({"tiny.ini", "--format", format, "--sff", sff, "--sff-version", version, "--air", air});
+            ASSERT_EQ(run.status, 0) << run.err;
+            // The frame of "never" is the picture of the frame before it, the last of "recut".
+            EXPECT_NE(run.out.find("a.sff: 5 sprites stored, 1 linked"), std::string::npos) << run.out;
+            EXPECT_EQ(ReadFileBytes(home / "pic" / (std::string("tiny_never_0000.") + format), "n"),
+                      ReadFileBytes(home / "pic" / (std::string("tiny_recut_0001.") + format), "r"));
+            ASSERT_EQ(Run(RunSff, {list, "-o", again, "--sff-version", version}).status, 0);
+            EXPECT_EQ(ReadFileBytes(again, "b"), ReadFileBytes(sff, "a"));
+        }
+    }
+    ASSERT_EQ(Run(RunAir, {"tiny.ini", "-o", again}).status, 0);
+    EXPECT_EQ(ReadFileBytes(again, "b"), ReadFileBytes(air, "a"));
+    // From the scan lines: stand writes at 1 of 4; swing at 2 and 6 of 8; recut at 0 and 2 of 4;
+    // "never" at 1 of 4. 4 preview ticks are 4 engine ticks, 2 are 2.
+    EXPECT_EQ(ReadFileBytes(air, "a"),
+              "; tiny.ini\r\n"
+              "\r\n[Begin Action 5]\r\n; stand\r\n5, 0, 0, 0, 4\r\n"
+              "\r\n[Begin Action 6]\r\n; swing\r\n6, 0, 0, 0, 4\r\n6, 1, 0, 0, 4\r\n"
+              "\r\n[Begin Action 7]\r\n; recut\r\n7, 0, 0, 0, 2\r\n7, 1, 0, 0, 2\r\n"
+              "\r\n[Begin Action 8]\r\n; never\r\n8, 0, 0, 0, 4\r\n");
+    // --anim limits the animation file to the animations exported.
+    ASSERT_EQ(Export({"tiny.ini", "--anim", "1", "--air", air, "--no-list"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(air, "a").find("Action 5"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(air, "a").find("Action 6"), std::string::npos);
+}
+
+TEST_F(ExportTest, ArchiveErrorsNameTheFileAndLineAndLeaveAnEarlierArchiveAlone) {
+    ASSERT_EQ(Export({"tiny.ini", "--colors", "24"}).status, 0);
+    const fs::path out = home / "old.sff";
+    const auto write = [](const fs::path& path, const std::string& text) { WriteFileAtomically(path, text, "f"); };
+    write(out, "earlier");
+    fs::copy_file(home / "pic" / "tiny_stand_0000.bmp", home / "pic" / "deep.bmp");
+    const struct {
+        const char* list;
+        const char* said;
+    } cases[] = {
+        {";x\nmissing.pcx\n5\n0\n0\n0\n", "error 53: File not found: pic/missing.pcx (list line 2)"},
+        {"deep.bmp\n5\n0\n0\n0\n", "error 321: pic/deep.bmp is a 24-bit frame; a sprite archive needs 256-colour frames"},
+        {"deep.bmp\n5\n0\n0\n", "error 321: pic/l.txt line 1: the list ends inside"},
+        {"deep.bmp\n65536\n0\n0\n0\n", "error 321: pic/l.txt line 2: the group number 65536 is outside 0 to 65535"},
+        {"; nothing\n", "error 321: pic/l.txt lists no sprites"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        write(home / "pic" / "l.txt", c.list);
+        // Paths as a user types them, relative to the current folder.
+        const fs::path cwd = fs::current_path();
+        fs::current_path(home);
+        const ExportRun run = Run(RunSff, {"pic/l.txt", "-o", "old.sff"});
+        fs::current_path(cwd);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFileBytes(out, "o"), "earlier");
+    }
+    EXPECT_EQ(Run(RunSff, {"l.txt", "-o", out.string(), "--sff-version", "3"}).status, 2);
+    EXPECT_EQ(Run(RunSff, {"l.txt"}).status, 2);
+    EXPECT_EQ(Run(RunAir, {"tiny.ini"}).status, 2);
+    EXPECT_EQ(Export({"tiny.ini", "--sff-version", "2"}).status, 2);
+    EXPECT_EQ(Export({"tiny.ini", "--sff", out.string(), "--colors", "24"}).status, 2);
+}
+
+TEST_F(ExportTest, ACharacterWithoutAnAxisPartHasNoArchiveAndSharedScanNumbersNoAnimationFile) {
+    std::string definition = ReadFileBytes(home / "chars" / "tiny.ini", "d");
+    const DecodedText text = DecodeText(definition);
+    std::string noAxis = text.text;
+    noAxis.erase(noAxis.find("axis = body"), 11);
+    WriteFileAtomically(home / "chars" / "noaxis.ini", noAxis, "d");
+    const ExportRun run = Export({"noaxis.ini", "--sff", (home / "x.sff").string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--sff needs a definition with an axis part"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(home / "pic"));
+
+    std::string shared = text.text;
+    shared.replace(shared.find("scannum = 6"), 11, "scannum = 5");
+    WriteFileAtomically(home / "chars" / "shared.ini", shared, "d");
+    const ExportRun air = Run(RunAir, {"shared.ini", "-o", (home / "x.air").string()});
+    EXPECT_EQ(air.status, 1);
+    EXPECT_NE(air.err.find("error 457: Two animations make action 5: \"stand\" and \"swing\""), std::string::npos)
+        << air.err;
+    EXPECT_FALSE(fs::exists(home / "x.air"));
 }
 
 }  // namespace
