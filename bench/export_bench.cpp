@@ -1,11 +1,13 @@
-// The whole of "tev export" on the sample character: load, every scanned animation, every file and
-// the list, in a fresh application folder each time.
+// The whole of "tev export": load, every scanned animation, every file and the list, in a fresh
+// application folder each time; on the sample character, and on a generated one whose one
+// animation writes N frames, to show that the cost of a frame does not grow with their number.
 
 #include "app/commands.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
@@ -47,6 +49,48 @@ void BM_ExportSampleCharacter(benchmark::State& s) {
     fs::remove_all(home);
 }
 BENCHMARK(BM_ExportSampleCharacter)->Unit(benchmark::kMillisecond);
+
+// A two-part character copied from the test data whose animation "turn" writes `frames` frames, one
+// per tick, each with the arm at another angle.
+void WriteManyFrameCharacter(const fs::path& home, int frames) {
+    fs::create_directories(home / "chars");
+    fs::copy_file(fs::path(TEV_SOURCE_DIR) / "tests" / "data" / "render" / "chars" / "tiny.bmp", home / "chars" / "tiny.bmp",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream ini(home / "chars" / "many.ini", std::ios::binary);
+    ini << "tev v1.00\nbeginpart[0]\nres = tiny.bmp\nmax = 2\naxis = body\n"
+           "beginpart[1] body\nlayer = 1\nparent = 0\nrect = 0, 0, 16, 16\ncenter = 8, 15\npos = 0, 0, 0, 0\n"
+           "scale = 1, 1\nendpart\nbeginpart[2] arm\nlayer = 2\nparent = \"body\"\nrect = 16, 0, 8, 12\n"
+           "center = 4, 1\npos = 0, 12, 0, 0\nscale = 1, 1\nendpart\nendpart\n"
+           "part.anim[turn]\nscannum = 1\n";
+    for (int k = 0; k < frames; ++k) ini << "scan = 0, " << frames << ", " << k << "\n";
+    ini << "2l, 360, " << frames << ", 1\n)\n";
+}
+
+void BM_ExportFramesOfOneAnimation(benchmark::State& s) {
+    const int frames = static_cast<int>(s.range(0));
+    const fs::path home = fs::temp_directory_path() / ("tev-export-many-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    WriteManyFrameCharacter(home, frames);
+    std::ostringstream sink;
+    std::int64_t written = 0;
+    for (auto _ : s) {
+        s.PauseTiming();
+        fs::remove_all(home / "pic");
+        s.ResumeTiming();
+        std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
+        std::streambuf* err = std::cerr.rdbuf(sink.rdbuf());
+        const int status = tev::app::RunExport({"--home", home.string(), "many.ini"}, "tev");
+        std::cout.rdbuf(out);
+        std::cerr.rdbuf(err);
+        if (status != 0) return s.SkipWithError(("the export failed: " + sink.str()).c_str());
+        sink.str({});
+        written += frames;
+    }
+    s.counters["time_per_frame"] =
+        benchmark::Counter(static_cast<double>(written), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    fs::remove_all(home);
+}
+BENCHMARK(BM_ExportFramesOfOneAnimation)->Arg(32)->Arg(512)->Arg(8192)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
