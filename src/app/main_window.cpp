@@ -465,11 +465,24 @@ void MainWindow::GrowForPartImage() {
 }
 
 void MainWindow::ShowReport() {
+    if (messageBox_ && messageBox_->kind() == MessageKind::Report) {
+        messageBox_->Raise();
+        return;
+    }
+    // A report takes the place of a box that shows anything else, so that its lock of the main
+    // window applies and the error is seen.
+    UnloadMessageBox();
+    const model::ErrorReport& report = engine.report;
+    messageBox_ =
+        std::make_unique<MessageBox>(*this, Message{MessageKind::Report, report.ErrNumber, "", report.ErrText});
+}
+
+void MainWindow::ShowMessage(const Message& message) {
     if (messageBox_) {
         messageBox_->Raise();
         return;
     }
-    messageBox_ = std::make_unique<MessageBox>(*this);
+    messageBox_ = std::make_unique<MessageBox>(*this, message);
 }
 
 void MainWindow::Guarded(const std::function<void()>& handler) {

@@ -26,6 +26,7 @@ namespace tev::app {
 
 class MainWindow;
 class MessageBox;
+struct Message;
 class DefinitionPicker;
 struct ControlRow;
 
@@ -138,6 +139,9 @@ public:
     // Shows the message box for the report just stored in engine.report, or brings it to the front
     // when it is already loaded.
     void ShowReport();
+    // Shows a message that is not the engine's report (a command's failure or its result), or brings
+    // the box to the front when one is already loaded.
+    void ShowMessage(const Message& message);
     // Runs a handler; an error it raises is reported with its number and text and ends only the
     // handler.
     void Guarded(const std::function<void()>& handler);
