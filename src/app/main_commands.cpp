@@ -105,9 +105,24 @@ void MainWindow::OptionSwitch(int k) {
                 PicScr1[kSliderFrameDelay]->SetVisible(true);
             }
             break;
-        case kSwitch256Colors: view.Use256Colors = value == CheckValue::On; break;
+        case kSwitch256Colors: {
+            view.Use256Colors = value == CheckValue::On;
+            // Frames are PCX only in the 256-colour modes, so the PCX switch is greyed while the
+            // frames are 24-bit BMP; it keeps its value for when 256 Color comes back.
+            widgets::CheckButton& pcx = *C2[kSwitchPcx];
+            const bool checked = IsChecked(pcx.Value());
+            if (view.Use256Colors) {
+                pcx.SetValue(checked ? CheckValue::On : CheckValue::Off);
+            } else {
+                pcx.SetValue(checked ? CheckValue::OnLocked : CheckValue::OffLocked);
+            }
+            break;
+        }
         case kSwitchSystemPalette: view.UseSystemPalette = value == CheckValue::On; break;
         case kSwitchTrueColor: break;  // the display depth indicator cannot be changed
+        case kSwitchPcx:
+            engine.SetFrameFormat(value == CheckValue::On ? render::FrameFormat::Pcx : render::FrameFormat::Bmp);
+            break;
         case kSwitchSffList:
             if (value == CheckValue::On) {
                 // A list that cannot be created is reported by the switch-on, and the switch goes

@@ -96,9 +96,13 @@ constexpr ControlRow kControls[] = {
     SwitchRow(kSwitchPause, kFramePlay, {4, 52, 54, 16}, "Pause", kCaptionPause, CheckValue::Off),
     CommandRow(kCommandStep, kFramePlay, {59, 52, 65, 16}, kCaptionStep, false),
 
-    FrameRow(kFrameSffList, {2, 415, 227, 38}, "MUGEN SFF", kCaptionFrameSffList, false),
+    // The group's second row is the window's last: the frame ends 5 pixels above the window's bottom
+    // edge, as it did with the list switch alone. The caption file has no entry for PCX, so it keeps
+    // the caption given here.
+    FrameRow(kFrameSffList, {2, 415, 227, 55}, "MUGEN SFF", kCaptionFrameSffList, false),
     SwitchRow(kSwitchSffList, kFrameSffList, {4, 16, 218, 16}, "MUGEN SFF bat output...", kCaptionListSwitch,
               CheckValue::Off),
+    SwitchRow(kSwitchPcx, kFrameSffList, {4, 33, 54, 16}, "PCX", kNoCaption, CheckValue::Off),
 
     FrameRow(kFrameParts, {kPartLeft, 1, kPartWidth, 13}, "Parts", kCaptionFrameParts),
     // The first row of the part list; MakePartButton places every row.

@@ -40,9 +40,10 @@ inline constexpr int kJapaneseCharset = 128;
 inline constexpr const char* kWindowTitle = "tev";
 
 // The main window's client size at start; a part image wider or taller than the space beside the
-// lists makes the window grow when it is loaded.
+// lists makes the window grow when it is loaded. The height holds the "MUGEN SFF" group at the
+// bottom of the left column with its second row of controls.
 inline constexpr int kMainWidth = 566;
-inline constexpr int kMainHeight = 458;
+inline constexpr int kMainHeight = 475;
 
 // The part list: the first check button's place and the pitch of its rows.
 inline constexpr int kPartLeft = 232;
