@@ -124,6 +124,7 @@ public:
     void SingleStep();                   // Command1(kCommandStep)
     void ResetView();                    // Command1(kCommandResetView)
     void OpenPicker();                   // Command1(kCommandBrowse)
+    void BuildSff();                     // Command1(kCommandBuildSff)
     void OptionSwitch(int k);            // C2(k) click
     void PartHover(int i);               // Check1(i) mouse move
     void PartClick(int i);               // Check1(i) click
@@ -234,6 +235,9 @@ private:
     int partScroll_ = 0;
     int partRowsShown_ = 0;
     bool unloaded_ = false;
+    // The definition the last successful load read (empty until then and during a load), which
+    // Build SFF scans again.
+    std::string loadedDefinition_;
 };
 
 }  // namespace tev::app

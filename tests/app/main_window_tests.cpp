@@ -218,8 +218,8 @@ TEST_F(WindowTest, EveryControlAnswersThePointerWhereItIsDrawn) {
         return controls.size();
     };
     EXPECT_EQ(hoverEach(), 3u + 6u + 8u);
-    Load("20.ini");  // Write, Auto Scan and the "MUGEN SFF" group with its list switch and PCX
-    EXPECT_EQ(hoverEach(), 4u + 9u + 8u);
+    Load("20.ini");  // Write, Auto Scan and the "MUGEN SFF" group with its list switch, PCX and Build SFF
+    EXPECT_EQ(hoverEach(), 5u + 9u + 8u);
 }
 
 TEST_F(WindowTest, TheWindowGrowsToShowTheWholePartImage) {

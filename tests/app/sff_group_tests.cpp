@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include "base/files.h"
+
 namespace tev::app {
 namespace {
 
@@ -12,10 +14,27 @@ protected:
     SffGroupTest() { Load("20.ini"); }
 
     std::filesystem::path Pic(const std::string& name) const { return folder.path() / "pic" / name; }
+    std::string ReadPic(const std::string& name) const { return ReadFileBytes(Pic(name), name); }
 
+    // Writes the frames of "stand" (group 1: frames 0 and 16 of its 32) into the list as a user
+    // does: "(default)" selected, the list and Auto Scan switched on, then the animation selected.
+    void ScanStand() {
+        ClickRow(0);
+        Click(*window.C2[kSwitchSffList]);
+        Click(*window.C2[kSwitchAutoScan]);
+        ClickRow(1);
+        Frames(40);
+        ASSERT_TRUE(std::filesystem::exists(Pic("20_stand_0001.bmp")));
+    }
     void WriteOneFrame() {
         Click(*window.Command1[kCommandWriteFrames]);
         Frames(1);
+    }
+    MessageBox& BuildSff() {
+        Click(*window.Command1[kCommandBuildSff]);
+        MessageBox* box = window.messageBox();
+        if (box == nullptr) throw std::runtime_error("Build SFF showed no message");
+        return *box;
     }
 };
 
@@ -40,6 +59,64 @@ TEST_F(SffGroupTest, PcxWritesPcxFramesIn256ColoursAndIsGreyedWithout) {
     Click(pcx);
     WriteOneFrame();
     EXPECT_TRUE(std::filesystem::exists(Pic("20_stand_s004.bmp")));
+}
+
+TEST_F(SffGroupTest, BuildSffWritesBothFilesFromTheOpenListAndCountsWhatItLeftOut) {
+    ScanStand();  // the list stays open
+    MessageBox& box = BuildSff();
+    EXPECT_EQ(box.kind(), MessageKind::Notice);
+    EXPECT_EQ(box.lines()[0], "pic/20.sff: 2 sprites stored, 0 linked");
+    // The five other animations name sprites that the list lacks.
+    EXPECT_EQ(box.lines()[1], "pic/20.air: 1 action; 5 actions left out, their sprites not all in the list");
+    EXPECT_FALSE(ReadPic("20.sff").empty());
+    const std::string air = ReadPic("20.air");
+    EXPECT_NE(air.find("[Begin Action 1]"), std::string::npos);
+    EXPECT_EQ(air.find("[Begin Action 20]"), std::string::npos);
+
+    // A notice leaves output running.
+    Click(*box.Command1[MessageBox::kContinue]);
+    EXPECT_TRUE(window.engine.ListOn());
+    EXPECT_TRUE(view().AutoScan);
+    EXPECT_TRUE(window.AXFrame[kFrameSffList]->Visible());
+}
+
+TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAndOutputAlone) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::int32_t number;
+        const char* named;  // in the error's text
+    };
+    const Case cases[] = {
+        {"no list", [] {}, kErrFileNotFound, "pic/_20.txt"},
+        {"empty list", [this] { Click(*window.C2[kSwitchSffList]); }, kErrBadImage, "pic/_20.txt lists no sprites"},
+        {"missing frame",
+         [this] {
+             ScanStand();
+             std::filesystem::remove(Pic("20_stand_0001.bmp"));
+         },
+         kErrFileNotFound, "pic/20_stand_0001.pcx (list line "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("20.ini");
+        std::filesystem::remove(Pic("_20.txt"));
+        std::ofstream(Pic("20.sff")) << "earlier sff";
+        std::ofstream(Pic("20.air")) << "earlier air";
+        c.prepare();
+        const bool listOn = window.engine.ListOn();
+        MessageBox& box = BuildSff();
+        EXPECT_EQ(box.kind(), MessageKind::Failure);
+        EXPECT_EQ(box.number(), c.number);
+        EXPECT_NE(box.lines()[0].find(c.named), std::string::npos) << box.lines()[0];
+        EXPECT_EQ(box.lines()[1], "Nothing was written");
+        EXPECT_EQ(ReadPic("20.sff"), "earlier sff");
+        EXPECT_EQ(ReadPic("20.air"), "earlier air");
+        Click(*box.Command1[MessageBox::kContinue]);
+        EXPECT_TRUE(window.form.window().Enabled());
+        EXPECT_EQ(window.engine.ListOn(), listOn);
+        EXPECT_TRUE(window.AXFrame[kFrameSffList]->Visible());
+    }
 }
 
 }  // namespace
