@@ -95,9 +95,14 @@ void MainWindow::BuildSff() {
         }
         ShowMessage({MessageKind::Notice, 0, title, {sffLine, airLine}});
     } catch (const Error& e) {
-        ShowMessage({MessageKind::Failure, e.number(), title,
-                     {e.description(), sffWritten ? files.sffShown + " was written, " + files.airShown + " was not"
-                                                  : "Nothing was written"}});
+        std::string written = "Nothing was written";
+        std::error_code ec;
+        if (sffWritten) {
+            written = files.sffShown + " was written, " + files.airShown + " was not";
+        } else if (!std::filesystem::exists(files.list, ec)) {
+            written += ": switch \"" + C2[kSwitchSffList]->Caption() + "\" on and write frames first";
+        }
+        ShowMessage({MessageKind::Failure, e.number(), title, {e.description(), written}});
     }
 }
 

@@ -86,16 +86,20 @@ TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAndOutputAlon
         std::function<void()> prepare;
         std::int32_t number;
         const char* named;  // in the error's text
+        const char* written;
     };
+    const char* nothing = "Nothing was written";
     const Case cases[] = {
-        {"no list", [] {}, kErrFileNotFound, "pic/_20.txt"},
-        {"empty list", [this] { Click(*window.C2[kSwitchSffList]); }, kErrBadImage, "pic/_20.txt lists no sprites"},
+        {"no list", [] {}, kErrFileNotFound, "pic/_20.txt",
+         "Nothing was written: switch \"MUGEN SFF bat output...\" on and write frames first"},
+        {"empty list", [this] { Click(*window.C2[kSwitchSffList]); }, kErrBadImage, "pic/_20.txt lists no sprites",
+         nothing},
         {"missing frame",
          [this] {
              ScanStand();
              std::filesystem::remove(Pic("20_stand_0001.bmp"));
          },
-         kErrFileNotFound, "pic/20_stand_0001.pcx (list line "},
+         kErrFileNotFound, "pic/20_stand_0001.pcx (list line ", nothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +113,7 @@ TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAndOutputAlon
         EXPECT_EQ(box.kind(), MessageKind::Failure);
         EXPECT_EQ(box.number(), c.number);
         EXPECT_NE(box.lines()[0].find(c.named), std::string::npos) << box.lines()[0];
-        EXPECT_EQ(box.lines()[1], "Nothing was written");
+        EXPECT_EQ(box.lines()[1], c.written);
         EXPECT_EQ(ReadPic("20.sff"), "earlier sff");
         EXPECT_EQ(ReadPic("20.air"), "earlier air");
         Click(*box.Command1[MessageBox::kContinue]);
@@ -117,6 +121,15 @@ TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAndOutputAlon
         EXPECT_EQ(window.engine.ListOn(), listOn);
         EXPECT_TRUE(window.AXFrame[kFrameSffList]->Visible());
     }
+}
+
+TEST_F(SffGroupTest, AnAnimationFileThatCannotBeWrittenIsReportedAfterTheArchive) {
+    ScanStand();
+    std::filesystem::create_directory(Pic("20.air"));  // no file can take its name
+    MessageBox& box = BuildSff();
+    EXPECT_EQ(box.number(), kErrFileWrite);
+    EXPECT_NE(box.lines()[0].find("pic/20.air"), std::string::npos) << box.lines()[0];
+    EXPECT_EQ(box.lines()[1], "pic/20.sff was written, pic/20.air was not");
 }
 
 }  // namespace
