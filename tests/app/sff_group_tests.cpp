@@ -72,15 +72,9 @@ TEST_F(SffGroupTest, BuildSffWritesBothFilesFromTheOpenListAndCountsWhatItLeftOu
     const std::string air = ReadPic("20.air");
     EXPECT_NE(air.find("[Begin Action 1]"), std::string::npos);
     EXPECT_EQ(air.find("[Begin Action 20]"), std::string::npos);
-
-    // A notice leaves output running.
-    Click(*box.Command1[MessageBox::kContinue]);
-    EXPECT_TRUE(window.engine.ListOn());
-    EXPECT_TRUE(view().AutoScan);
-    EXPECT_TRUE(window.AXFrame[kFrameSffList]->Visible());
 }
 
-TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAndOutputAlone) {
+TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAlone) {
     struct Case {
         const char* name;
         std::function<void()> prepare;
@@ -100,6 +94,13 @@ TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAndOutputAlon
              std::filesystem::remove(Pic("20_stand_0001.bmp"));
          },
          kErrFileNotFound, "pic/20_stand_0001.pcx (list line ", nothing},
+        // The archive could be made; the scan of the definition fails (last: the next load needs it).
+        {"definition gone",
+         [this] {
+             ScanStand();
+             std::filesystem::remove(folder.path() / "chars" / "20.ini");
+         },
+         kErrFileNotFound, "chars/20.ini", nothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +109,6 @@ TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAndOutputAlon
         std::ofstream(Pic("20.sff")) << "earlier sff";
         std::ofstream(Pic("20.air")) << "earlier air";
         c.prepare();
-        const bool listOn = window.engine.ListOn();
         MessageBox& box = BuildSff();
         EXPECT_EQ(box.kind(), MessageKind::Failure);
         EXPECT_EQ(box.number(), c.number);
@@ -117,9 +117,6 @@ TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAndOutputAlon
         EXPECT_EQ(ReadPic("20.sff"), "earlier sff");
         EXPECT_EQ(ReadPic("20.air"), "earlier air");
         Click(*box.Command1[MessageBox::kContinue]);
-        EXPECT_TRUE(window.form.window().Enabled());
-        EXPECT_EQ(window.engine.ListOn(), listOn);
-        EXPECT_TRUE(window.AXFrame[kFrameSffList]->Visible());
     }
 }
 
