@@ -178,6 +178,8 @@ e2e_rect() {
     step)         echo $((99 + 59)) $((326 + 52)) 65 16 ;; # Command1(2)
     # AXFrame(9) "MUGEN SFF" at 2, 415.
     sfflist)      echo $((2 + 4)) $((415 + 16)) 218 16 ;;  # C2(8)
+    pcx)          echo $((2 + 4)) $((415 + 33)) 54 16 ;;   # C2(9)
+    buildsff)     echo $((2 + 142)) $((415 + 33)) 80 16 ;; # Command1(5)
     # In the window itself.
     Check1_0)     echo 232 16 108 16 ;;
     List1)        echo 344 16 116 297 ;;
@@ -207,8 +209,8 @@ e2e_click() {
   e2e_click_at "${2:-$E2E_MAIN}" $(( x + w / 2 )) $(( y + h / 2 ))
 }
 
-# Moves the pointer onto a neutral spot of the main window (the empty panel below the controls on
-# the left), where nothing is hovered and keys still reach the window.
+# Moves the pointer onto a neutral spot of the main window (below the Output and Play groups, between
+# the PCX switch and the Build SFF button), where nothing is hovered and keys still reach the window.
 e2e_park_pointer() {
   xdotool mousemove --window "$E2E_MAIN" 120 460
   sleep 0.1

@@ -247,6 +247,24 @@ render::Picture ExclamationIcon() {
     return icon;
 }
 
+render::Picture InformationIcon() {
+    constexpr int kSize = 32;
+    render::Picture icon(kSize, kSize, kIconKey);
+    // A disc of radius 14 about the centre, its rim darker, lighter towards the top.
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const double d = std::hypot(x + 0.5 - kSize / 2.0, y + 0.5 - kSize / 2.0);
+            if (d > 14.0) continue;
+            render::SetPixel(icon, x, y, d > 13.0 ? Rgb(20, 60, 140) : Rgb(60, 120 - y, 230 - y * 2));
+        }
+    }
+    // The "i": a dot, then a stem on a small foot.
+    render::FillBox(icon, 14, 7, 18, 11, Rgb(255, 255, 255));
+    render::FillBox(icon, 14, 13, 18, 24, Rgb(255, 255, 255));
+    render::FillBox(icon, 12, 23, 20, 25, Rgb(255, 255, 255));
+    return icon;
+}
+
 void DrawKeyedIcon(render::Picture& target, int x, int y, const render::Picture& icon) {
     for (int iy = 0; iy < icon.height(); ++iy) {
         for (int ix = 0; ix < icon.width(); ++ix) {

@@ -20,6 +20,8 @@ render::Picture ArrowDownIcon();
 
 // The 32 x 32 warning sign of the message box: a yellow triangle with an exclamation mark.
 render::Picture ExclamationIcon();
+// The 32 x 32 sign of a notice: a blue disc with a white "i".
+render::Picture InformationIcon();
 
 // Copies every pixel of a green-keyed icon but the key colour onto `target` at (x, y), clipped.
 void DrawKeyedIcon(render::Picture& target, int x, int y, const render::Picture& icon);

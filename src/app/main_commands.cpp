@@ -1,17 +1,32 @@
+#include "app/character_archive.h"
 #include "app/definition_picker.h"
 #include "app/main_window.h"
+#include "app/message_box.h"
+#include "base/error.h"
+#include "base/files.h"
 #include "render/part_image.h"
 
 namespace tev::app {
 
 using widgets::CheckValue;
 
+namespace {
+
+std::string Counted(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
 void MainWindow::LoadDefinition() {
     try {
         Command1[kCommandLoad]->SetEnabled(false);
         Command1[kCommandWriteFrames]->SetEnabled(false);
         C2[kSwitchSffList]->SetValue(CheckValue::Off);
-        engine.Load(Text1->GetText(), [this](const model::DefinitionInfo& info) { LoadControls(info); });
+        loadedDefinition_.clear();
+        const std::string name = Text1->GetText();
+        engine.Load(name, [this](const model::DefinitionInfo& info) { LoadControls(info); });
+        loadedDefinition_ = name;
         Command1[kCommandLoad]->SetEnabled(true);
     } catch (...) {
         // The load ends here; the engine stays halted and the write-frames button off, so the preview
@@ -54,6 +69,41 @@ void MainWindow::LoadControls(const model::DefinitionInfo& info) {
 void MainWindow::WriteFrames() {
     Command1[kCommandWriteFrames]->SetEnabled(false);
     if (!engine.view.OutputRequested) engine.view.OutputRequested = true;
+}
+
+void MainWindow::BuildSff() {
+    if (loadedDefinition_.empty()) return;
+    const CharacterArchiveFiles files = ArchiveFiles(appFolder, engine.model.ResName);
+    const std::string title = Command1[kCommandBuildSff]->Caption();
+    // Both files are made in memory before either is written, so that a failure while they are
+    // made leaves the earlier files as they were.
+    bool sffWritten = false;
+    try {
+        const CharacterArchive archive = BuildCharacterArchive(appFolder, loadedDefinition_, files,
+                                                               engine.view.ScreenInfo.width,
+                                                               engine.view.ScreenInfo.height);
+        WriteFileAtomically(files.sff, archive.sff.bytes, files.sffShown);
+        sffWritten = true;
+        WriteFileAtomically(files.air, archive.air, files.airShown);
+        const auto stored = static_cast<std::size_t>(archive.sff.stored);
+        const std::string sffLine = files.sffShown + ": " + Counted(stored, "sprite", "sprites") + " stored, " +
+                                    std::to_string(archive.sff.linked) + " linked";
+        std::string airLine = files.airShown + ": " + Counted(archive.actions, "action", "actions");
+        if (archive.leftOut > 0) {
+            airLine += "; " + Counted(archive.leftOut, "action", "actions") + " left out, " +
+                       (archive.leftOut == 1 ? "its" : "their") + " sprites not all in the list";
+        }
+        ShowMessage({MessageKind::Notice, 0, title, {sffLine, airLine}});
+    } catch (const Error& e) {
+        std::string written = "Nothing was written";
+        std::error_code ec;
+        if (sffWritten) {
+            written = files.sffShown + " was written, " + files.airShown + " was not";
+        } else if (!std::filesystem::exists(files.list, ec)) {
+            written += ": switch \"" + C2[kSwitchSffList]->Caption() + "\" on and write frames first";
+        }
+        ShowMessage({MessageKind::Failure, e.number(), title, {e.description(), written}});
+    }
 }
 
 void MainWindow::SingleStep() {
@@ -105,9 +155,24 @@ void MainWindow::OptionSwitch(int k) {
                 PicScr1[kSliderFrameDelay]->SetVisible(true);
             }
             break;
-        case kSwitch256Colors: view.Use256Colors = value == CheckValue::On; break;
+        case kSwitch256Colors: {
+            view.Use256Colors = value == CheckValue::On;
+            // Frames are PCX only in the 256-colour modes, so the PCX switch is greyed while the
+            // frames are 24-bit BMP; it keeps its value for when 256 Color comes back.
+            widgets::CheckButton& pcx = *C2[kSwitchPcx];
+            const bool checked = IsChecked(pcx.Value());
+            if (view.Use256Colors) {
+                pcx.SetValue(checked ? CheckValue::On : CheckValue::Off);
+            } else {
+                pcx.SetValue(checked ? CheckValue::OnLocked : CheckValue::OffLocked);
+            }
+            break;
+        }
         case kSwitchSystemPalette: view.UseSystemPalette = value == CheckValue::On; break;
         case kSwitchTrueColor: break;  // the display depth indicator cannot be changed
+        case kSwitchPcx:
+            engine.SetFrameFormat(value == CheckValue::On ? render::FrameFormat::Pcx : render::FrameFormat::Bmp);
+            break;
         case kSwitchSffList:
             if (value == CheckValue::On) {
                 // A list that cannot be created is reported by the switch-on, and the switch goes

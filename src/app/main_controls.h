@@ -10,8 +10,9 @@ inline constexpr int kCommandLoad = 0;
 inline constexpr int kCommandWriteFrames = 1;
 inline constexpr int kCommandStep = 2;
 inline constexpr int kCommandResetView = 3;
-inline constexpr int kCommandBrowse = 4;  // opens the definition picker
-inline constexpr int kCommandCount = 5;
+inline constexpr int kCommandBrowse = 4;    // opens the definition picker
+inline constexpr int kCommandBuildSff = 5;  // builds the sprite archive and the animation file from the list
+inline constexpr int kCommandCount = 6;
 
 // C2: the option switches (check buttons).
 inline constexpr int kSwitchMask = 0;
@@ -23,7 +24,8 @@ inline constexpr int kSwitch256Colors = 5;
 inline constexpr int kSwitchSystemPalette = 6;
 inline constexpr int kSwitchTrueColor = 7;  // shows the display depth; the user cannot change it
 inline constexpr int kSwitchSffList = 8;    // writes the sffmaker list along with the frames
-inline constexpr int kSwitchCount = 9;
+inline constexpr int kSwitchPcx = 9;        // written frames are PCX (256-colour modes only)
+inline constexpr int kSwitchCount = 10;
 
 // PicScr1: the sliders.
 inline constexpr int kSliderAngle = 0;

@@ -43,8 +43,9 @@ constexpr int kNoCaption = -1;
 constexpr ControlRow FrameRow(int index, ControlBox box, const char* caption, int entry, bool visible = true) {
     return {ControlKind::Frame, index, kOnForm, box, caption, entry, visible ? 1 : 0, 0, 0};
 }
-constexpr ControlRow CommandRow(int index, int frame, ControlBox box, int entry, bool enabled) {
-    return {ControlKind::Command, index, frame, box, "", entry, enabled ? 1 : 0, 0, 0};
+constexpr ControlRow CommandRow(int index, int frame, ControlBox box, int entry, bool enabled,
+                                const char* caption = "") {
+    return {ControlKind::Command, index, frame, box, caption, entry, enabled ? 1 : 0, 0, 0};
 }
 constexpr ControlRow SwitchRow(int index, int frame, ControlBox box, const char* caption, int entry,
                                 CheckValue value) {
@@ -96,9 +97,14 @@ constexpr ControlRow kControls[] = {
     SwitchRow(kSwitchPause, kFramePlay, {4, 52, 54, 16}, "Pause", kCaptionPause, CheckValue::Off),
     CommandRow(kCommandStep, kFramePlay, {59, 52, 65, 16}, kCaptionStep, false),
 
-    FrameRow(kFrameSffList, {2, 415, 227, 38}, "MUGEN SFF", kCaptionFrameSffList, false),
+    // The group's second row is the window's last: the frame ends 5 pixels above the window's bottom
+    // edge, as it did with the list switch alone. The caption file has no entries for PCX and Build
+    // SFF, so they keep the captions given here.
+    FrameRow(kFrameSffList, {2, 415, 227, 55}, "MUGEN SFF", kCaptionFrameSffList, false),
     SwitchRow(kSwitchSffList, kFrameSffList, {4, 16, 218, 16}, "MUGEN SFF bat output...", kCaptionListSwitch,
               CheckValue::Off),
+    SwitchRow(kSwitchPcx, kFrameSffList, {4, 33, 54, 16}, "PCX", kNoCaption, CheckValue::Off),
+    CommandRow(kCommandBuildSff, kFrameSffList, {142, 33, 80, 16}, kNoCaption, true, "Build SFF"),
 
     FrameRow(kFrameParts, {kPartLeft, 1, kPartWidth, 13}, "Parts", kCaptionFrameParts),
     // The first row of the part list; MakePartButton places every row.
@@ -115,7 +121,7 @@ constexpr ControlRow kControls[] = {
 // The handlers of Command1, by index.
 constexpr std::array<void (MainWindow::*)(), kCommandCount> kCommandHandlers = {
     &MainWindow::LoadDefinition, &MainWindow::WriteFrames, &MainWindow::SingleStep, &MainWindow::ResetView,
-    &MainWindow::OpenPicker};
+    &MainWindow::OpenPicker, &MainWindow::BuildSff};
 
 // The number shown for a failure that is neither a tev::Error nor a lack of memory: a fault of the
 // program itself, which the user should still see instead of losing the program.
@@ -235,6 +241,7 @@ void MainWindow::AddControl(const ControlRow& row) {
 void MainWindow::AddCommand(const ControlRow& row, widgets::Control* parent) {
     auto b = std::make_unique<widgets::Button>(form, parent);
     b->Move(row.box.x, row.box.y, row.box.w, row.box.h);
+    b->SetCaption(row.caption);
     b->SetEnabled(row.value != 0);
     const auto handler = kCommandHandlers[static_cast<std::size_t>(row.index)];
     b->onClick = [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
@@ -465,11 +472,24 @@ void MainWindow::GrowForPartImage() {
 }
 
 void MainWindow::ShowReport() {
+    if (messageBox_ && messageBox_->kind() == MessageKind::Report) {
+        messageBox_->Raise();
+        return;
+    }
+    // A report takes the place of a box that shows anything else, so that its lock of the main
+    // window applies and the error is seen.
+    UnloadMessageBox();
+    const model::ErrorReport& report = engine.report;
+    messageBox_ =
+        std::make_unique<MessageBox>(*this, Message{MessageKind::Report, report.ErrNumber, "", report.ErrText});
+}
+
+void MainWindow::ShowMessage(const Message& message) {
     if (messageBox_) {
         messageBox_->Raise();
         return;
     }
-    messageBox_ = std::make_unique<MessageBox>(*this);
+    messageBox_ = std::make_unique<MessageBox>(*this, message);
 }
 
 void MainWindow::Guarded(const std::function<void()>& handler) {

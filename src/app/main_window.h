@@ -26,6 +26,7 @@ namespace tev::app {
 
 class MainWindow;
 class MessageBox;
+struct Message;
 class DefinitionPicker;
 struct ControlRow;
 
@@ -39,9 +40,10 @@ inline constexpr int kJapaneseCharset = 128;
 inline constexpr const char* kWindowTitle = "tev";
 
 // The main window's client size at start; a part image wider or taller than the space beside the
-// lists makes the window grow when it is loaded.
+// lists makes the window grow when it is loaded. The height holds the "MUGEN SFF" group at the
+// bottom of the left column with its second row of controls.
 inline constexpr int kMainWidth = 566;
-inline constexpr int kMainHeight = 458;
+inline constexpr int kMainHeight = 475;
 
 // The part list: the first check button's place and the pitch of its rows.
 inline constexpr int kPartLeft = 232;
@@ -122,6 +124,7 @@ public:
     void SingleStep();                   // Command1(kCommandStep)
     void ResetView();                    // Command1(kCommandResetView)
     void OpenPicker();                   // Command1(kCommandBrowse)
+    void BuildSff();                     // Command1(kCommandBuildSff)
     void OptionSwitch(int k);            // C2(k) click
     void PartHover(int i);               // Check1(i) mouse move
     void PartClick(int i);               // Check1(i) click
@@ -138,6 +141,9 @@ public:
     // Shows the message box for the report just stored in engine.report, or brings it to the front
     // when it is already loaded.
     void ShowReport();
+    // Shows a message that is not the engine's report (a command's failure or its result), or brings
+    // the box to the front when one is already loaded.
+    void ShowMessage(const Message& message);
     // Runs a handler; an error it raises is reported with its number and text and ends only the
     // handler.
     void Guarded(const std::function<void()>& handler);
@@ -229,6 +235,9 @@ private:
     int partScroll_ = 0;
     int partRowsShown_ = 0;
     bool unloaded_ = false;
+    // The definition the last successful load read (empty until then and during a load), which
+    // Build SFF scans again.
+    std::string loadedDefinition_;
 };
 
 }  // namespace tev::app

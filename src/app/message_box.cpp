@@ -48,19 +48,24 @@ void LockMainWindow(MainWindow& main) {
 
 }  // namespace
 
-MessageBox::MessageBox(MainWindow& main)
+MessageBox::MessageBox(MainWindow& main, Message message)
     : form(main.toolkit, kWindowTitle, kWidth, kHeight, false), main_(main) {
     main.form.SetEnabled(false);
     main.UnloadPicker();
     form.window().SetTitle(kWindowTitle);
 
-    LockMainWindow(main);
-
-    // What the box shows is taken now: a later report does not change it.
-    model::ErrorReport& report = main.engine.report;
-    if (report.ErrNumber == kErrBadFileName || report.ErrNumber == kErrFileNotFound) report.ErrText[1] = kCharsFolderHint;
-    number_ = report.ErrNumber;
-    lines_ = report.ErrText;
+    // What the box shows is taken now: a later message does not change it.
+    if (message.kind == MessageKind::Report) {
+        LockMainWindow(main);
+        // The reports about a bad or missing file come from the load, which reads from chars.
+        if (message.number == kErrBadFileName || message.number == kErrFileNotFound) {
+            message.lines[1] = kCharsFolderHint;
+        }
+    }
+    kind_ = message.kind;
+    number_ = message.number;
+    title_ = std::move(message.title);
+    lines_ = std::move(message.lines);
 
     const CaptionTable& captions = main.captions;
     font_ = main.platform.OpenFont(captions.UiFontName, 9, captions.UiCharset);
@@ -80,6 +85,8 @@ MessageBox::MessageBox(MainWindow& main)
         b->SetPicture(row.icon);
         Command1[row.index] = std::move(b);
     }
+    // A notice needs only to be dismissed.
+    if (kind_ == MessageKind::Notice) Command1[kQuit]->SetVisible(false);
     Command1[kContinue]->onClick = [this] { main_.Guarded([this] { Continue(); }); };
     Command1[kQuit]->onClick = [this] { main_.Guarded([this] { Quit(); }); };
     form.onClose = [this] { main_.Guarded([this] { Continue(); }); };
@@ -88,7 +95,7 @@ MessageBox::MessageBox(MainWindow& main)
     const int top = Command1[kContinue]->top();
     const int buttonHeight = Command1[kContinue]->height();
     panelHeight_ = top - (kHeight - top - buttonHeight);
-    exclamation_ = ExclamationIcon();
+    sign_ = kind_ == MessageKind::Notice ? InformationIcon() : ExclamationIcon();
 
     // The box is as wide as its design unless a line of the report would be cut off.
     render::Picture measure;
@@ -100,7 +107,7 @@ MessageBox::MessageBox(MainWindow& main)
 
     form.onPaintBackground = [this](render::Picture& canvas) { Paint(canvas); };
     form.window().Show();
-    PlayWarning();
+    if (kind_ != MessageKind::Notice) PlayWarning();
 }
 
 MessageBox::~MessageBox() = default;
@@ -136,11 +143,15 @@ void MessageBox::Paint(render::Picture& canvas) {
     const int x = p + 5;
     const int y0 = (p - 30) / 2;
     canvas.font = font_;
-    PrintAt(canvas, "Error (" + std::to_string(number_) + ")", x, y0, kTitleRed, 0);
     const widgets::ColorValue lineColour = widgets::TranslateColor(widgets::BlendColor(text, light, 50));
+    if (kind_ == MessageKind::Notice) {
+        PrintAt(canvas, title_, x, y0, widgets::TranslateColor(text), 0);
+    } else {
+        PrintAt(canvas, "Error (" + std::to_string(number_) + ")", x, y0, kTitleRed, 0);
+    }
     PrintAt(canvas, lines_[0], x, y0 + 15, lineColour, 0);
     PrintAt(canvas, lines_[1], x, y0 + 30, lineColour, 0);
-    DrawKeyedIcon(canvas, (p - 32) / 2, (p - 32) / 2, exclamation_);
+    DrawKeyedIcon(canvas, (p - 32) / 2, (p - 32) / 2, sign_);
 }
 
 void MessageBox::PrintAt(render::Picture& canvas, std::string_view text, int x, int y, std::int32_t colour,

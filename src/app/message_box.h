@@ -18,11 +18,25 @@ class MainWindow;
 // The hint that replaces the second line of a report about a bad or missing file.
 inline constexpr const char* kCharsFolderHint = "ensure data exists in\"\\chars\"";
 
-// frm_Msg: the program's error window. Loading it (building this object) stops playback and
-// output in the main window, locks the main window and draws the report stored in the main
-// window's error report: a panel with the exclamation sign, a red title line with the number and
-// the two lines. It keeps what it drew: a second report while it is loaded only brings it to the
-// front.
+// What a message box shows, and what showing it does to the main window.
+enum class MessageKind {
+    Report,   // the engine's error report: playback and output stop until the next load
+    Failure,  // a command that works on finished files failed; the main window is left as it is
+    Notice,   // a command's result: no number, no warning, only the continue button
+};
+
+struct Message {
+    MessageKind kind = MessageKind::Report;
+    std::int32_t number = 0;  // shown as "Error (number)", except in a notice
+    std::string title;        // a notice's title line
+    std::array<std::string, 2> lines;
+};
+
+// frm_Msg: the program's message window. Loading it (building this object) disables the main
+// window until it is dismissed. For a report it also stops playback and output in the main window
+// and locks it; for a report or a failure it draws a panel with the exclamation sign, a red title
+// line with the number and the two lines, for a notice the information sign, its title and the two
+// lines. It keeps what it drew: a second message while it is loaded only brings it to the front.
 class MessageBox {
 public:
     static constexpr int kWidth = 316;
@@ -31,7 +45,7 @@ public:
     static constexpr int kContinue = 0;
     static constexpr int kQuit = 1;
 
-    explicit MessageBox(MainWindow& main);
+    MessageBox(MainWindow& main, Message message);
     ~MessageBox();
     MessageBox(const MessageBox&) = delete;
     MessageBox& operator=(const MessageBox&) = delete;
@@ -46,7 +60,9 @@ public:
     // The unload handler: hides the window.
     void Unload();
 
+    MessageKind kind() const { return kind_; }
     std::int32_t number() const { return number_; }
+    const std::string& title() const { return title_; }
     const std::array<std::string, 2>& lines() const { return lines_; }
     // The height of the white panel above the buttons.
     int panelHeight() const { return panelHeight_; }
@@ -60,10 +76,12 @@ private:
     void PlayWarning();
 
     MainWindow& main_;
+    MessageKind kind_ = MessageKind::Report;
     std::int32_t number_ = 0;
+    std::string title_;
     std::array<std::string, 2> lines_;
     std::shared_ptr<const render::Font> font_;
-    render::Picture exclamation_;
+    render::Picture sign_;
     int panelHeight_ = 0;
 };
 

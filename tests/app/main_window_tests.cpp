@@ -197,24 +197,29 @@ TEST_F(WindowTest, TheActionListGrowsAndShrinksWithTheWindow) {
 
 TEST_F(WindowTest, EveryControlAnswersThePointerWhereItIsDrawn) {
     // Hovering the middle of each control that takes the pointer shows it hovered, so no control of
-    // the layout lies under another or outside its frame.
-    std::vector<widgets::Control*> controls;
-    for (const auto& b : window.Command1) {
-        if (b->Enabled()) controls.push_back(b.get());
-    }
-    for (const auto& c : window.C2) {
-        if (!IsLocked(c->Value()) && c->Visible()) controls.push_back(c.get());
-    }
-    for (const auto& s : window.PicScr1) controls.push_back(s.get());
-    ASSERT_EQ(controls.size(), 3u + 6u + 8u);
-    for (widgets::Control* control : controls) {
-        MoveOver(*control, control->width() / 2, control->height() / 2);
-        widgets::Look look = widgets::Look::Normal;
-        if (auto* b = dynamic_cast<widgets::Button*>(control)) look = b->look();
-        if (auto* c = dynamic_cast<widgets::CheckButton*>(control)) look = c->look();
-        if (auto* s = dynamic_cast<widgets::ScrollH*>(control)) look = s->look();
-        EXPECT_EQ(look, widgets::Look::Hover) << control->AbsoluteLeft() << "," << control->AbsoluteTop();
-    }
+    // the layout lies under another or outside its frame; the controls shown by a load included.
+    const auto hoverEach = [this] {
+        std::vector<widgets::Control*> controls;
+        for (const auto& b : window.Command1) {
+            if (b->Enabled() && b->Visible()) controls.push_back(b.get());
+        }
+        for (const auto& c : window.C2) {
+            if (!IsLocked(c->Value()) && c->Visible()) controls.push_back(c.get());
+        }
+        for (const auto& s : window.PicScr1) controls.push_back(s.get());
+        for (widgets::Control* control : controls) {
+            MoveOver(*control, control->width() / 2, control->height() / 2);
+            widgets::Look look = widgets::Look::Normal;
+            if (auto* b = dynamic_cast<widgets::Button*>(control)) look = b->look();
+            if (auto* c = dynamic_cast<widgets::CheckButton*>(control)) look = c->look();
+            if (auto* s = dynamic_cast<widgets::ScrollH*>(control)) look = s->look();
+            EXPECT_EQ(look, widgets::Look::Hover) << control->AbsoluteLeft() << "," << control->AbsoluteTop();
+        }
+        return controls.size();
+    };
+    EXPECT_EQ(hoverEach(), 3u + 6u + 8u);
+    Load("20.ini");  // Write, Auto Scan and the "MUGEN SFF" group with its list switch, PCX and Build SFF
+    EXPECT_EQ(hoverEach(), 5u + 9u + 8u);
 }
 
 TEST_F(WindowTest, TheWindowGrowsToShowTheWholePartImage) {

@@ -128,6 +128,32 @@ TEST_F(MessageBoxTest, DrawsThePanelTheRedTitleAndTheSign) {
     EXPECT_NE(render::GetPixel(shown, 2, p), render::GetPixel(shown, 2, p - 1));
 }
 
+TEST_F(MessageBoxTest, OnlyAReportLocksTheMainWindowAndItTakesThePlaceOfAnyOtherMessage) {
+    for (const MessageKind kind : {MessageKind::Notice, MessageKind::Failure}) {
+        Load("20.ini");
+        Click(*window.C2[kSwitchSffList]);
+        window.ShowMessage({kind, kErrFileNotFound, "Build SFF", {"File not found: pic/_20.txt", "Nothing was written"}});
+        window.Pump();
+        MessageBox* box = window.messageBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(window.form.window().Enabled());
+        EXPECT_EQ(box->lines()[1], "Nothing was written");  // no hint at the chars folder
+        EXPECT_EQ(box->Command1[MessageBox::kQuit]->Visible(), kind == MessageKind::Failure);
+        EXPECT_TRUE(window.engine.ListOn());
+        EXPECT_TRUE(window.AXFrame[kFrameSffList]->Visible());
+        // A notice's title is not the red error title.
+        const int p = box->panelHeight();
+        const bool red = render::GetPixel(Shown(*box), p + 5 + 1, (p - 30) / 2 - 13 / 2 + 3) == 0x0000FFu;
+        EXPECT_EQ(red, kind == MessageKind::Failure);
+
+        MessageBox& report = Report(kErrFileWrite, "Cannot write pic/20_stand_0000.bmp", "");
+        EXPECT_EQ(report.kind(), MessageKind::Report);
+        EXPECT_FALSE(window.engine.ListOn());
+        EXPECT_FALSE(window.AXFrame[kFrameSffList]->Visible());
+        Click(*report.Command1[MessageBox::kContinue]);
+    }
+}
+
 TEST_F(MessageBoxTest, ALongLineWidensTheBox) {
     MessageBox& box = Report(75, std::string(80, 'x'), "");
     window.Pump();

@@ -2,7 +2,8 @@
 # Writes the sample's scanned frames and the sffmaker list from the window, the way a user does:
 # "(default)" selected so that nothing fires early, the list and "Auto Scan" switched on, then each
 # animation with scan lines selected in turn. The files in pic/ and the list must be byte-identical to
-# what "tev export" writes for the same character in another scratch folder.
+# what "tev export" writes for the same character in another scratch folder. Then "Build SFF" must
+# write the sprite archive and the animation file that "tev sff" and "tev air" make of them.
 # Usage: auto_scan_matches_export.sh TEV DATA_DIR
 set -euo pipefail
 tev=$1
@@ -87,4 +88,16 @@ if [ "$status" -ne 0 ]; then
   e2e_fail "the window's files differ from tev export's"
 fi
 echo "$(wc -l <"$E2E_WORK/reference.ls") files identical to tev export's, the list included"
+
+"$tev" sff --home "$reference" "$reference/pic/$list" -o "$E2E_WORK/reference.sff" >/dev/null ||
+  e2e_fail "tev sff failed on the exported list"
+"$tev" air --home "$reference" 20.ini -o "$E2E_WORK/reference.air" >/dev/null 2>&1 || e2e_fail "tev air failed"
+e2e_click buildsff
+built() { [ -f "$home/pic/20.sff" ] && [ -f "$home/pic/20.air" ]; }
+e2e_poll 10 built || e2e_fail "Build SFF wrote no pic/20.sff and pic/20.air"
+box_shown() { [ -n "$(e2e_other_windows)" ]; }
+e2e_poll 5 box_shown || e2e_fail "Build SFF showed no message"
+cmp -s "$E2E_WORK/reference.sff" "$home/pic/20.sff" || e2e_fail "pic/20.sff differs from what tev sff writes"
+cmp -s "$E2E_WORK/reference.air" "$home/pic/20.air" || e2e_fail "pic/20.air differs from what tev air writes"
+echo "Build SFF wrote pic/20.sff and pic/20.air as tev sff and tev air do"
 echo "ok"

@@ -1,0 +1,72 @@
+#include "app/character_archive.h"
+
+#include "base/error.h"
+#include "base/files.h"
+#include "engine/air_actions.h"
+#include "formats/air_writer.h"
+#include "formats/sprite_archive.h"
+#include "render/frame_output.h"
+#include "render/sff_list.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <utility>
+
+namespace tev::app {
+
+CharacterArchiveFiles ArchiveFiles(const std::filesystem::path& appFolder, const std::string& resName) {
+    const std::filesystem::path pic = appFolder / "pic";
+    const std::string base = render::ResBase(resName);
+    const std::string list = render::ListFileName(resName);
+    return {pic / list, pic / (base + ".sff"), pic / (base + ".air"),
+            "pic/" + list, "pic/" + base + ".sff", "pic/" + base + ".air"};
+}
+
+namespace {
+
+std::vector<formats::AirAction> ScanDefinition(const std::filesystem::path& appFolder, const std::string& definition,
+                                               std::int32_t previewWidth, std::int32_t previewHeight) {
+    engine::Engine dry(appFolder);
+    // Reports of the load are those the window showed when it loaded the definition; one during
+    // the scan means a frame could not be made.
+    bool loaded = false;
+    std::optional<Error> failure;
+    dry.report.onShow = [&](const model::ErrorReport& r) {
+        if (!loaded || failure) return;
+        failure = Error(r.ErrNumber, r.ErrText[1].empty() ? r.ErrText[0] : r.ErrText[0] + ": " + r.ErrText[1]);
+    };
+    dry.SetupPreview(previewWidth, previewHeight, engine::kPreviewBackground);
+    dry.Load(definition);
+    loaded = true;
+    std::vector<formats::AirAction> actions = engine::ScanActions(dry, {});
+    if (failure) throw *failure;
+    return actions;
+}
+
+}  // namespace
+
+CharacterArchive BuildCharacterArchive(const std::filesystem::path& appFolder, const std::string& definition,
+                                       const CharacterArchiveFiles& files, std::int32_t previewWidth,
+                                       std::int32_t previewHeight) {
+    // The list is read once, whole entries only: the engine writes each entry in one flushed write,
+    // so a list that Auto Scan is still filling reads as the frames written so far.
+    const std::vector<formats::SpriteListEntry> entries =
+        formats::ReadSpriteList(ReadFileBytes(files.list, files.listShown), files.listShown);
+    if (entries.empty()) throw Error(kErrBadImage, files.listShown + " lists no sprites");
+    CharacterArchive archive;
+    archive.sff = formats::EncodeSff(formats::ReadListFrames(entries, files.list.parent_path(), "pic/"),
+                                     formats::SffVersion::V1);
+
+    std::set<std::pair<std::int32_t, std::int32_t>> listed;
+    for (const auto& e : entries) listed.emplace(e.group, e.image);
+    std::vector<formats::AirAction> actions = ScanDefinition(appFolder, definition, previewWidth, previewHeight);
+    const auto unlisted = [&listed](const formats::AirElement& e) { return !listed.contains({e.group, e.image}); };
+    archive.leftOut = std::erase_if(
+        actions, [&unlisted](const formats::AirAction& action) { return std::ranges::any_of(action.elements, unlisted); });
+    archive.actions = actions.size();
+    archive.air = formats::EncodeAir(std::move(actions), definition);
+    return archive;
+}
+
+}  // namespace tev::app

@@ -1,0 +1,133 @@
+#include "window_fixture.h"
+
+#include "base/files.h"
+
+namespace tev::app {
+namespace {
+
+using testing::WindowTest;
+using widgets::CheckValue;
+
+// The sample loaded, which shows the "MUGEN SFF" group.
+class SffGroupTest : public WindowTest {
+protected:
+    SffGroupTest() { Load("20.ini"); }
+
+    std::filesystem::path Pic(const std::string& name) const { return folder.path() / "pic" / name; }
+    std::string ReadPic(const std::string& name) const { return ReadFileBytes(Pic(name), name); }
+
+    // Writes the frames of "stand" (group 1: frames 0 and 16 of its 32) into the list as a user
+    // does: "(default)" selected, the list and Auto Scan switched on, then the animation selected.
+    void ScanStand() {
+        ClickRow(0);
+        Click(*window.C2[kSwitchSffList]);
+        Click(*window.C2[kSwitchAutoScan]);
+        ClickRow(1);
+        Frames(40);
+        ASSERT_TRUE(std::filesystem::exists(Pic("20_stand_0001.bmp")));
+    }
+    void WriteOneFrame() {
+        Click(*window.Command1[kCommandWriteFrames]);
+        Frames(1);
+    }
+    MessageBox& BuildSff() {
+        Click(*window.Command1[kCommandBuildSff]);
+        MessageBox* box = window.messageBox();
+        if (box == nullptr) throw std::runtime_error("Build SFF showed no message");
+        return *box;
+    }
+};
+
+TEST_F(SffGroupTest, PcxWritesPcxFramesIn256ColoursAndIsGreyedWithout) {
+    widgets::CheckButton& pcx = *window.C2[kSwitchPcx];
+    Click(pcx);
+    WriteOneFrame();
+    EXPECT_TRUE(std::filesystem::exists(Pic("20_stand_s001.pcx")));
+    EXPECT_FALSE(std::filesystem::exists(Pic("20_stand_s001.bmp")));
+
+    Click(*window.C2[kSwitch256Colors]);
+    EXPECT_EQ(pcx.Value(), CheckValue::OnLocked);
+    Click(pcx);  // greyed: the click changes nothing
+    EXPECT_EQ(pcx.Value(), CheckValue::OnLocked);
+    WriteOneFrame();
+    EXPECT_TRUE(std::filesystem::exists(Pic("20_stand_s002.bmp")));
+
+    Click(*window.C2[kSwitch256Colors]);
+    EXPECT_EQ(pcx.Value(), CheckValue::On);
+    WriteOneFrame();
+    EXPECT_TRUE(std::filesystem::exists(Pic("20_stand_s003.pcx")));
+    Click(pcx);
+    WriteOneFrame();
+    EXPECT_TRUE(std::filesystem::exists(Pic("20_stand_s004.bmp")));
+}
+
+TEST_F(SffGroupTest, BuildSffWritesBothFilesFromTheOpenListAndCountsWhatItLeftOut) {
+    ScanStand();  // the list stays open
+    MessageBox& box = BuildSff();
+    EXPECT_EQ(box.kind(), MessageKind::Notice);
+    EXPECT_EQ(box.lines()[0], "pic/20.sff: 2 sprites stored, 0 linked");
+    // The five other animations name sprites that the list lacks.
+    EXPECT_EQ(box.lines()[1], "pic/20.air: 1 action; 5 actions left out, their sprites not all in the list");
+    EXPECT_FALSE(ReadPic("20.sff").empty());
+    const std::string air = ReadPic("20.air");
+    EXPECT_NE(air.find("[Begin Action 1]"), std::string::npos);
+    EXPECT_EQ(air.find("[Begin Action 20]"), std::string::npos);
+}
+
+TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAlone) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::int32_t number;
+        const char* named;  // in the error's text
+        const char* written;
+    };
+    const char* nothing = "Nothing was written";
+    const Case cases[] = {
+        {"no list", [] {}, kErrFileNotFound, "pic/_20.txt",
+         "Nothing was written: switch \"MUGEN SFF bat output...\" on and write frames first"},
+        {"empty list", [this] { Click(*window.C2[kSwitchSffList]); }, kErrBadImage, "pic/_20.txt lists no sprites",
+         nothing},
+        {"missing frame",
+         [this] {
+             ScanStand();
+             std::filesystem::remove(Pic("20_stand_0001.bmp"));
+         },
+         kErrFileNotFound, "pic/20_stand_0001.pcx (list line ", nothing},
+        // The archive could be made; the scan of the definition fails (last: the next load needs it).
+        {"definition gone",
+         [this] {
+             ScanStand();
+             std::filesystem::remove(folder.path() / "chars" / "20.ini");
+         },
+         kErrFileNotFound, "chars/20.ini", nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load("20.ini");
+        std::filesystem::remove(Pic("_20.txt"));
+        std::ofstream(Pic("20.sff")) << "earlier sff";
+        std::ofstream(Pic("20.air")) << "earlier air";
+        c.prepare();
+        MessageBox& box = BuildSff();
+        EXPECT_EQ(box.kind(), MessageKind::Failure);
+        EXPECT_EQ(box.number(), c.number);
+        EXPECT_NE(box.lines()[0].find(c.named), std::string::npos) << box.lines()[0];
+        EXPECT_EQ(box.lines()[1], c.written);
+        EXPECT_EQ(ReadPic("20.sff"), "earlier sff");
+        EXPECT_EQ(ReadPic("20.air"), "earlier air");
+        Click(*box.Command1[MessageBox::kContinue]);
+    }
+}
+
+TEST_F(SffGroupTest, AnAnimationFileThatCannotBeWrittenIsReportedAfterTheArchive) {
+    ScanStand();
+    std::filesystem::create_directory(Pic("20.air"));  // no file can take its name
+    MessageBox& box = BuildSff();
+    EXPECT_EQ(box.number(), kErrFileWrite);
+    EXPECT_NE(box.lines()[0].find("pic/20.air"), std::string::npos) << box.lines()[0];
+    EXPECT_EQ(box.lines()[1], "pic/20.sff was written, pic/20.air was not");
+}
+
+}  // namespace
+}  // namespace tev::app
