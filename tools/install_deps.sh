@@ -20,6 +20,11 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The archive reader tests run an npm package on node. A node or npm already on the PATH (from
+# whichever package) is kept; Debian's nodejs and npm are installed only for what is missing.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
