@@ -13,7 +13,7 @@ cd "$repo"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_definition fuzz_caption fuzz_bmp fuzz_export fuzz_pcx)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_definition fuzz_caption fuzz_bmp fuzz_export fuzz_pcx fuzz_sprite_list)
 
 # libFuzzer ships with clang's runtime libraries.
 if [ "$(id -u)" = 0 ]; then
@@ -47,6 +47,7 @@ collect fuzz_definition "${definitions[@]}"
 collect fuzz_export "${definitions[@]}"
 collect fuzz_caption data/tev.ini tests/data/**/tev*.ini
 collect fuzz_pcx fuzz/seeds/pcx/*
+collect fuzz_sprite_list fuzz/seeds/sprite_list/*
 collect fuzz_bmp data/chars/*.bmp tests/data/**/*.bmp "$bmpsuite"/g/*.bmp "$bmpsuite"/b/*.bmp "$bmpsuite"/q/*.bmp
 if [ ! -d "$bmpsuite" ]; then
   echo "fuzz.sh: no BMP suite at $bmpsuite; fuzz_bmp starts from the project's own images only"
@@ -66,6 +67,7 @@ dictionary() {
   case "$1" in
     fuzz_definition | fuzz_export) echo "-dict=$repo/fuzz/definition.dict" ;;
     fuzz_caption) echo "-dict=$repo/fuzz/caption.dict" ;;
+    fuzz_sprite_list) echo "-dict=$repo/fuzz/sprite_list.dict" ;;
   esac
 }
 

@@ -5,6 +5,8 @@
 #include "base/text_encoding.h"
 #include "render/pcx.h"
 
+#include <unordered_map>
+
 namespace tev::formats {
 
 namespace fs = std::filesystem;
@@ -33,13 +35,45 @@ bool IsPcxName(const std::string& name) {
     return name.size() >= 4 && LowerCase(name.substr(name.size() - 4)) == ".pcx";
 }
 
-SpriteFrame ReadFrame(const SpriteListEntry& entry, const fs::path& folder, const std::string& shownFolder) {
+// Finds frame files as ResolvePath does (the exact name, else the first entry of its folder that
+// differs only in letter case), reading the list's folder at most once: frames exported as BMP leave
+// every listed ".pcx" missing, and reading the whole folder for each of them made a build of a
+// thousand frames take seconds. Names with a folder part go through ResolvePath itself.
+class FrameFinder {
+public:
+    explicit FrameFinder(fs::path folder) : folder_(std::move(folder)) {}
+
+    fs::path Find(const std::string& name) {
+        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+            return ResolvePath(folder_, name);
+        }
+        fs::path exact = folder_ / name;
+        std::error_code ec;
+        if (fs::exists(exact, ec)) return exact;
+        if (!listed_) {
+            listed_ = true;
+            for (const auto& entry : fs::directory_iterator(folder_, ec)) {
+                byLowerCase_.emplace(LowerCase(entry.path().filename().string()), entry.path());
+            }
+        }
+        const auto found = byLowerCase_.find(LowerCase(name));
+        return found != byLowerCase_.end() ? found->second : exact;
+    }
+
+private:
+    fs::path folder_;
+    bool listed_ = false;
+    // The folder's entries by their name in lower case; the first of several that differ only in case.
+    std::unordered_map<std::string, fs::path> byLowerCase_;
+};
+
+SpriteFrame ReadFrame(const SpriteListEntry& entry, FrameFinder& finder, const std::string& shownFolder) {
     std::string name = entry.fileName;
-    fs::path path = ResolvePath(folder, name);
+    fs::path path = finder.Find(name);
     std::error_code ec;
     if (!fs::exists(path, ec) && IsPcxName(name)) {
         const std::string bmp = WithExtension(name, ".bmp");
-        const fs::path bmpPath = ResolvePath(folder, bmp);
+        const fs::path bmpPath = finder.Find(bmp);
         if (fs::exists(bmpPath, ec)) {
             name = bmp;
             path = bmpPath;
@@ -82,7 +116,8 @@ std::vector<SpriteFrame> ReadListFrames(std::span<const SpriteListEntry> entries
                                         const std::string& shownFolder) {
     std::vector<SpriteFrame> frames;
     frames.reserve(entries.size());
-    for (const SpriteListEntry& entry : entries) frames.push_back(ReadFrame(entry, folder, shownFolder));
+    FrameFinder finder(folder);
+    for (const SpriteListEntry& entry : entries) frames.push_back(ReadFrame(entry, finder, shownFolder));
     return frames;
 }
 

@@ -1,0 +1,198 @@
+// Building the sprite archive of an export of 1,000 frames, against writing those frames.
+//
+// Once per process, the sample character writes 1,000 frames with its list into a temporary
+// application folder, as PCX and as BMP: each animation in turn, one frame every tick (the write
+// command), so the frames are the trimmed poses an export writes. The benchmarks then time:
+// - BM_WriteFrames: writing the 1,000 frames and the list again (compose, trim, write, list line);
+// - BM_BuildSff: formats::BuildSffFromList on the list, version 1 and 2, from PCX and BMP frames;
+// - BM_ReadList, BM_ReadFrames, BM_EncodeSff: the build's steps on their own (reading the list,
+//   reading and decoding the frames, encoding the archive in memory).
+// Each reports time_per_frame (wall-clock time: writing and reading files is part of the work), so
+// that the build reads as a fraction of the export.
+
+#include "base/error.h"
+#include "base/files.h"
+#include "engine/engine.h"
+#include "formats/sff_writer.h"
+#include "formats/sprite_archive.h"
+#include "formats/sprite_list.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tev::formats::SffVersion;
+using tev::render::FrameFormat;
+
+constexpr int kFrames = 1000;
+
+// Writes kFrames frames of the sample character and its list into `home`/pic, spread evenly over its
+// animations (under 1,000 per animation, so that image numbers stay distinct). Returns the frames
+// written.
+int WriteFrames(const fs::path& home, FrameFormat format) {
+    tev::engine::Engine engine(home);
+    engine.SetupPreview(tev::engine::kPreviewWidth, tev::engine::kPreviewHeight, tev::engine::kPreviewBackground);
+    engine.SetFrameFormat(format);
+    engine.Load("20.ini");
+    // 256 colours with the character's palette, as tev export writes by default.
+    engine.view.Use256Colors = true;
+    engine.view.UseSystemPalette = false;
+    engine.view.Paused = false;
+    if (!engine.SwitchListOn()) return 0;
+    const int anims = static_cast<int>(engine.model.AnimSet.size());
+    const int perAnimation = (kFrames + anims - 1) / anims;
+    int written = 0;
+    for (int a = 0; a < anims && written < kFrames; ++a) {
+        engine.SelectAnim(a);
+        for (int k = 0; k < perAnimation && written < kFrames; ++k) {
+            engine.RequestFrame();
+            if (engine.Tick()) ++written;
+        }
+    }
+    engine.SwitchListOff();
+    return written;
+}
+
+// An application folder with the sample character, made for this process and removed at its end.
+fs::path MakeHome(const std::string& what) {
+    const fs::path sample = fs::path(TEV_SOURCE_DIR) / "data" / "chars";
+    const fs::path home = fs::temp_directory_path() / ("tev-archive-bench-" + std::to_string(::getpid())) / what;
+    fs::remove_all(home);
+    fs::create_directories(home / "pic");
+    fs::copy(sample, home / "chars", fs::copy_options::recursive);
+    return home;
+}
+
+// The list of the 1,000 frames written once in each format; empty when they could not be written.
+struct Export {
+    fs::path list;
+    int frames = 0;
+};
+
+const Export& Frames(FrameFormat format) {
+    static const auto make = [](FrameFormat f) {
+        static const bool cleanup = [] {
+            std::atexit([] {
+                std::error_code ec;
+                fs::remove_all(fs::temp_directory_path() / ("tev-archive-bench-" + std::to_string(::getpid())), ec);
+            });
+            return true;
+        }();
+        static_cast<void>(cleanup);
+        const fs::path home = MakeHome(f == FrameFormat::Pcx ? "pcx" : "bmp");
+        Export e;
+        try {
+            e.frames = WriteFrames(home, f);
+        } catch (const tev::Error&) {
+            e.frames = 0;
+        }
+        e.list = home / "pic" / "_20.txt";
+        return e;
+    };
+    static const Export pcx = make(FrameFormat::Pcx);
+    static const Export bmp = make(FrameFormat::Bmp);
+    return format == FrameFormat::Pcx ? pcx : bmp;
+}
+
+void PerFrame(benchmark::State& s, int frames) {
+    s.counters["frames"] = frames;
+    s.counters["time_per_frame"] = benchmark::Counter(static_cast<double>(frames) * static_cast<double>(s.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+FrameFormat FormatArg(const benchmark::State& s) { return s.range(0) == 0 ? FrameFormat::Pcx : FrameFormat::Bmp; }
+SffVersion VersionArg(const benchmark::State& s) { return s.range(1) == 1 ? SffVersion::V1 : SffVersion::V2; }
+
+void BM_WriteFrames(benchmark::State& s) {
+    const FrameFormat format = FormatArg(s);
+    const fs::path home = MakeHome(format == FrameFormat::Pcx ? "write-pcx" : "write-bmp");
+    int frames = 0;
+    for (auto _ : s) {
+        s.PauseTiming();
+        fs::remove_all(home / "pic");
+        fs::create_directories(home / "pic");
+        s.ResumeTiming();
+        try {
+            frames = WriteFrames(home, format);
+        } catch (const tev::Error& error) {
+            return s.SkipWithError(error.what());
+        }
+        if (frames != kFrames) return s.SkipWithError("the sample did not write 1,000 frames");
+    }
+    PerFrame(s, frames);
+}
+BENCHMARK(BM_WriteFrames)->ArgNames({"bmp"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BuildSff(benchmark::State& s) {
+    const Export& e = Frames(FormatArg(s));
+    if (e.frames != kFrames) return s.SkipWithError("the sample did not write 1,000 frames");
+    const SffVersion version = VersionArg(s);
+    std::size_t bytes = 0;
+    try {
+        for (auto _ : s) {
+            const tev::formats::SffArchive archive = tev::formats::BuildSffFromList(e.list, "pic/_20.txt", version);
+            bytes = archive.bytes.size();
+            benchmark::DoNotOptimize(archive.bytes.data());
+        }
+    } catch (const tev::Error& error) {
+        return s.SkipWithError(error.what());
+    }
+    s.counters["archive_bytes"] = static_cast<double>(bytes);
+    PerFrame(s, e.frames);
+}
+BENCHMARK(BM_BuildSff)
+    ->ArgNames({"bmp", "version"})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadList(benchmark::State& s) {
+    const Export& e = Frames(FrameFormat::Pcx);
+    if (e.frames != kFrames) return s.SkipWithError("the sample did not write 1,000 frames");
+    const std::string bytes = tev::ReadFileBytes(e.list, "pic/_20.txt");
+    for (auto _ : s) {
+        auto entries = tev::formats::ReadSpriteList(bytes, "pic/_20.txt");
+        benchmark::DoNotOptimize(entries.data());
+    }
+    PerFrame(s, e.frames);
+}
+BENCHMARK(BM_ReadList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadFrames(benchmark::State& s) {
+    const Export& e = Frames(FormatArg(s));
+    if (e.frames != kFrames) return s.SkipWithError("the sample did not write 1,000 frames");
+    const auto entries = tev::formats::ReadSpriteList(tev::ReadFileBytes(e.list, "pic/_20.txt"), "pic/_20.txt");
+    for (auto _ : s) {
+        auto frames = tev::formats::ReadListFrames(entries, e.list.parent_path(), "pic/");
+        benchmark::DoNotOptimize(frames.data());
+    }
+    PerFrame(s, e.frames);
+}
+BENCHMARK(BM_ReadFrames)->ArgNames({"bmp"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EncodeSff(benchmark::State& s) {
+    const Export& e = Frames(FrameFormat::Pcx);
+    if (e.frames != kFrames) return s.SkipWithError("the sample did not write 1,000 frames");
+    const auto entries = tev::formats::ReadSpriteList(tev::ReadFileBytes(e.list, "pic/_20.txt"), "pic/_20.txt");
+    const auto frames = tev::formats::ReadListFrames(entries, e.list.parent_path(), "pic/");
+    const SffVersion version = s.range(0) == 1 ? SffVersion::V1 : SffVersion::V2;
+    for (auto _ : s) {
+        auto archive = tev::formats::EncodeSff(frames, version);
+        benchmark::DoNotOptimize(archive.bytes.data());
+    }
+    PerFrame(s, e.frames);
+}
+BENCHMARK(BM_EncodeSff)->ArgNames({"version"})->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
