@@ -16,6 +16,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Runs tev export on definition `name` with its progress lines going to `sink`, not to the
+// benchmark's report; returns its exit status.
+int RunQuietExport(const fs::path& home, const std::string& name, std::ostringstream& sink) {
+    std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
+    std::streambuf* err = std::cerr.rdbuf(sink.rdbuf());
+    const int status = tev::app::RunExport({"--home", home.string(), name}, "tev");
+    std::cout.rdbuf(out);
+    std::cerr.rdbuf(err);
+    return status;
+}
+
 void BM_ExportSampleCharacter(benchmark::State& s) {
     const fs::path sample = fs::path(TEV_SOURCE_DIR) / "data" / "chars";
     if (!fs::exists(sample / "20.ini")) return s.SkipWithError("the sample character is not there");
@@ -29,13 +40,7 @@ void BM_ExportSampleCharacter(benchmark::State& s) {
         s.PauseTiming();
         fs::remove_all(home / "pic");
         s.ResumeTiming();
-        // The progress lines go to a string, not to the benchmark's report.
-        std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
-        std::streambuf* err = std::cerr.rdbuf(sink.rdbuf());
-        const int status = tev::app::RunExport({"--home", home.string(), "20.ini"}, "tev");
-        std::cout.rdbuf(out);
-        std::cerr.rdbuf(err);
-        if (status != 0) return s.SkipWithError("the export failed");
+        if (RunQuietExport(home, "20.ini", sink) != 0) return s.SkipWithError("the export failed");
         s.PauseTiming();
         std::int64_t written = 0;
         for (const auto& e : fs::directory_iterator(home / "pic")) written += e.path().extension() == ".bmp";
@@ -77,12 +82,7 @@ void BM_ExportFramesOfOneAnimation(benchmark::State& s) {
         s.PauseTiming();
         fs::remove_all(home / "pic");
         s.ResumeTiming();
-        std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
-        std::streambuf* err = std::cerr.rdbuf(sink.rdbuf());
-        const int status = tev::app::RunExport({"--home", home.string(), "many.ini"}, "tev");
-        std::cout.rdbuf(out);
-        std::cerr.rdbuf(err);
-        if (status != 0) return s.SkipWithError(("the export failed: " + sink.str()).c_str());
+        if (RunQuietExport(home, "many.ini", sink) != 0) return s.SkipWithError(("the export failed: " + sink.str()).c_str());
         sink.str({});
         written += frames;
     }
