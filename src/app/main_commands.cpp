@@ -25,7 +25,13 @@ void MainWindow::LoadDefinition() {
         C2[kSwitchSffList]->SetValue(CheckValue::Off);
         loadedDefinition_.clear();
         const std::string name = Text1->GetText();
-        engine.Load(name, [this](const model::DefinitionInfo& info) { LoadControls(info); });
+        const std::int32_t reportsBefore = reportsShown;
+        engine.Load(name, [this, reportsBefore](const model::DefinitionInfo& info) {
+            LoadControls(info);
+            // The reader shows the group as it reads the axis part, and a report the read raises
+            // hides it again after that; the rest of the load leaves it so.
+            if (reportsShown != reportsBefore) AXFrame[kFrameSffList]->SetVisible(false);
+        });
         loadedDefinition_ = name;
         Command1[kCommandLoad]->SetEnabled(true);
     } catch (...) {

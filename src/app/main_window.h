@@ -164,6 +164,9 @@ public:
     void UnloadPicker();
     // Set by the message box: the write-frames and step buttons stay disabled until a load succeeds.
     bool reportLock = false;
+    // Reports shown since the window opened; a load compares the count to see whether one of its own
+    // came up while it ran.
+    std::int32_t reportsShown = 0;
 
     // The part list's scrolling: the first row shown and how many rows fit.
     int partScroll() const { return partScroll_; }

@@ -41,6 +41,7 @@ void LockMainWindow(MainWindow& main) {
     view.AutoScan = false;
     main.Command1[kCommandWriteFrames]->SetEnabled(false);
     main.reportLock = true;
+    ++main.reportsShown;
     main.C2[kSwitchSffList]->SetValue(CheckValue::Off);
     main.engine.SwitchListOff();
     main.AXFrame[kFrameSffList]->SetVisible(false);

@@ -129,18 +129,27 @@ TEST_F(WindowTest, AMissingDefinitionIsReportedAndThePreviewStandsStill) {
 }
 
 TEST_F(WindowTest, RepairedDefinitionsAreReportedAndStillLoad) {
-    // Part 1 hangs from part 2 and part 2 from part 1: a loop (1020).
+    // Part 1 hangs from part 2 and part 2 from part 1: a loop (1020). The definition names an axis
+    // part, whose group the report hides again.
     std::string looped = ChainDefinition(2);
     looped.replace(looped.find("parent = 0"), 10, "parent = 2");
+    looped.replace(looped.find("  beginpart[1]"), 0, "  axis = p1\n");
     WriteDefinition("loop.ini", looped);
     Load("loop.ini");
     ASSERT_NE(window.messageBox(), nullptr);
     EXPECT_EQ(window.messageBox()->number(), 1020);
+    EXPECT_FALSE(window.AXFrame[kFrameSffList]->Visible());
     EXPECT_FALSE(view().EngineHalted);
     EXPECT_EQ(window.Check1[1]->Caption(), "02 p2");
     EXPECT_FALSE(window.form.window().Enabled());
     Click(*window.messageBox()->Command1[MessageBox::kContinue]);
     EXPECT_TRUE(window.form.window().Enabled());
+    EXPECT_FALSE(window.AXFrame[kFrameSffList]->Visible());
+    looped.replace(looped.find("parent = 2"), 10, "parent = 0");
+    WriteDefinition("loop.ini", looped);
+    Load("loop.ini");
+    EXPECT_EQ(window.messageBox(), nullptr);
+    EXPECT_TRUE(window.AXFrame[kFrameSffList]->Visible());
 
     // A parent beyond the part count (1030).
     std::string outside = ChainDefinition(2);
