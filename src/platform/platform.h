@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/events.h"
+#include "platform/file_watch.h"
 #include "render/font.h"
 #include "render/picture.h"
 
@@ -100,6 +101,9 @@ public:
     // files; both sorted by name, hidden entries left out, nothing when the folder cannot be read.
     virtual std::vector<std::string> Subfolders(const std::string& folder) = 0;
     virtual std::vector<std::string> Files(const std::string& folder) = 0;
+
+    // A watch for changes of files on disk (the window reloads the definition it shows with it).
+    virtual std::unique_ptr<FileWatch> CreateFileWatch() = 0;
 };
 
 }  // namespace tev::platform

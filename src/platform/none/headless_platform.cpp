@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tev::platform {
 
@@ -30,6 +31,38 @@ void FixedFont::DrawText(render::Picture& target, int x, int y, std::string_view
 
 render::TextSize FixedFont::Measure(std::string_view text) const {
     return {static_cast<int>(utf8::CountCharacters(text)) * advance_, height_};
+}
+
+namespace {
+
+std::filesystem::path Normal(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::absolute(file, ec).lexically_normal();
+}
+
+}  // namespace
+
+HeadlessFileWatch::HeadlessFileWatch(HeadlessPlatform& owner) : owner_(owner) { owner_.watches_.push_back(this); }
+
+HeadlessFileWatch::~HeadlessFileWatch() {
+    auto& list = owner_.watches_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+bool HeadlessFileWatch::SetFiles(const std::vector<std::filesystem::path>& files) {
+    std::vector<std::filesystem::path> normal;
+    for (const auto& file : files) normal.push_back(Normal(file));
+    std::sort(normal.begin(), normal.end());
+    // The same files keep the changes not yet taken, as the inotify watch does.
+    if (normal != files_) changed_ = false;
+    files_ = std::move(normal);
+    return true;
+}
+
+bool HeadlessFileWatch::TakeChanges() { return std::exchange(changed_, false); }
+
+bool HeadlessFileWatch::Watches(const std::filesystem::path& file) const {
+    return std::binary_search(files_.begin(), files_.end(), Normal(file));
 }
 
 HeadlessWindow::HeadlessWindow(HeadlessPlatform& owner, std::uint32_t id, std::string title, int width,
@@ -131,5 +164,20 @@ std::vector<std::string> HeadlessPlatform::Subfolders(const std::string& folder)
 }
 
 std::vector<std::string> HeadlessPlatform::Files(const std::string& folder) { return ListFiles(folder); }
+
+}  // namespace tev::platform
+
+namespace tev::platform {
+
+std::unique_ptr<FileWatch> HeadlessPlatform::CreateFileWatch() { return std::make_unique<HeadlessFileWatch>(*this); }
+
+void HeadlessPlatform::ChangeFile(const std::filesystem::path& file) {
+    for (auto* w : watches_)
+        if (w->Watches(file)) w->MarkChanged();
+}
+
+bool HeadlessPlatform::Watched(const std::filesystem::path& file) const {
+    return std::any_of(watches_.begin(), watches_.end(), [&](const HeadlessFileWatch* w) { return w->Watches(file); });
+}
 
 }  // namespace tev::platform

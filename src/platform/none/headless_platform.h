@@ -27,6 +27,27 @@ private:
 
 class HeadlessPlatform;
 
+// A file watch whose changes the test makes: HeadlessPlatform::ChangeFile marks every watch that
+// watches the file. Paths are compared as absolute, lexically normal paths.
+class HeadlessFileWatch : public FileWatch {
+public:
+    explicit HeadlessFileWatch(HeadlessPlatform& owner);
+    ~HeadlessFileWatch() override;
+    HeadlessFileWatch(const HeadlessFileWatch&) = delete;
+    HeadlessFileWatch& operator=(const HeadlessFileWatch&) = delete;
+
+    bool SetFiles(const std::vector<std::filesystem::path>& files) override;
+    bool TakeChanges() override;
+
+    bool Watches(const std::filesystem::path& file) const;
+    void MarkChanged() { changed_ = true; }
+
+private:
+    HeadlessPlatform& owner_;
+    std::vector<std::filesystem::path> files_;
+    bool changed_ = false;
+};
+
 // A window that keeps the last presented picture in memory.
 class HeadlessWindow : public Window {
 public:
@@ -90,8 +111,13 @@ public:
     std::vector<Drive> Drives() override;
     std::vector<std::string> Subfolders(const std::string& folder) override;
     std::vector<std::string> Files(const std::string& folder) override;
+    std::unique_ptr<FileWatch> CreateFileWatch() override;
 
     // Test controls.
+    // A change of the file on disk, as the system would report it to the watches that watch it.
+    void ChangeFile(const std::filesystem::path& file);
+    // Whether a live watch watches the file.
+    bool Watched(const std::filesystem::path& file) const;
     // Queues an event. Pointer events also move the pointer to their window position.
     void Post(Event event);
     // The window system's quit request, seen from now on.
@@ -110,6 +136,7 @@ public:
 
 private:
     friend class HeadlessWindow;
+    friend class HeadlessFileWatch;
     std::deque<Event> queue_;
     bool quitRequested_ = false;
     std::uint32_t now_ = 0;
@@ -122,6 +149,7 @@ private:
     std::map<std::string, std::string> environment_;
     std::vector<std::string> played_;
     std::vector<HeadlessWindow*> windows_;
+    std::vector<HeadlessFileWatch*> watches_;
 };
 
 }  // namespace tev::platform

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "platform/file_system.h"
 #include "platform/sdl/freetype_font.h"
+#include "platform/sdl/inotify_file_watch.h"
 
 #include <SDL.h>
 
@@ -259,6 +260,7 @@ public:
     std::vector<Drive> Drives() override { return SystemDrives(); }
     std::vector<std::string> Subfolders(const std::string& folder) override { return ListSubfolders(folder); }
     std::vector<std::string> Files(const std::string& folder) override { return ListFiles(folder); }
+    std::unique_ptr<FileWatch> CreateFileWatch() override { return CreateInotifyFileWatch(); }
 
 private:
     static bool IsInput(EventType type) {

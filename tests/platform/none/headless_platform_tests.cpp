@@ -121,5 +121,22 @@ TEST(HeadlessPlatform, NoSoundIsNeverAnError) {
     EXPECT_EQ(platform.playedSounds().size(), 1u);
 }
 
+TEST(HeadlessPlatform, AChangedFileMarksTheWatchesOfThatFileOnly) {
+    HeadlessPlatform platform;
+    auto watch = platform.CreateFileWatch();
+    auto other = platform.CreateFileWatch();
+    watch->SetFiles({"/home/chars/20.ini", "/home/chars/20.bmp"});
+    other->SetFiles({"/home/chars/old.ini"});
+    EXPECT_TRUE(platform.Watched("/home/chars/../chars/20.bmp"));
+    platform.ChangeFile("/home/chars/./20.ini");
+    EXPECT_TRUE(watch->TakeChanges());
+    EXPECT_FALSE(watch->TakeChanges());
+    EXPECT_FALSE(other->TakeChanges());
+    platform.ChangeFile("/home/chars/20.ini");
+    watch->SetFiles({});
+    EXPECT_FALSE(watch->TakeChanges());
+    EXPECT_FALSE(platform.Watched("/home/chars/20.ini"));
+}
+
 }  // namespace
 }  // namespace tev::platform
