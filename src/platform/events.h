@@ -23,6 +23,8 @@ inline constexpr int kRight = 39;
 inline constexpr int kDown = 40;
 inline constexpr int kInsert = 45;
 inline constexpr int kDelete = 46;
+inline constexpr int kF1 = 112;
+inline constexpr int kF5 = 116;
 }  // namespace keys
 
 // Mouse button bits, used both for the button of a press or release and for the buttons held.

@@ -99,6 +99,7 @@ void Form::HandleEvent(const platform::Event& e) {
             break;
         }
         case EventType::KeyDown:
+            if (onKey && onKey(e)) break;
             if (e.key == platform::keys::kTab) {
                 MoveFocus((e.shift & platform::kShiftKey) != 0 ? -1 : 1);
             } else if (focus_ != nullptr) {
@@ -106,9 +107,11 @@ void Form::HandleEvent(const platform::Event& e) {
             }
             break;
         case EventType::KeyUp:
+            if (onKey && onKey(e)) break;
             if (focus_ != nullptr) focus_->KeyUp(e.key, e.shift);
             break;
         case EventType::TextInput:
+            if (onKey && onKey(e)) break;
             if (focus_ != nullptr) focus_->TextInput(e.text);
             break;
         case EventType::Resized:

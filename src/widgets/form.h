@@ -46,6 +46,9 @@ public:
 
     std::function<void()> onClose;
     std::function<void()> onResize;
+    // Sees each key press, key release and typed text before the control with the focus; returns
+    // true when it handled the event, which then goes no further. For the window's own shortcuts.
+    std::function<bool(const platform::Event&)> onKey;
     // Draws under the controls after the background fill, for pictures the window shows itself.
     std::function<void(render::Picture&)> onPaintBackground;
 

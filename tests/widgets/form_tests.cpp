@@ -40,6 +40,23 @@ TEST_F(FormTest, TabCyclesTheFocusThroughFocusableControls) {
     EXPECT_EQ(form.focus(), &list);
 }
 
+TEST_F(FormTest, TheKeyHandlerSeesKeysBeforeTheFocusAndMayKeepThem) {
+    int clicks = 0;
+    left.onClick = [&] { ++clicks; };
+    form.SetFocus(&left);
+    std::vector<std::string> seen;
+    form.onKey = [&](const platform::Event& e) {
+        seen.push_back(e.type == platform::EventType::TextInput ? e.text : std::to_string(e.key));
+        return e.key == platform::keys::kSpace;
+    };
+    KeyDown(platform::keys::kSpace);  // kept, down and up: the focused button is not pressed
+    KeyUp(platform::keys::kSpace);
+    KeyDown(platform::keys::kEnter);  // passed on: the button is clicked
+    Type("w");
+    EXPECT_EQ(seen, (std::vector<std::string>{"32", "32", "13", "w"}));
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(FormTest, ThePressedControlKeepsThePointerUntilTheRelease) {
     int leftClicks = 0;
     int rightClicks = 0;

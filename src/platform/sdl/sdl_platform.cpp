@@ -59,6 +59,8 @@ int KeyCode(SDL_Keycode key) {
         case SDLK_DOWN: return keys::kDown;
         case SDLK_INSERT: return keys::kInsert;
         case SDLK_DELETE: return keys::kDelete;
+        case SDLK_F1: return keys::kF1;
+        case SDLK_F5: return keys::kF5;
         default: break;
     }
     if (key >= SDLK_a && key <= SDLK_z) return static_cast<int>('A' + (key - SDLK_a));
