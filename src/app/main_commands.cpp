@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "render/part_image.h"
+#include "render/sff_list.h"
 
 namespace tev::app {
 
@@ -18,13 +19,16 @@ std::string Counted(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-void MainWindow::LoadDefinition() {
+void MainWindow::LoadDefinition() { LoadNamed(Text1->GetText()); }
+
+bool MainWindow::LoadNamed(const std::string& name) {
+    watchedDefinition_ = name;
+    loading_ = true;
     try {
         Command1[kCommandLoad]->SetEnabled(false);
         Command1[kCommandWriteFrames]->SetEnabled(false);
         C2[kSwitchSffList]->SetValue(CheckValue::Off);
         loadedDefinition_.clear();
-        const std::string name = Text1->GetText();
         const std::int32_t reportsBefore = reportsShown;
         engine.Load(name, [this, reportsBefore](const model::DefinitionInfo& info) {
             LoadControls(info);
@@ -36,10 +40,19 @@ void MainWindow::LoadDefinition() {
         Command1[kCommandLoad]->SetEnabled(true);
     } catch (...) {
         // The load ends here; the engine stays halted and the write-frames button off, so the preview
-        // keeps its last picture until a load succeeds. The handler's guard shows the error.
+        // keeps its last picture until a load succeeds. The error is shown as a handler's error is,
+        // while loading_ still marks it as the load's.
         Command1[kCommandLoad]->SetEnabled(true);
-        throw;
+        Guarded([] { throw; });
+        loading_ = false;
+        WatchLoadedFiles();
+        return false;
     }
+    loading_ = false;
+    WatchLoadedFiles();
+    NoteAnimationChanged();
+    NoteListedFrames(appFolder / "pic" / render::ListFileName(engine.model.ResName));
+    return true;
 }
 
 void MainWindow::LoadControls(const model::DefinitionInfo& info) {
@@ -151,6 +164,9 @@ void MainWindow::OptionSwitch(int k) {
         case kSwitchAutoScan:
             view.AutoScan = value != CheckValue::Off;
             Command1[kCommandWriteFrames]->SetEnabled(!view.AutoScan);
+            // A new scan counts its own replaced frames and says again when it is finished.
+            finishedScan_ = -2;
+            replacedInScan_ = 0;
             break;
         case kSwitchSpeedUp:
             if (value == CheckValue::On) {
@@ -181,17 +197,45 @@ void MainWindow::OptionSwitch(int k) {
             break;
         case kSwitchSffList:
             if (value == CheckValue::On) {
-                // A list that cannot be created is reported by the switch-on, and the switch goes
-                // back off so that it never shows a list that is not being written.
-                if (!engine.SwitchListOn()) {
-                    check.SetValue(CheckValue::Off);
-                }
+                SwitchListOn(check);
             } else {
                 engine.SwitchListOff();
+                Status->Show("list: " + Counted(listEntries_, "entry", "entries"));
             }
+            break;
+        case kSwitchReloadOnChange:
+            if (value == CheckValue::Off) reloadPending_ = false;
             break;
         default: break;
     }
+}
+
+void MainWindow::SwitchListOn(widgets::CheckButton& check) {
+    // The list about to be started replaces the one of its name: one that names frames is copied
+    // first, and when that fails nothing is replaced.
+    std::optional<std::size_t> kept;
+    try {
+        kept = BackUpList();
+    } catch (const Error& e) {
+        check.SetValue(CheckValue::Off);
+        const std::string list = "pic/" + render::ListFileName(engine.model.ResName);
+        ShowMessage({MessageKind::Failure, e.number(), check.Caption(),
+                     {e.description(), "The list was not switched on; " + list + " is as it was"}});
+        return;
+    }
+    // A list that cannot be created is reported by the switch-on, and the switch goes back off so
+    // that it never shows a list that is not being written.
+    if (!engine.SwitchListOn()) {
+        check.SetValue(CheckValue::Off);
+        return;
+    }
+    listEntries_ = 0;
+    std::string text = "list: 0 entries";
+    if (kept) {
+        text += " (the earlier list, " + Counted(*kept, "entry", "entries") + ", is kept in pic/" +
+                render::ListFileName(engine.model.ResName) + ".bak)";
+    }
+    Status->Show(text);
 }
 
 void MainWindow::PartHover(int i) {
@@ -206,7 +250,10 @@ void MainWindow::PartClick(int i) {
     part.highlight = 4;
 }
 
-void MainWindow::ActionSelect() { SelectAnim(List1->ListIndex() - 1); }
+void MainWindow::ActionSelect() {
+    SelectAnim(List1->ListIndex() - 1);
+    NoteAnimationChanged();
+}
 
 void MainWindow::SliderChange(int k) {
     auto& view = engine.view;

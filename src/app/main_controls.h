@@ -25,7 +25,8 @@ inline constexpr int kSwitchSystemPalette = 6;
 inline constexpr int kSwitchTrueColor = 7;  // shows the display depth; the user cannot change it
 inline constexpr int kSwitchSffList = 8;    // writes the sffmaker list along with the frames
 inline constexpr int kSwitchPcx = 9;        // written frames are PCX (256-colour modes only)
-inline constexpr int kSwitchCount = 10;
+inline constexpr int kSwitchReloadOnChange = 10;  // reloads the definition when it or its image changes on disk
+inline constexpr int kSwitchCount = 11;
 
 // PicScr1: the sliders.
 inline constexpr int kSliderAngle = 0;

@@ -16,7 +16,9 @@ namespace tev::app {
 // One control of the window's design. The table lists them in the order they are made, which is
 // the order in which they are painted, hit-tested and reached with Tab.
 struct ControlRow {
-    enum class Kind { Frame, Command, Switch, Slider, NameField, Preview, PartList, ActionList, PartImage };
+    enum class Kind {
+        Frame, Command, Switch, Slider, NameField, Preview, PartList, ActionList, PartImage, StatusLine, KeyHelp
+    };
     struct Box {
         int x, y, w, h;
     };
@@ -65,9 +67,14 @@ constexpr ControlRow kControls[] = {
     SingleRow(ControlKind::NameField, kFrameData, {4, 16, 93, 20}, "20.ini", kCaptionNameField),
     CommandRow(kCommandLoad, kFrameData, {100, 16, 97, 20}, kCaptionLoad, true),
     CommandRow(kCommandBrowse, kFrameData, {200, 16, 22, 20}, kNoCaption, true),
+    // In the group's title row, right of its caption and above the load and browse buttons, the only
+    // free place beside them. The caption file has no entry for it.
+    SwitchRow(kSwitchReloadOnChange, kFrameData, {104, 0, 118, 16}, "Reload on change", kNoCaption, CheckValue::On),
 
     FrameRow(kFrameViewer, {2, 45, 226, 184}, "Viewer", kCaptionFrameViewer),
     SingleRow(ControlKind::Preview, kFrameViewer, {1, 13, 224, 170}),
+    // Over the preview, hidden until F1 or "?".
+    SingleRow(ControlKind::KeyHelp, kFrameViewer, {1, 13, 224, 170}),
 
     FrameRow(kFrameBgColor, {2, 232, 93, 60}, "BG Color", kCaptionFrameBgColor),
     SliderRow(kSliderRed, kFrameBgColor, {4, 16, 85, 12}, 255, 180, 5),
@@ -116,6 +123,9 @@ constexpr ControlRow kControls[] = {
 
     FrameRow(kFramePartImage, {464, 1, 97, 13}, "Res", kCaptionFramePartImage),
     SingleRow(ControlKind::PartImage, kOnForm, {464, 16, 0, 0}),
+
+    // Along the bottom edge, the window's width; Resize keeps it there.
+    SingleRow(ControlKind::StatusLine, kOnForm, {0, kMainHeight - kStatusHeight, kMainWidth, kStatusHeight}),
 };
 
 // The handlers of Command1, by index.
@@ -177,6 +187,12 @@ MainWindow::MainWindow(platform::Platform& platformRef, std::filesystem::path fo
     BuildControls();
     form.onClose = [this] { Guarded([this] { Unload(); }); };
     form.onResize = [this] { Guarded([this] { Resize(); }); };
+    form.onKey = [this](const platform::Event& e) {
+        bool handled = false;
+        Guarded([&] { handled = HandleKey(e); });
+        return handled;
+    };
+    watch_ = platform.CreateFileWatch();
 }
 
 MainWindow::~MainWindow() {
@@ -227,7 +243,13 @@ void MainWindow::AddControl(const ControlRow& row) {
             Text1->SetText(row.caption);
             Text1->onClick = [this] { Guarded([this] { NameFieldClick(); }); };
             break;
-        case ControlKind::Preview: P1 = MakePictureBox(row, parent, &MainWindow::PreviewMouseMove); break;
+        case ControlKind::Preview:
+            P1 = MakePictureBox(row, parent, &MainWindow::PreviewMouseMove);
+            // A press on the preview takes the keys from the name field, for the window's shortcuts.
+            P1->onMouseDown = [this](int, int, int, int) {
+                if (dynamic_cast<widgets::Text*>(form.focus()) != nullptr) form.SetFocus(nullptr);
+            };
+            break;
         case ControlKind::PartList: MakePartButton(0).SetCaption(row.caption); break;
         case ControlKind::ActionList:
             List1 = std::make_unique<widgets::List>(form, parent);
@@ -235,6 +257,15 @@ void MainWindow::AddControl(const ControlRow& row) {
             List1->onSelect = [this] { Guarded([this] { ActionSelect(); }); };
             break;
         case ControlKind::PartImage: Pic_Ori = MakePictureBox(row, parent, &MainWindow::PartImageMouseMove); break;
+        case ControlKind::StatusLine:
+            Status = std::make_unique<StatusLine>(form);
+            place(*Status);
+            break;
+        case ControlKind::KeyHelp:
+            KeyHelp = std::make_unique<HelpPanel>(form, parent, KeyHelpLines());
+            place(*KeyHelp);
+            KeyHelp->onClose = [this] { ShowKeyHelp(false); };
+            break;
     }
 }
 
@@ -351,9 +382,14 @@ void MainWindow::Load() {
     Text1->SelectFileName();
 }
 
+int MainWindow::LayoutHeight() { return form.window().ClientHeight() - kStatusHeight; }
+
 void MainWindow::Resize() {
-    const int clientHeight = form.window().ClientHeight();
-    List1->Move(kActionListLeft, kActionListTop, kActionListWidth, std::abs(clientHeight - 1 - kActionListTop));
+    const int layoutHeight = LayoutHeight();
+    List1->Move(kActionListLeft, kActionListTop, kActionListWidth, std::abs(layoutHeight - 1 - kActionListTop));
+    if (Status->top() != layoutHeight || Status->width() != form.window().ClientWidth()) {
+        Status->Move(0, layoutHeight, form.window().ClientWidth(), kStatusHeight);
+    }
     LayoutParts();
 }
 
@@ -424,7 +460,7 @@ void MainWindow::ScrollParts(int rows) {
 }
 
 void MainWindow::LayoutParts() {
-    const int clientHeight = form.window().ClientHeight();
+    const int clientHeight = LayoutHeight();
     int rowsNeeded = 1;
     for (std::size_t i = 0; i < partListed_.size(); ++i) {
         if (partListed_[i]) rowsNeeded = static_cast<int>(i) + 1;
@@ -463,7 +499,7 @@ void MainWindow::LayoutParts() {
 
 void MainWindow::GrowForPartImage() {
     const int needWidth = Pic_Ori->left() + Pic_Ori->width() + 4;
-    const int needHeight = Pic_Ori->top() + Pic_Ori->height() + 4;
+    const int needHeight = Pic_Ori->top() + Pic_Ori->height() + 4 + kStatusHeight;
     const int width = form.window().ClientWidth();
     const int height = form.window().ClientHeight();
     if (needWidth <= width && needHeight <= height) return;
@@ -480,6 +516,7 @@ void MainWindow::ShowReport() {
     // window applies and the error is seen.
     UnloadMessageBox();
     const model::ErrorReport& report = engine.report;
+    loadReportShown_ = loading_;
     messageBox_ =
         std::make_unique<MessageBox>(*this, Message{MessageKind::Report, report.ErrNumber, "", report.ErrText});
 }
@@ -506,6 +543,7 @@ void MainWindow::Guarded(const std::function<void()>& handler) {
 
 void MainWindow::UnloadMessageBox() {
     if (!messageBox_) return;
+    loadReportShown_ = false;
     messageBox_->Unload();
     retiredBoxes_.push_back(std::move(messageBox_));
 }
@@ -551,9 +589,14 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
     calls.pumpEvents = [this] {
         Pump();
         if (!unloaded_ && (StopSignals::Received() != 0 || platform.QuitRequested())) Guarded([this] { Unload(); });
+        if (!unloaded_) WatchFiles();
     };
     calls.runFrame = [this] {
-        if (engine.RunFrame()) ShowFrameWritten();
+        if (const auto output = engine.RunFrame()) {
+            ShowFrameWritten();
+            NoteFrameOutput(*output);
+        }
+        if (engine.view.AutoScan) NoteScanProgress();
     };
     calls.presentFrame = [this] { P1->Show(engine.render.P0); };
     return calls;

@@ -3,7 +3,9 @@
 #include "anim/tick_loop.h"
 #include "app/caption_file.h"
 #include "app/main_controls.h"
+#include "app/status_line.h"
 #include "engine/engine.h"
+#include "platform/file_watch.h"
 #include "platform/platform.h"
 #include "widgets/button.h"
 #include "widgets/check_button.h"
@@ -19,6 +21,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,11 +43,14 @@ inline constexpr int kJapaneseCharset = 128;
 // The window's title, which the message box and the picker copy.
 inline constexpr const char* kWindowTitle = "tev";
 
+// The status line along the window's bottom edge, under every group.
+inline constexpr int kStatusHeight = 16;
+
 // The main window's client size at start; a part image wider or taller than the space beside the
 // lists makes the window grow when it is loaded. The height holds the "MUGEN SFF" group at the
-// bottom of the left column with its second row of controls.
+// bottom of the left column with its second row of controls, and the status line below it.
 inline constexpr int kMainWidth = 566;
-inline constexpr int kMainHeight = 475;
+inline constexpr int kMainHeight = 475 + kStatusHeight;
 
 // The part list: the first check button's place and the pitch of its rows.
 inline constexpr int kPartLeft = 232;
@@ -56,6 +63,9 @@ inline constexpr int kPartPitch = kPartHeight + 1;
 inline constexpr int kActionListLeft = 344;
 inline constexpr int kActionListTop = 16;
 inline constexpr int kActionListWidth = 116;
+
+// The window's keys as the key help lists them: the key, and what it does.
+std::vector<HelpPanel::Line> KeyHelpLines();
 
 // A check button of the part list. The wheel over it scrolls the list when the parts do not fit the
 // window's height.
@@ -131,6 +141,27 @@ public:
     void ActionSelect();                 // List1 click
     void SliderChange(int k);            // PicScr1(k) value change
     void NameFieldClick();               // Text1 click
+    // F5, and a change on disk of the loaded definition or its part image (main_reload.cpp): the load
+    // command on the definition loaded last, keeping the animation, the view, the hidden parts and
+    // the pause state. Before any load it is the load button.
+    void ReloadDefinition();
+
+    // Between frames (never inside one): a change of the watched files asks for a reload, which runs
+    // once they have been quiet for kReloadDelay milliseconds. A definition or image that does not
+    // read cleanly then (caught half-written) is read again kReloadDelay later before its reports
+    // are shown as a load shows them.
+    void WatchFiles();
+    static constexpr std::uint32_t kReloadDelay = 200;
+
+    // The window's keys (main_keys.cpp), ahead of the focused control while no text box has the
+    // focus; true when the event was one of them.
+    bool HandleKey(const platform::Event& event);
+    // Opens or closes the list of keys over the preview.
+    void ShowKeyHelp(bool shown);
+    // A key's press of a switch or a push button, as a click does it: nothing while it is hidden,
+    // locked or disabled.
+    void PressSwitch(int k);
+    void PressCommand(int k);
 
     // The pointer over the preview and over the part image (preview_interaction.cpp). The part
     // image handler takes button -9 as the refresh call that outlines every part.
@@ -194,6 +225,9 @@ public:
     std::unique_ptr<widgets::PictureBox> Pic_Ori;
     // Check1(0) is built with the window; the others are made on demand and hidden between loads.
     std::vector<std::unique_ptr<PartCheckButton>> Check1;
+    // The line along the bottom that says what the last action did, and the list of keys.
+    std::unique_ptr<StatusLine> Status;
+    std::unique_ptr<HelpPanel> KeyHelp;
     // Shown under the part list when it has more rows than fit.
     std::unique_ptr<WheelButton> PartUp;
     std::unique_ptr<WheelButton> PartDown;
@@ -225,6 +259,31 @@ private:
     void LoadControls(const model::DefinitionInfo& info);
     void ShowFrameWritten();
     void CollectRetired();
+    // The client height the groups and lists lay out in: the window's less the status line.
+    int LayoutHeight();
+
+    // The load command on `name` (main_commands.cpp); the watch then follows its files. A failure is
+    // reported here; the result tells whether the load succeeded.
+    bool LoadNamed(const std::string& name);
+    void WatchLoadedFiles();
+    // Loads `name` in an engine of its own, showing nothing: whether it reads without an error or a
+    // report.
+    bool ReadsCleanly(const std::string& name);
+
+    // What the status line says about written frames and the list (main_status.cpp).
+    void NoteFrameOutput(const render::FrameOutput& output);
+    void NoteScanProgress();
+    void NoteAnimationChanged();
+    // Adds the frames the list in the pic folder names to those a write would replace; true when it
+    // names any.
+    bool NoteListedFrames(const std::filesystem::path& list);
+    // Before the list switch replaces a list that names frames: copies it to its name + ".bak", in
+    // full or not at all, and returns the entries it held (nothing: no backup was needed). Raises
+    // error 75 when the copy cannot be written.
+    std::optional<std::size_t> BackUpList();
+    // The list switch going on (main_commands.cpp).
+    void SwitchListOn(widgets::CheckButton& check);
+
 
     std::unique_ptr<MessageBox> messageBox_;
     std::unique_ptr<DefinitionPicker> picker_;
@@ -241,6 +300,27 @@ private:
     // The definition the last successful load read (empty until then and during a load), which
     // Build SFF scans again.
     std::string loadedDefinition_;
+
+    // The live reload: the watch of the definition the last load was asked for and of its part
+    // image, and the reload a change asked for.
+    std::unique_ptr<platform::FileWatch> watch_;
+    std::string watchedDefinition_;
+    std::vector<std::filesystem::path> watchedFiles_;
+    bool reloadPending_ = false;
+    std::uint32_t reloadDue_ = 0;
+    bool reloadRetried_ = false;
+    // Set while a load runs, and once a report of a load is showing (a reload closes that box).
+    bool loading_ = false;
+    bool loadReportShown_ = false;
+
+    // Frames a write would replace: those written this run and those an earlier list names (file
+    // names without extension); how many Auto Scan replaced in the animation it scans; the entries
+    // written into the list since it was switched on; the animation whose finished scan the status
+    // line shows (-2: none).
+    std::set<std::string> earlierFrames_;
+    int replacedInScan_ = 0;
+    std::size_t listEntries_ = 0;
+    std::int32_t finishedScan_ = -2;
 };
 
 }  // namespace tev::app

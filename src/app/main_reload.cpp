@@ -1,0 +1,99 @@
+#include "app/main_window.h"
+#include "app/message_box.h"
+#include "base/error.h"
+#include "base/files.h"
+
+#include <new>
+
+namespace tev::app {
+
+void MainWindow::ReloadDefinition() {
+    if (watchedDefinition_.empty()) {
+        LoadDefinition();
+        return;
+    }
+    // The load resets the view; the user's view comes back once it is done. The animation, the
+    // part buttons and the pause switch are the load's own to keep.
+    const auto& view = engine.view;
+    const std::int32_t offsetX = view.ViewOffsetX;
+    const std::int32_t offsetY = view.ViewOffsetY;
+    const std::int32_t zoom = view.ViewZoom;
+    const float angle = view.ViewAngle;
+    const std::string name = watchedDefinition_;
+    if (!LoadNamed(name)) return;
+
+    const auto restore = [this](int slider, std::int32_t value) {
+        PicScr1[static_cast<std::size_t>(slider)]->SetValue(value);
+        return PicScr1[static_cast<std::size_t>(slider)]->Value();
+    };
+    engine.view.ViewOffsetX = restore(kSliderOffsetX, offsetX);
+    engine.view.ViewOffsetY = restore(kSliderOffsetY, offsetY);
+    engine.view.ViewZoom = restore(kSliderZoom, zoom);
+    // The angle keeps its fraction, which a turning view ("Rotate") has.
+    restore(kSliderAngle, static_cast<std::int32_t>(angle));
+    engine.view.ViewAngle = angle;
+    Status->Show("reloaded " + name);
+}
+
+void MainWindow::WatchLoadedFiles() {
+    std::vector<std::filesystem::path> files;
+    const std::filesystem::path chars = appFolder / "chars";
+    files.push_back(ResolvePath(chars, watchedDefinition_));
+    if (!engine.model.ResName.empty()) files.push_back(ResolvePath(chars, engine.model.ResName));
+    if (files == watchedFiles_) return;
+    watchedFiles_ = files;
+    if (watch_ && !watch_->SetFiles(files)) {
+        Status->Show("changes of chars/" + watchedDefinition_ + " cannot be watched: F5 reloads it");
+    }
+}
+
+bool MainWindow::ReadsCleanly(const std::string& name) {
+    engine::Engine probe(appFolder);
+    bool clean = true;
+    probe.report.onShow = [&clean](const model::ErrorReport&) { clean = false; };
+    try {
+        probe.Load(name);
+    } catch (const Error&) {
+        clean = false;
+    } catch (const std::bad_alloc&) {
+        clean = false;
+    }
+    return clean;
+}
+
+void MainWindow::WatchFiles() {
+    if (!watch_) return;
+    const auto askAgain = [this] {
+        reloadPending_ = true;
+        reloadDue_ = platform.TickCount() + kReloadDelay;
+    };
+    if (watch_->TakeChanges() && IsChecked(C2[kSwitchReloadOnChange]->Value())) {
+        askAgain();
+        reloadRetried_ = false;
+    }
+    if (!reloadPending_ || static_cast<std::int32_t>(platform.TickCount() - reloadDue_) < 0) return;
+    reloadPending_ = false;
+
+    // A file caught half-written reads with an error or a report, or changes again while it is read;
+    // it is read again a moment later. Only a file that reads the same way twice in a row, with no
+    // change in between, is loaded with its reports.
+    const bool clean = ReadsCleanly(watchedDefinition_);
+    if (watch_->TakeChanges()) {
+        askAgain();
+        reloadRetried_ = false;
+        return;
+    }
+    if (!clean && !reloadRetried_) {
+        askAgain();
+        reloadRetried_ = true;
+        return;
+    }
+    // The report of an earlier load of this definition has been answered by the change.
+    if (messageBox_ && loadReportShown_) {
+        UnloadMessageBox();
+        form.SetEnabled(true);
+    }
+    Guarded([this] { ReloadDefinition(); });
+}
+
+}  // namespace tev::app

@@ -1,0 +1,116 @@
+#include "app/main_window.h"
+#include "anim/auto_scan.h"
+#include "base/error.h"
+#include "base/files.h"
+#include "formats/sprite_list.h"
+#include "render/sff_list.h"
+
+namespace tev::app {
+
+namespace {
+
+constexpr std::int32_t kNoScan = -2;
+
+std::string Counted(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A frame's name without its extension: the list names BMP frames with ".pcx", as sffmaker wants.
+std::string FrameStem(const std::string& fileName) { return std::filesystem::path(fileName).stem().string(); }
+
+std::string Replaced(int n) { return n > 0 ? "replaced " + Counted(static_cast<std::size_t>(n), "earlier frame", "earlier frames") : ""; }
+
+// " (a; b)" of the parts that are not empty, or nothing.
+std::string Details(std::initializer_list<std::string> parts) {
+    std::string text;
+    for (const std::string& part : parts) {
+        if (part.empty()) continue;
+        text += (text.empty() ? " (" : "; ") + part;
+    }
+    return text.empty() ? text : text + ")";
+}
+
+}  // namespace
+
+void MainWindow::NoteFrameOutput(const render::FrameOutput& output) {
+    // A frame that could not be written was reported; nothing was replaced.
+    if (output.path.empty()) return;
+    const bool replaced = !earlierFrames_.insert(FrameStem(output.fileName)).second;
+    int shownReplaced = replaced ? 1 : 0;
+    if (engine.view.AutoScan) {
+        replacedInScan_ += shownReplaced;
+        shownReplaced = replacedInScan_;
+    }
+    std::string entry;
+    if (!output.listEntry.empty()) {
+        if (engine.ListOn()) ++listEntries_;
+        try {
+            const formats::SpriteListEntry sprite = formats::ParseSpriteEntry(output.listEntry, 1, output.fileName);
+            entry = "group " + std::to_string(sprite.group) + ", image " + std::to_string(sprite.image);
+        } catch (const Error&) {
+            // The frame went out; only its numbers are left out of the line.
+        }
+    }
+    Status->Show("wrote pic/" + output.fileName + Details({entry, Replaced(shownReplaced)}));
+}
+
+void MainWindow::NoteScanProgress() {
+    const model::CharacterModel& model = engine.model;
+    if (!model.HasCurrentAnim() || finishedScan_ == model.CurrentAnim) return;
+    const anim::ScanSchedule& schedule = engine.anim.scanState.schedule;
+    // The schedule describes the animation once the step has scanned it; it is finished when none
+    // of its entries can fire any more.
+    if (schedule.stale || schedule.anim != model.CurrentAnim || anim::ScanEntriesLeft(engine.anim.scanState) > 0) {
+        return;
+    }
+    const model::AnimSetType& set = model.AnimSet[static_cast<std::size_t>(model.CurrentAnim)];
+    const std::size_t entries = model::ScanEntryCount(set);
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < entries; ++i) done += set.scan[i].done ? 1 : 0;
+    if (done == 0) return;
+    finishedScan_ = model.CurrentAnim;
+    const std::string& name = model.Anim[static_cast<std::size_t>(model.CurrentAnim)].name;
+    Status->Show(name + ": " + std::to_string(done) + " of " + Counted(entries, "frame", "frames") + " written" +
+                     Details({Replaced(replacedInScan_)}),
+                 true);
+}
+
+void MainWindow::NoteAnimationChanged() {
+    finishedScan_ = kNoScan;
+    replacedInScan_ = 0;
+    Status->ClearLasting();
+}
+
+bool MainWindow::NoteListedFrames(const std::filesystem::path& list) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(list, ec)) return false;
+    const std::string shown = "pic/" + list.filename().string();
+    try {
+        const std::vector<formats::SpriteListEntry> entries = formats::ReadSpriteList(ReadFileBytes(list, shown), shown);
+        for (const formats::SpriteListEntry& entry : entries) earlierFrames_.insert(FrameStem(entry.fileName));
+        return !entries.empty();
+    } catch (const Error&) {
+        // A list edited into something the reader refuses still counts as holding frames, so that a
+        // backup keeps it; its names are not known.
+        for (const std::string& line : ReadTextLines(list, shown)) {
+            if (!line.empty() && line[0] != ';' && line.find_first_not_of(" \t\r") != std::string::npos) return true;
+        }
+        return false;
+    }
+}
+
+std::optional<std::size_t> MainWindow::BackUpList() {
+    const std::string name = render::ListFileName(engine.model.ResName);
+    const std::filesystem::path list = appFolder / "pic" / name;
+    if (!NoteListedFrames(list)) return std::nullopt;
+    const std::string shown = "pic/" + name;
+    const std::string bytes = ReadFileBytes(list, shown);
+    WriteFileAtomically(list.string() + ".bak", bytes, shown + ".bak");
+    try {
+        return formats::ReadSpriteList(bytes, shown).size();
+    } catch (const Error&) {
+        return 0;
+    }
+}
+
+}  // namespace tev::app
