@@ -93,6 +93,27 @@ protected:
         ClickAt(*window.List1, 10, 2 + row * rowHeight + rowHeight / 2);
     }
 
+    // A key pressed and released, and text typed, in the main window.
+    void Key(int key, int shift = 0) {
+        for (const auto type : {platform::EventType::KeyDown, platform::EventType::KeyUp}) {
+            platform::Event e;
+            e.type = type;
+            e.windowId = window.form.window().Id();
+            e.key = key;
+            e.shift = shift;
+            platform.Post(e);
+        }
+        window.Pump();
+    }
+    void Type(const std::string& text) {
+        platform::Event e;
+        e.type = platform::EventType::TextInput;
+        e.windowId = window.form.window().Id();
+        e.text = text;
+        platform.Post(e);
+        window.Pump();
+    }
+
     // Types a name into the name field and presses the load button.
     void Load(const std::string& name) {
         window.Text1->SetText(name);

@@ -1,0 +1,271 @@
+#include "window_fixture.h"
+
+#include "base/error.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace tev::app {
+namespace {
+
+using testing::ChainDefinition;
+using widgets::CheckValue;
+
+// Frames enough for a change on disk to be read: the quiet time and a few ticks more.
+constexpr int kReloadFrames = MainWindow::kReloadDelay / 15 + 3;
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class LiveWindowTest : public testing::WindowTest {
+protected:
+    // A definition on the sample's image with `animations` animations "a0", "a1", ..., each turning
+    // part 1 and writing two frames of group 7.
+    static std::string Animated(int animations) {
+        std::string blocks;
+        for (int a = 0; a < animations; ++a) {
+            blocks += "part.anim[a" + std::to_string(a) + "]\n1, 10, 4, 1\nscannum = 7\n";
+            blocks += "scan = 0, 4, 0\nscan = 0, 4, 2\n)\n";
+        }
+        return ChainDefinition(3, blocks);
+    }
+    // Writes the definition and tells the watch, as an editor's save would.
+    void Save(const std::string& name, const std::string& text) {
+        WriteDefinition(name, text);
+        platform.ChangeFile(folder.path() / "chars" / name);
+    }
+    std::string status() const { return window.Status->text(); }
+};
+
+TEST_F(LiveWindowTest, AChangeOnDiskReloadsAndKeepsTheAnimationViewHiddenPartsAndPause) {
+    WriteDefinition("live.ini", Animated(2));
+    Load("live.ini");
+    ASSERT_TRUE(platform.Watched(folder.path() / "chars" / "live.ini"));
+    EXPECT_TRUE(platform.Watched(folder.path() / "chars" / "20.bmp"));  // the part image too
+    ClickRow(2);
+    Click(*window.Check1[1]);
+    Click(*window.C2[kSwitchPause]);
+    window.PicScr1[kSliderZoom]->SetValue(150);
+    window.SliderChange(kSliderZoom);
+    window.PicScr1[kSliderOffsetX]->SetValue(40);
+    window.SliderChange(kSliderOffsetX);
+    window.PicScr1[kSliderAngle]->SetValue(400);
+    window.SliderChange(kSliderAngle);
+
+    Save("live.ini", Animated(3));
+    Frames(kReloadFrames - 5);
+    EXPECT_EQ(window.List1->ListMax(), 2) << "read only once the file has been quiet for a while";
+    Frames(5);
+    ASSERT_EQ(window.List1->ListMax(), 3);
+    EXPECT_EQ(status(), "reloaded live.ini");
+    EXPECT_EQ(model().CurrentAnim, 1);
+    EXPECT_EQ(window.List1->ListIndex(), 2);
+    EXPECT_FALSE(model().Part[2].visible);
+    EXPECT_TRUE(view().Paused);
+    EXPECT_EQ(view().ViewZoom, 150);
+    EXPECT_EQ(view().ViewOffsetX, 40);
+    EXPECT_EQ(view().ViewAngle, 400.0f);
+    EXPECT_EQ(window.PicScr1[kSliderZoom]->Value(), 150);
+
+    // Neither the switch off nor another file reloads; F5 does.
+    Click(*window.C2[kSwitchReloadOnChange]);
+    Save("live.ini", Animated(4));
+    Save("20.ini", ReadAll(folder.path() / "chars" / "20.ini"));
+    Frames(2 * kReloadFrames);
+    EXPECT_EQ(window.List1->ListMax(), 3);
+    Key(platform::keys::kF5);
+    EXPECT_EQ(window.List1->ListMax(), 4);
+}
+
+TEST_F(LiveWindowTest, AFileCaughtHalfWrittenIsReadAgainAndShowsNothing) {
+    const std::string whole = Animated(2);
+    WriteDefinition("live.ini", whole);
+    Load("live.ini");
+    // The first half of the file: a part block left open, which a load would report (1040).
+    Save("live.ini", whole.substr(0, whole.find("endpart")));
+    Frames(kReloadFrames);
+    EXPECT_EQ(window.messageBox(), nullptr);
+    EXPECT_FALSE(view().EngineHalted);
+    EXPECT_EQ(status(), "");
+    Save("live.ini", Animated(3));
+    Frames(kReloadFrames);
+    EXPECT_EQ(window.messageBox(), nullptr);
+    EXPECT_EQ(window.List1->ListMax(), 3);
+    EXPECT_EQ(status(), "reloaded live.ini");
+}
+
+TEST_F(LiveWindowTest, AFailedReloadReportsAsALoadDoesAndTheFixClosesTheReport) {
+    WriteDefinition("live.ini", Animated(2));
+    Load("live.ini");
+    std::string broken = Animated(2);
+    broken.replace(broken.find("20.bmp"), 6, "gone.bmp");
+    Save("live.ini", broken);
+    Frames(2 * kReloadFrames);
+    ASSERT_NE(window.messageBox(), nullptr);
+    EXPECT_EQ(window.messageBox()->number(), kErrFileNotFound);
+    EXPECT_TRUE(view().EngineHalted);
+    EXPECT_FALSE(window.form.window().Enabled());
+    EXPECT_TRUE(platform.Watched(folder.path() / "chars" / "live.ini"));
+
+    Save("live.ini", Animated(3));
+    Frames(kReloadFrames);
+    EXPECT_EQ(window.messageBox(), nullptr);
+    EXPECT_TRUE(window.form.window().Enabled());
+    EXPECT_FALSE(view().EngineHalted);
+    EXPECT_EQ(window.List1->ListMax(), 3);
+}
+
+TEST_F(LiveWindowTest, TheStatusLineSaysWhatWasWrittenAndClearsAfterAWhile) {
+    Load("20.ini");
+    Click(*window.Command1[kCommandWriteFrames]);
+    Frames(1);
+    EXPECT_EQ(status(), "wrote pic/20_stand_s001.bmp (group 1, image 1)");
+    ClickRow(0);
+    Click(*window.Command1[kCommandWriteFrames]);
+    Frames(1);
+    EXPECT_EQ(status(), "wrote pic/20_default_0.bmp");
+    // A load starts the count again, so the next write replaces the earlier file.
+    Load("20.ini");
+    Click(*window.Command1[kCommandWriteFrames]);
+    Frames(1);
+    EXPECT_EQ(status(), "wrote pic/20_default_0.bmp (replaced 1 earlier frame)");
+    Frames(StatusLine::kShownFor / 15 + 1);
+    EXPECT_EQ(status(), "");
+}
+
+TEST_F(LiveWindowTest, AFinishedAutoScanSaysSoUntilTheAnimationChanges) {
+    WriteDefinition("live.ini", Animated(2));
+    Load("live.ini");
+    ClickRow(0);
+    Click(*window.C2[kSwitchAutoScan]);
+    ClickRow(1);
+    Frames(8);
+    EXPECT_EQ(status(), "a0: 2 of 2 frames written");
+    EXPECT_TRUE(window.Status->lasting());
+    Frames(StatusLine::kShownFor / 15 + 1);
+    EXPECT_EQ(status(), "a0: 2 of 2 frames written");
+
+    // The same animation scanned again, after another, replaces its frames and says how many.
+    ClickRow(2);
+    EXPECT_EQ(status(), "");
+    Frames(8);
+    EXPECT_EQ(status(), "a1: 2 of 2 frames written");
+    ClickRow(1);
+    Frames(8);
+    EXPECT_EQ(status(), "a0: 2 of 2 frames written (replaced 2 earlier frames)");
+}
+
+TEST_F(LiveWindowTest, TheListSwitchCountsEntriesAndKeepsABackupOfAListWithFrames) {
+    const std::filesystem::path list = folder.path() / "pic" / "_20.txt";
+    const std::filesystem::path backup = folder.path() / "pic" / "_20.txt.bak";
+    Load("20.ini");
+    Click(*window.C2[kSwitchSffList]);
+    EXPECT_EQ(status(), "list: 0 entries");
+    Click(*window.C2[kSwitchSffList]);
+    // Over a list of the header alone there is nothing to keep.
+    Click(*window.C2[kSwitchSffList]);
+    EXPECT_FALSE(std::filesystem::exists(backup));
+    for (int i = 0; i < 2; ++i) {
+        Click(*window.Command1[kCommandWriteFrames]);
+        Frames(1);
+    }
+    Click(*window.C2[kSwitchSffList]);
+    EXPECT_EQ(status(), "list: 2 entries");
+    const std::string withFrames = ReadAll(list);
+
+    Click(*window.C2[kSwitchSffList]);
+    EXPECT_EQ(status(), "list: 0 entries (the earlier list, 2 entries, is kept in pic/_20.txt.bak)");
+    EXPECT_EQ(ReadAll(backup), withFrames);
+    // The frames the earlier list names count as earlier frames in a later run too.
+    Click(*window.C2[kSwitchSffList]);
+    Load("20.ini");
+    Click(*window.Command1[kCommandWriteFrames]);
+    Frames(1);
+    EXPECT_EQ(status(), "wrote pic/20_stand_s001.bmp (group 1, image 1; replaced 1 earlier frame)");
+}
+
+TEST_F(LiveWindowTest, ABackupThatCannotBeWrittenLeavesTheListAloneAndTheSwitchOff) {
+    const std::filesystem::path list = folder.path() / "pic" / "_20.txt";
+    std::ofstream(list, std::ios::binary) << "20_stand_0000.pcx\r\n1\r\n0\r\n10\r\n20\r\n";
+    std::filesystem::create_directories(folder.path() / "pic" / "_20.txt.bak" / "in the way");
+    Load("20.ini");
+    Click(*window.C2[kSwitchSffList]);
+    ASSERT_NE(window.messageBox(), nullptr);
+    EXPECT_EQ(window.messageBox()->number(), kErrFileWrite);
+    EXPECT_EQ(window.messageBox()->lines()[1], "The list was not switched on; pic/_20.txt is as it was");
+    EXPECT_EQ(window.C2[kSwitchSffList]->Value(), CheckValue::Off);
+    EXPECT_FALSE(window.engine.ListOn());
+    EXPECT_EQ(ReadAll(list), "20_stand_0000.pcx\r\n1\r\n0\r\n10\r\n20\r\n");
+}
+
+// A key, and what shows that it did what its control does.
+struct KeyCase {
+    const char* name;
+    int key;            // a key code, or 0 for typed text
+    const char* typed;  // typed text
+    std::function<bool(MainWindow&)> done;
+};
+
+TEST_F(LiveWindowTest, EachKeyDoesWhatItsControlDoes) {
+    const KeyCase cases[] = {
+        {"Space pauses", platform::keys::kSpace, nullptr,
+         [](MainWindow& w) { return w.engine.view.Paused && w.C2[kSwitchPause]->Value() == CheckValue::On; }},
+        {". steps", 0, ".", [](MainWindow& w) { return w.engine.view.StepPending; }},
+        {"Space plays again", platform::keys::kSpace, nullptr, [](MainWindow& w) { return !w.engine.view.Paused; }},
+        {"W writes", 'W', nullptr, [](MainWindow& w) { return w.engine.view.OutputRequested; }},
+        {"M masks", 'M', nullptr, [](MainWindow& w) { return w.engine.view.ShowMask; }},
+        {"Down selects the next action", platform::keys::kDown, nullptr,
+         [](MainWindow& w) { return w.engine.model.CurrentAnim == 1 && w.List1->ListIndex() == 2; }},
+        {"Up selects the one before", platform::keys::kUp, nullptr,
+         [](MainWindow& w) { return w.engine.model.CurrentAnim == 0; }},
+        {"A scans", 'A', nullptr,
+         [](MainWindow& w) { return w.engine.view.AutoScan && w.C2[kSwitchAutoScan]->Value() == CheckValue::On; }},
+        {"R resets the view", 'R', nullptr, [](MainWindow& w) { return w.engine.view.ViewZoom == 100; }},
+        {"F5 reloads", platform::keys::kF5, nullptr, [](MainWindow& w) { return w.Status->text() == "reloaded 20.ini"; }},
+        {"F1 shows the keys", platform::keys::kF1, nullptr, [](MainWindow& w) { return w.KeyHelp->Visible(); }},
+        {"Esc closes them", platform::keys::kEscape, nullptr, [](MainWindow& w) { return !w.KeyHelp->Visible(); }},
+        {"? shows them", 0, "?", [](MainWindow& w) { return w.KeyHelp->Visible(); }},
+        {"? closes them", 0, "?", [](MainWindow& w) { return !w.KeyHelp->Visible(); }},
+    };
+    Load("20.ini");  // the load button has the focus now
+    window.PicScr1[kSliderZoom]->SetValue(50);
+    window.SliderChange(kSliderZoom);
+    for (const KeyCase& c : cases) {
+        if (c.key != 0) {
+            Key(c.key);
+        } else {
+            Type(c.typed);
+        }
+        EXPECT_TRUE(c.done(window)) << c.name;
+    }
+}
+
+TEST_F(LiveWindowTest, KeysTypeIntoTheNameFieldWhileItHasTheFocusAndEscLeavesIt) {
+    Load("20.ini");
+    Click(*window.Text1);
+    ASSERT_EQ(window.form.focus(), window.Text1.get());
+    window.Text1->SetText("");
+    Key(platform::keys::kSpace);
+    Type(" ");
+    Key('W');
+    Type("w");
+    Key(platform::keys::kF5);
+    Key(platform::keys::kF1);
+    Type("?");
+    EXPECT_EQ(window.Text1->GetText(), " w?");
+    EXPECT_FALSE(view().Paused);
+    EXPECT_FALSE(view().OutputRequested);
+    EXPECT_FALSE(window.KeyHelp->Visible());
+    EXPECT_EQ(status(), "");
+
+    Key(platform::keys::kEscape);
+    Key('M');
+    EXPECT_TRUE(view().ShowMask);
+    EXPECT_EQ(window.Text1->GetText(), " w?");
+}
+
+}  // namespace
+}  // namespace tev::app
