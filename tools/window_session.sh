@@ -162,6 +162,7 @@ e2e_rect() {
     Text1)        echo $((2 + 4)) $((2 + 16)) 93 20 ;;
     load)         echo $((2 + 100)) $((2 + 16)) 97 20 ;;   # Command1(0)
     browse)       echo $((2 + 200)) $((2 + 16)) 22 20 ;;   # Command1(4)
+    reload)       echo $((2 + 104)) $((2 + 0)) 118 16 ;;   # C2(10), in the group's title row
     # AXFrame(1) "Viewer" at 2, 45.
     P1)           echo $((2 + 1)) $((45 + 13)) 224 170 ;;
     # AXFrame(3) "Screen" at 99, 232.
@@ -184,6 +185,7 @@ e2e_rect() {
     Check1_0)     echo 232 16 108 16 ;;
     List1)        echo 344 16 116 297 ;;
     Pic_Ori)      echo 464 16 256 72 ;;
+    status)       echo 0 475 566 16 ;;                     # the status line, at the default size
     # The message box: a window of its own, 316 x 114.
     msg_continue) echo 200 80 105 25 ;;                    # frm_Msg Command1(0)
     msg_quit)     echo 88 80 105 25 ;;                     # frm_Msg Command1(1)

@@ -38,8 +38,17 @@ void MainWindow::ReloadDefinition() {
 void MainWindow::WatchLoadedFiles() {
     std::vector<std::filesystem::path> files;
     const std::filesystem::path chars = appFolder / "chars";
-    files.push_back(ResolvePath(chars, watchedDefinition_));
-    if (!engine.model.ResName.empty()) files.push_back(ResolvePath(chars, engine.model.ResName));
+    const std::filesystem::path definition = ResolvePath(chars, watchedDefinition_);
+    if (loadedDefinition_ == watchedDefinition_) {
+        files = {definition};
+        if (!engine.model.ResName.empty()) files.push_back(ResolvePath(chars, engine.model.ResName));
+    } else if (watchedFiles_.empty() || watchedFiles_.front() != definition) {
+        // A failed load of another definition may have left the image name of the one before.
+        files = {definition};
+    } else {
+        // A failed reload watches what the last good load read, so that mending either reloads.
+        return;
+    }
     if (files == watchedFiles_) return;
     watchedFiles_ = files;
     if (watch_ && !watch_->SetFiles(files)) {

@@ -116,6 +116,11 @@ TEST_F(LiveWindowTest, AFailedReloadReportsAsALoadDoesAndTheFixClosesTheReport) 
     EXPECT_TRUE(window.form.window().Enabled());
     EXPECT_FALSE(view().EngineHalted);
     EXPECT_EQ(window.List1->ListMax(), 3);
+
+    // A failed load of another name watches that name alone, not the image of the one before.
+    Load("nothere.ini");
+    EXPECT_TRUE(platform.Watched(folder.path() / "chars" / "nothere.ini"));
+    EXPECT_FALSE(platform.Watched(folder.path() / "chars" / "20.bmp"));
 }
 
 TEST_F(LiveWindowTest, TheStatusLineSaysWhatWasWrittenAndClearsAfterAWhile) {

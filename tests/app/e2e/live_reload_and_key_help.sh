@@ -24,7 +24,8 @@ e2e_park_pointer
 
 # The character's part of the preview, below the counters of its first line.
 pose="3 74 224 140"
-status_line="0 477 400 14"
+read -r sx sy sw sh <<<"$(e2e_rect status)"
+status_line="$sx $((sy + 2)) $sw $((sh - 2))"
 pose_sum() {
   e2e_shot "$E2E_MAIN" "$E2E_WORK/$1.png"
   e2e_crop_sum "$E2E_WORK/$1.png" "$pose"
