@@ -18,7 +18,10 @@ std::string Counted(std::size_t n, const char* one, const char* many) {
 // A frame's name without its extension: the list names BMP frames with ".pcx", as sffmaker wants.
 std::string FrameStem(const std::string& fileName) { return std::filesystem::path(fileName).stem().string(); }
 
-std::string Replaced(int n) { return n > 0 ? "replaced " + Counted(static_cast<std::size_t>(n), "earlier frame", "earlier frames") : ""; }
+std::string Replaced(int n) {
+    if (n <= 0) return "";
+    return "replaced " + Counted(static_cast<std::size_t>(n), "earlier frame", "earlier frames");
+}
 
 // " (a; b)" of the parts that are not empty, or nothing.
 std::string Details(std::initializer_list<std::string> parts) {
@@ -86,7 +89,8 @@ bool MainWindow::NoteListedFrames(const std::filesystem::path& list) {
     if (!std::filesystem::is_regular_file(list, ec)) return false;
     const std::string shown = "pic/" + list.filename().string();
     try {
-        const std::vector<formats::SpriteListEntry> entries = formats::ReadSpriteList(ReadFileBytes(list, shown), shown);
+        const std::vector<formats::SpriteListEntry> entries =
+            formats::ReadSpriteList(ReadFileBytes(list, shown), shown);
         for (const formats::SpriteListEntry& entry : entries) earlierFrames_.insert(FrameStem(entry.fileName));
         return !entries.empty();
     } catch (const Error&) {

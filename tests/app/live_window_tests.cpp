@@ -216,8 +216,13 @@ struct KeyCase {
 
 TEST_F(LiveWindowTest, EachKeyDoesWhatItsControlDoes) {
     const KeyCase cases[] = {
+        // The focused load button does not take the release of Space as a click: a load would reset
+        // the zoom.
         {"Space pauses", platform::keys::kSpace, nullptr,
-         [](MainWindow& w) { return w.engine.view.Paused && w.C2[kSwitchPause]->Value() == CheckValue::On; }},
+         [](MainWindow& w) {
+             return w.engine.view.Paused && w.C2[kSwitchPause]->Value() == CheckValue::On &&
+                    w.engine.view.ViewZoom == 50;
+         }},
         {". steps", 0, ".", [](MainWindow& w) { return w.engine.view.StepPending; }},
         {"Space plays again", platform::keys::kSpace, nullptr, [](MainWindow& w) { return !w.engine.view.Paused; }},
         {"W writes", 'W', nullptr, [](MainWindow& w) { return w.engine.view.OutputRequested; }},
@@ -229,13 +234,15 @@ TEST_F(LiveWindowTest, EachKeyDoesWhatItsControlDoes) {
         {"A scans", 'A', nullptr,
          [](MainWindow& w) { return w.engine.view.AutoScan && w.C2[kSwitchAutoScan]->Value() == CheckValue::On; }},
         {"R resets the view", 'R', nullptr, [](MainWindow& w) { return w.engine.view.ViewZoom == 100; }},
-        {"F5 reloads", platform::keys::kF5, nullptr, [](MainWindow& w) { return w.Status->text() == "reloaded 20.ini"; }},
+        {"F5 reloads", platform::keys::kF5, nullptr,
+         [](MainWindow& w) { return w.Status->text() == "reloaded 20.ini"; }},
         {"F1 shows the keys", platform::keys::kF1, nullptr, [](MainWindow& w) { return w.KeyHelp->Visible(); }},
         {"Esc closes them", platform::keys::kEscape, nullptr, [](MainWindow& w) { return !w.KeyHelp->Visible(); }},
         {"? shows them", 0, "?", [](MainWindow& w) { return w.KeyHelp->Visible(); }},
         {"? closes them", 0, "?", [](MainWindow& w) { return !w.KeyHelp->Visible(); }},
     };
-    Load("20.ini");  // the load button has the focus now
+    Load("20.ini");
+    window.form.SetFocus(window.Command1[kCommandLoad].get());
     window.PicScr1[kSliderZoom]->SetValue(50);
     window.SliderChange(kSliderZoom);
     for (const KeyCase& c : cases) {
