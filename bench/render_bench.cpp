@@ -129,11 +129,13 @@ BENCHMARK(BM_ComposeFrame49PartsRedrawn)->Args({224, 170})->Unit(benchmark::kMic
 
 // The rotated blit alone: a size x size source rectangle scaled by scale / 10 and turned by `angle`
 // degrees (mirrored when the angle argument is negative) about the middle of a target that holds
-// it. Counts the destination pixels the blit draws, and reports the time per such pixel.
+// it. Counts the destination pixels the blit draws, and reports the time per such pixel. The part
+// image is 300 pixels wide: at a width of 256 a quarter turn would read the source at a stride that
+// falls into a few cache sets, which measures the cache rather than the blit.
 struct BlitCase {
     render::Picture target;
     std::array<render::Point, 3> points{};
-    render::IndexedImage image = RandomImage(256, 256, 7);
+    render::IndexedImage image = RandomImage(300, 300, 7);
     std::array<render::Color, 256> colours{};
     render::Picture picture;
     int size = 0;
