@@ -85,7 +85,9 @@ render::IndexedImage RandomImage(int width, int height, std::uint32_t seed) {
 
 // The worst case of a frame: 49 parts of 128 x 128 pixels, each turned to another angle about its
 // middle and spread around the origin, every cache drawn afresh, into the preview and onto the
-// output canvas. Argument: the preview's size (224 x 170 gives the window's 448 x 340 canvas).
+// output canvas. Arguments: the preview's size (224 x 170 gives the window's 448 x 340 canvas), and
+// how the caches go stale: 0, dropped (their memory freed) before each frame; 1, every part turned
+// by a degree each frame, as an animation that moves every part does.
 void BM_ComposeFrame49PartsRedrawn(benchmark::State& s) {
     constexpr int kTile = 128;
     render::RenderState state;
@@ -119,13 +121,24 @@ void BM_ComposeFrame49PartsRedrawn(benchmark::State& s) {
         part.visible = true;
         model.DrawOrder[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(p);
     }
+    const bool turning = s.range(2) == 1;
+    float turn = 0.0f;
     for (auto _ : s) {
-        render::DropCaches(state);
+        if (turning) {
+            turn = turn == 0.0f ? 1.0f : 0.0f;
+            for (int p = 1; p <= 49; ++p) model.Part[static_cast<std::size_t>(p)].angle = static_cast<float>(p) * 37.3f + turn;
+        } else {
+            render::DropCaches(state);
+        }
         view.OutputRequested = true;
         benchmark::DoNotOptimize(render::ComposeFrame(state, model, view, {}));
     }
 }
-BENCHMARK(BM_ComposeFrame49PartsRedrawn)->Args({224, 170})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeFrame49PartsRedrawn)
+    ->ArgNames({"w", "h", "turning"})
+    ->Args({224, 170, 0})
+    ->Args({224, 170, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // The rotated blit alone: a size x size source rectangle scaled by scale / 10 and turned by `angle`
 // degrees (mirrored when the angle argument is negative) about the middle of a target that holds

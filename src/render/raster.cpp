@@ -267,9 +267,10 @@ struct BlitGeometry {
     std::int64_t rowFrom, rowTo, colFrom, colTo;
 };
 
-// The exact way: every row solves its range of columns with 128-bit divisions.
-template <class Sampler>
-void PlgBltExact(Picture& target, const BlitGeometry& g, const Sampler& source, int sx, int sy, int sw, int sh) {
+// The exact way: every row solves its range of columns with 128-bit divisions. The sink gets each
+// pixel drawn: Put(y, x, offset of the source pixel).
+template <class Sink>
+void PlgBltExact(const BlitGeometry& g, int sourceWidth, int sourceHeight, int sx, int sy, int sw, int sh, Sink& sink) {
     const std::int64_t denominator = g.denominator;
     const Int128 stepU = Int128{2} * g.flip * g.e2y * g.aw;
     const Int128 stepV = Int128{-2} * g.flip * g.e1y * g.ah;
@@ -286,12 +287,11 @@ void PlgBltExact(Picture& target, const BlitGeometry& g, const Sampler& source, 
         if (!SolveRange(baseV, stepV, 0, highV, from, to)) continue;
         FloorStepper u(baseU + stepU * from, static_cast<std::int64_t>(stepU), denominator);
         FloorStepper v(baseV + stepV * from, static_cast<std::int64_t>(stepV), denominator);
-        Color* row = target.Row(static_cast<int>(y));
         for (std::int64_t x = from; x <= to; ++x, u.Advance(), v.Advance()) {
             const std::int64_t srcX = sw > 0 ? sx + u.q : std::int64_t{sx} - 1 - u.q;
             const std::int64_t srcY = sh > 0 ? sy + v.q : std::int64_t{sy} - 1 - v.q;
-            if (srcX < 0 || srcY < 0 || srcX >= source.width() || srcY >= source.height()) continue;
-            row[x] = source.At(srcY * source.width() + srcX);
+            if (srcX < 0 || srcY < 0 || srcX >= sourceWidth || srcY >= sourceHeight) continue;
+            sink.Put(y, x, srcY * sourceWidth + srcX);
         }
     }
 }
@@ -347,15 +347,14 @@ struct FastAxis {
     }
 };
 
-// Draws `count` pixels of a row: the source pixel at offset base + (fv >> shift) x width +
-// (fu >> shift), then both carried values step.
-template <class Sampler>
-[[gnu::noinline]] void FastRow(Color* out, std::int64_t count, std::int64_t fu, std::int64_t stepU, std::int64_t fv,
-                               std::int64_t stepV, std::int64_t base, int shift, const Sampler source) {
-    const std::int64_t stride = source.width();
-    Color* const end = out + count;
-    for (; out != end; ++out) {
-        *out = source.At(base + (fv >> shift) * stride + (fu >> shift));
+// Draws `count` pixels of a row from the source pixels at offset base + (fv >> shift) x stride +
+// (fu >> shift), the carried values stepping after each. The writer draws the i-th pixel of the row
+// from the source pixel at an offset: Put(i, offset).
+template <class Writer>
+[[gnu::noinline]] void FastRow(Writer writer, std::int64_t count, std::int64_t fu, std::int64_t stepU, std::int64_t fv,
+                               std::int64_t stepV, std::int64_t base, std::int64_t stride, int shift) {
+    for (std::int64_t i = 0; i < count; ++i) {
+        writer.Put(i, base + (fv >> shift) * stride + (fu >> shift));
         fu += stepU;
         fv += stepV;
     }
@@ -364,11 +363,10 @@ template <class Sampler>
 // The same for a shift of 32, with each carried value split into its whole part and its 32-bit
 // fraction: the fraction's carry feeds the whole part (an add and an add-with-carry), so no shift
 // is needed per pixel. Exactly the 64-bit sums of FastRow.
-template <class Sampler>
-[[gnu::noinline]] void FastRow32(Color* out, std::int64_t count, std::int64_t fu, std::int64_t stepU,
-                                 std::int64_t fv, std::int64_t stepV, std::int64_t base, const Sampler source) {
+template <class Writer>
+[[gnu::noinline]] void FastRow32(Writer writer, std::int64_t count, std::int64_t fu, std::int64_t stepU,
+                                 std::int64_t fv, std::int64_t stepV, std::int64_t base, std::int64_t stride) {
     static_assert(kCommonShift == 32);
-    const std::int64_t stride = source.width();
     const auto fraction = [](std::int64_t v) { return static_cast<std::uint32_t>(v & 0xFFFFFFFF); };
     std::int64_t ui = (fu >> 32) + base;
     std::int64_t vi = fv >> 32;
@@ -378,9 +376,8 @@ template <class Sampler>
     const std::int64_t svi = stepV >> 32;
     const std::uint32_t suf = fraction(stepU);
     const std::uint32_t svf = fraction(stepV);
-    Color* const end = out + count;
-    for (; out != end; ++out) {
-        *out = source.At(vi * stride + ui);
+    for (std::int64_t i = 0; i < count; ++i) {
+        writer.Put(i, vi * stride + ui);
         const std::uint32_t nu = uf + suf;
         ui += sui + (nu < uf ? 1 : 0);
         uf = nu;
@@ -390,10 +387,21 @@ template <class Sampler>
     }
 }
 
+template <class Writer>
+void DrawFastRow(Writer writer, std::int64_t count, std::int64_t fu, std::int64_t stepU, std::int64_t fv,
+                 std::int64_t stepV, std::int64_t base, std::int64_t stride, int shift) {
+    if (shift == kCommonShift) {
+        FastRow32(writer, count, fu, stepU, fv, stepV, base, stride);
+    } else {
+        FastRow(writer, count, fu, stepU, fv, stepV, base, stride, shift);
+    }
+}
+
 // Draws the blit the fast way and returns true, or returns false without drawing when its numbers
-// do not fit.
-template <class Sampler>
-bool PlgBltFast(Picture& target, const BlitGeometry& g, const Sampler& source, int sx, int sy, int sw, int sh) {
+// do not fit. The sink gets each row's span of pixels inside the parallelogram, in order from the
+// top row: Span(y, x, count, fu, stepU, fv, stepV, base, shift), as FastRow takes them.
+template <class Sink>
+bool PlgBltFast(const BlitGeometry& g, int sourceWidth, int sourceHeight, int sx, int sy, int sw, int sh, Sink& sink) {
     // The source indices that lie inside both the source rectangle and the source picture.
     const auto indexRange = [](std::int64_t size, std::int64_t start, bool mirrored, std::int64_t extent,
                                std::int64_t& lo, std::int64_t& hi) {
@@ -409,8 +417,8 @@ bool PlgBltFast(Picture& target, const BlitGeometry& g, const Sampler& source, i
         return lo <= hi;
     };
     std::int64_t uLo = 0, uHi = 0, vLo = 0, vHi = 0;
-    if (!indexRange(g.aw, sx, sw < 0, source.width(), uLo, uHi)) return true;
-    if (!indexRange(g.ah, sy, sh < 0, source.height(), vLo, vHi)) return true;
+    if (!indexRange(g.aw, sx, sw < 0, sourceWidth, uLo, uHi)) return true;
+    if (!indexRange(g.ah, sy, sh < 0, sourceHeight, vLo, vHi)) return true;
 
     const std::int64_t rows = g.rowTo - g.rowFrom;
     const std::int64_t cols = g.colTo - g.colFrom;
@@ -487,19 +495,13 @@ bool PlgBltFast(Picture& target, const BlitGeometry& g, const Sampler& source, i
             axis->base = axis->start - 1;
         }
     }
-    const std::int64_t base = v.base * source.width() + u.base;
+    const std::int64_t base = v.base * sourceWidth + u.base;
     for (std::int64_t y = rowFirst;; ++y) {
         const std::int64_t from = std::max({std::int64_t{0}, -bounds[0].q, -bounds[2].q});
         const std::int64_t to = std::min({cols, bounds[1].q, bounds[3].q});
         if (from <= to) {
-            Color* out = target.Row(static_cast<int>(g.rowFrom + y)) + g.colFrom + from;
-            const std::int64_t fu = u.fixed + from * u.fixedStepX;
-            const std::int64_t fv = v.fixed + from * v.fixedStepX;
-            if (shift == kCommonShift) {
-                FastRow32(out, to - from + 1, fu, u.fixedStepX, fv, v.fixedStepX, base, source);
-            } else {
-                FastRow(out, to - from + 1, fu, u.fixedStepX, fv, v.fixedStepX, base, shift, source);
-            }
+            sink.Span(g.rowFrom + y, g.colFrom + from, to - from + 1, u.fixed + from * u.fixedStepX, u.fixedStepX,
+                      v.fixed + from * v.fixedStepX, v.fixedStepX, base, shift);
         }
         if (y == rowLast) break;
         for (FloorStepper& bound : bounds) bound.Advance();
@@ -509,17 +511,16 @@ bool PlgBltFast(Picture& target, const BlitGeometry& g, const Sampler& source, i
     return true;
 }
 
-template <class Sampler>
-void PlgBltFrom(Picture& target, const std::array<Point, 3>& points, const Sampler& source, int sx, int sy, int sw,
-                int sh) {
+// Works out the geometry of a blit into a target of width x height; false when it draws nothing.
+// Raises the overflow error for points beyond the drawable range.
+bool MakeGeometry(BlitGeometry& g, const std::array<Point, 3>& points, int width, int height, int sw, int sh) {
     constexpr std::int64_t kLimit = std::int64_t{1} << 26;
     for (const Point& p : points) {
         if (std::abs(std::int64_t{p.x}) > kLimit || std::abs(std::int64_t{p.y}) > kLimit) {
             throw OverflowError("a part's parallelogram lies beyond the drawable range");
         }
     }
-    if (sw == 0 || sh == 0 || target.empty() || source.width() <= 0 || source.height() <= 0) return;
-    BlitGeometry g{};
+    if (sw == 0 || sh == 0 || width <= 0 || height <= 0) return false;
     g.p0x = points[0].x;
     g.p0y = points[0].y;
     g.e1x = std::int64_t{points[1].x} - g.p0x;
@@ -527,7 +528,7 @@ void PlgBltFrom(Picture& target, const std::array<Point, 3>& points, const Sampl
     g.e2x = std::int64_t{points[2].x} - g.p0x;
     g.e2y = std::int64_t{points[2].y} - g.p0y;
     std::int64_t det = g.e1x * g.e2y - g.e1y * g.e2x;
-    if (det == 0) return;
+    if (det == 0) return false;
     g.flip = det < 0 ? -1 : 1;
     det *= g.flip;
     g.aw = std::abs(std::int64_t{sw});
@@ -542,13 +543,76 @@ void PlgBltFrom(Picture& target, const std::array<Point, 3>& points, const Sampl
     const std::int64_t minY = std::min({g.p0y, std::int64_t{points[1].y}, std::int64_t{points[2].y}, fourthY});
     const std::int64_t maxY = std::max({g.p0y, std::int64_t{points[1].y}, std::int64_t{points[2].y}, fourthY});
     g.rowFrom = std::max<std::int64_t>(minY, 0);
-    g.rowTo = std::min<std::int64_t>(maxY, target.height() - 1);
+    g.rowTo = std::min<std::int64_t>(maxY, height - 1);
     g.colFrom = std::max<std::int64_t>(minX, 0);
-    g.colTo = std::min<std::int64_t>(maxX, target.width() - 1);
-    if (g.rowFrom > g.rowTo || g.colFrom > g.colTo) return;
-
-    if (!PlgBltFast(target, g, source, sx, sy, sw, sh)) PlgBltExact(target, g, source, sx, sy, sw, sh);
+    g.colTo = std::min<std::int64_t>(maxX, width - 1);
+    return g.rowFrom <= g.rowTo && g.colFrom <= g.colTo;
 }
+
+// Draws each span into one picture.
+template <class Sampler>
+struct PictureSink {
+    Picture& target;
+    Sampler source;
+
+    struct Writer {
+        Color* out;
+        Sampler source;
+        void Put(std::int64_t i, std::int64_t offset) const { out[i] = source.At(offset); }
+    };
+    void Span(std::int64_t y, std::int64_t x, std::int64_t count, std::int64_t fu, std::int64_t stepU, std::int64_t fv,
+              std::int64_t stepV, std::int64_t base, int shift) {
+        DrawFastRow(Writer{target.Row(static_cast<int>(y)) + x, source}, count, fu, stepU, fv, stepV, base,
+                    source.width(), shift);
+    }
+    void Put(std::int64_t y, std::int64_t x, std::int64_t offset) {
+        target.Row(static_cast<int>(y))[x] = source.At(offset);
+    }
+};
+
+template <class Sampler>
+void PlgBltFrom(Picture& target, const std::array<Point, 3>& points, const Sampler& source, int sx, int sy, int sw,
+                int sh) {
+    BlitGeometry g{};
+    if (!MakeGeometry(g, points, target.width(), target.height(), sw, sh)) return;
+    if (source.width() <= 0 || source.height() <= 0) return;
+    PictureSink<Sampler> sink{target, source};
+    if (!PlgBltFast(g, source.width(), source.height(), sx, sy, sw, sh, sink)) {
+        PlgBltExact(g, source.width(), source.height(), sx, sy, sw, sh, sink);
+    }
+}
+
+// Copies each span's indices into a sprite and records it.
+struct SpriteSink {
+    Sprite& sprite;
+    const std::uint8_t* indices;
+    std::int64_t stride;
+
+    struct Writer {
+        std::uint8_t* out;
+        const std::uint8_t* indices;
+        void Put(std::int64_t i, std::int64_t offset) const { out[i] = indices[offset]; }
+    };
+    std::uint8_t* At(std::int64_t y, std::int64_t x) const {
+        return sprite.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(sprite.width) +
+               static_cast<std::size_t>(x);
+    }
+    void Span(std::int64_t y, std::int64_t x, std::int64_t count, std::int64_t fu, std::int64_t stepU, std::int64_t fv,
+              std::int64_t stepV, std::int64_t base, int shift) {
+        sprite.spans[static_cast<std::size_t>(y)] = {static_cast<std::int32_t>(x),
+                                                     static_cast<std::int32_t>(x + count)};
+        DrawFastRow(Writer{At(y, x), indices}, count, fu, stepU, fv, stepV, base, stride, shift);
+    }
+    // The exact way's pixels of a row are contiguous: the source indices change monotonically along
+    // a row, and a pixel is drawn while both lie within an interval.
+    void Put(std::int64_t y, std::int64_t x, std::int64_t offset) {
+        Sprite::Span& span = sprite.spans[static_cast<std::size_t>(y)];
+        const auto x32 = static_cast<std::int32_t>(x);
+        span = span.from < span.to ? Sprite::Span{std::min(span.from, x32), std::max(span.to, x32 + 1)}
+                                   : Sprite::Span{x32, x32 + 1};
+        *At(y, x) = indices[offset];
+    }
+};
 
 }  // namespace
 
@@ -560,6 +624,79 @@ void PlgBlt(Picture& target, const std::array<Point, 3>& points, const Picture& 
 void PlgBlt(Picture& target, const std::array<Point, 3>& points, const IndexedSource& source, int sx, int sy, int sw,
             int sh) {
     PlgBltFrom(target, points, IndexedSampler{source}, sx, sy, sw, sh);
+}
+
+namespace {
+
+// The palette index of a sprite's pixel, or -1 outside its span.
+int SpriteIndex(const Sprite& sprite, int x, int y) {
+    const Sprite::Span& s = sprite.spans[static_cast<std::size_t>(y)];
+    if (x < s.from || x >= s.to) return -1;
+    return sprite
+        .indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(sprite.width) + static_cast<std::size_t>(x)];
+}
+
+}  // namespace
+
+Color Sprite::MaskAt(int x, int y) const {
+    const int index = SpriteIndex(*this, x, y);
+    return index < 0 ? 0x00FFFFFFu : (*maskColours)[static_cast<std::size_t>(index)];
+}
+
+Color Sprite::TextureAt(int x, int y) const {
+    const int index = SpriteIndex(*this, x, y);
+    return index < 0 ? 0x000000u : (*textureColours)[static_cast<std::size_t>(index)];
+}
+
+void PlgBltSprite(Sprite& sprite, int width, int height, const std::array<Point, 3>& points,
+                  const IndexedSource& source, const std::array<Color, 256>& maskColours,
+                  const std::array<Color, 256>& textureColours, int sx, int sy, int sw, int sh) {
+    BlitGeometry g{};
+    const bool draws = MakeGeometry(g, points, width, height, sw, sh) && source.width > 0 && source.height > 0;
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (!PictureSizeAllowed(width, height)) throw OverflowError("a sprite is larger than the raster layer allows");
+    sprite.width = width;
+    sprite.height = height;
+    sprite.maskColours = &maskColours;
+    sprite.textureColours = &textureColours;
+    sprite.spans.assign(static_cast<std::size_t>(height), Sprite::Span{});
+    // Only the spans' pixels are written and read, so the indices need no clearing.
+    sprite.indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (!draws) return;
+    SpriteSink sink{sprite, source.indices, source.width};
+    if (!PlgBltFast(g, source.width, source.height, sx, sy, sw, sh, sink)) {
+        PlgBltExact(g, source.width, source.height, sx, sy, sw, sh, sink);
+    }
+}
+
+void DrawSprite(Picture& target, int x, int y, const Sprite& sprite, bool withTexture) {
+    if (sprite.width <= 0 || sprite.height <= 0) return;
+    // The block of the sprite that lands on the target.
+    const std::int64_t left = std::max<std::int64_t>(0, -std::int64_t{x});
+    const std::int64_t top = std::max<std::int64_t>(0, -std::int64_t{y});
+    const std::int64_t right = std::min<std::int64_t>(sprite.width, std::int64_t{target.width()} - x);
+    const std::int64_t bottom = std::min<std::int64_t>(sprite.height, std::int64_t{target.height()} - y);
+    if (left >= right || top >= bottom) return;
+    const Color* maskColours = sprite.maskColours->data();
+    const Color* textureColours = sprite.textureColours->data();
+    for (std::int64_t r = top; r < bottom; ++r) {
+        const Sprite::Span& span = sprite.spans[static_cast<std::size_t>(r)];
+        const std::int64_t from = std::max<std::int64_t>(span.from, left);
+        const std::int64_t to = std::min<std::int64_t>(span.to, right);
+        if (from >= to) continue;
+        Color* out = target.Row(static_cast<int>(y + r)) + (x + from);
+        const std::uint8_t* in = sprite.indices.data() +
+                                 static_cast<std::size_t>(r) * static_cast<std::size_t>(sprite.width) +
+                                 static_cast<std::size_t>(from);
+        const std::int64_t count = to - from;
+        if (withTexture) {
+#pragma GCC unroll 4
+            for (std::int64_t i = 0; i < count; ++i) out[i] = (out[i] & maskColours[in[i]]) ^ textureColours[in[i]];
+        } else {
+            for (std::int64_t i = 0; i < count; ++i) out[i] &= maskColours[in[i]];
+        }
+    }
 }
 
 void AlphaBlend(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, int sw,

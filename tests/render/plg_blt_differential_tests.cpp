@@ -1,6 +1,8 @@
 // PlgBlt against a reference: the blit as it was before its fast path, which solved every row's
 // columns with 128-bit divisions and checked every source pixel. Random parallelograms of every kind
-// must draw exactly the same pixels, from a picture and from an indexed source.
+// must draw exactly the same pixels, from a picture, from an indexed source, and into the two layers
+// of a sprite (each as a fill followed by the reference); a sprite drawn onto a picture must give
+// what its layers as pictures give.
 
 #include "render/raster.h"
 
@@ -66,8 +68,8 @@ bool SolveRange(Int128 a, Int128 b, Int128 low, Int128 high, std::int64_t& from,
 
 // The reference blit from `at(x, y)`, a source of width x height pixels; points within 2^26.
 template <class At>
-void ReferencePlgBlt(Picture& target, const std::array<Point, 3>& points, int width, int height, const At& at,
-                     int sx, int sy, int sw, int sh) {
+void ReferencePlgBlt(Picture& target, const std::array<Point, 3>& points, int width, int height, const At& at, int sx,
+                     int sy, int sw, int sh) {
     if (sw == 0 || sh == 0 || target.empty() || width <= 0 || height <= 0) return;
     const std::int64_t p0x = points[0].x, p0y = points[0].y;
     const std::int64_t e1x = std::int64_t{points[1].x} - p0x, e1y = std::int64_t{points[1].y} - p0y;
@@ -113,13 +115,21 @@ TEST(PlgBltDifferentialTest, RandomParallelogramsDrawWhatTheReferenceDraws) {
         return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
     };
     constexpr std::int64_t kLimit = std::int64_t{1} << 26;
+    // The sprite's layers around the part: a white mask and a black texture.
+    constexpr Color kBackground = 0x00FFFFFFu;
+    constexpr Color kOtherBackground = 0x00000000u;
     std::array<Color, 256> colours{};
+    std::array<Color, 256> otherColours{};
     for (Color& c : colours) c = static_cast<Color>(random() & 0xFFFFFF);
+    for (Color& c : otherColours) c = static_cast<Color>(random() & 0xFFFFFF);
+    // One sprite for every case, as a part's cache is drawn again and again, so that stale pixels
+    // would show.
+    Sprite sprite;
     for (int n = 0; n < 200000; ++n) {
         // A small target, now and then a large one so that long rows and many rows are stepped.
         const bool large = n % 128 == 0;
         Picture target(static_cast<int>(pick(1, large ? 256 : 16)), static_cast<int>(pick(1, large ? 256 : 16)),
-                       0x00ABCDEFu);
+                       kBackground);
         const int width = static_cast<int>(pick(1, 12));
         const int height = static_cast<int>(pick(1, 12));
         std::vector<std::uint8_t> indices(static_cast<std::size_t>(width * height));
@@ -130,6 +140,7 @@ TEST(PlgBltDifferentialTest, RandomParallelogramsDrawWhatTheReferenceDraws) {
             }
         }
         const auto at = [&](std::int64_t x, std::int64_t y) { return colours[indices[y * width + x]]; };
+        const auto otherAt = [&](std::int64_t x, std::int64_t y) { return otherColours[indices[y * width + x]]; };
         Picture picture(width, height);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) picture.Row(y)[x] = at(x, y);
@@ -139,21 +150,31 @@ TEST(PlgBltDifferentialTest, RandomParallelogramsDrawWhatTheReferenceDraws) {
         // ones (rows along which one index is constant), mirrored ones and exact multiples of the
         // source size. Mostly placed so that a random pixel of the target lies inside.
         const std::int64_t reach = std::array<std::int64_t, 4>{3, 40, 3000, kLimit}[pick(0, 3)];
-        const auto edge = [&] { return Point{static_cast<std::int32_t>(pick(-reach, reach)),
-                                             static_cast<std::int32_t>(pick(-reach, reach))}; };
+        const auto edge = [&] {
+            return Point{static_cast<std::int32_t>(pick(-reach, reach)),
+                         static_cast<std::int32_t>(pick(-reach, reach))};
+        };
         Point e1 = edge();
         Point e2 = edge();
         switch (pick(0, 5)) {
-            case 0: e1.y = 0; break;  // top edge horizontal
-            case 1: e2.x = 0; break;  // left edge vertical
-            case 2: e1.x = 0; e2.y = 0; break;  // a quarter turn
-            case 3: {  // an exact scale of the source rectangle
+            case 0:
+                e1.y = 0;
+                break;  // top edge horizontal
+            case 1:
+                e2.x = 0;
+                break;  // left edge vertical
+            case 2:
+                e1.x = 0;
+                e2.y = 0;
+                break;  // a quarter turn
+            case 3: {   // an exact scale of the source rectangle
                 const auto k = static_cast<std::int32_t>(pick(-3, 3));
                 e1 = {static_cast<std::int32_t>(k * pick(1, 12)), 0};
                 e2 = {0, static_cast<std::int32_t>(k * pick(1, 12))};
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         const double a = pick(0, 1000) / 1000.0;
         const double b = pick(0, 1000) / 1000.0;
@@ -165,7 +186,8 @@ TEST(PlgBltDifferentialTest, RandomParallelogramsDrawWhatTheReferenceDraws) {
                                              Point{clamp(p0x + e2.x), clamp(p0y + e2.y)}};
         // Source rectangles that run off the source, read it mirrored, or are vastly large.
         const auto size = [&] {
-            const std::int64_t s = pick(0, 15) == 0 ? pick(-(std::int64_t{1} << 30), std::int64_t{1} << 30) : pick(-16, 16);
+            const std::int64_t s =
+                pick(0, 15) == 0 ? pick(-(std::int64_t{1} << 30), std::int64_t{1} << 30) : pick(-16, 16);
             return static_cast<int>(s);
         };
         const int sx = static_cast<int>(pick(-4, width + 4));
@@ -179,11 +201,34 @@ TEST(PlgBltDifferentialTest, RandomParallelogramsDrawWhatTheReferenceDraws) {
         PlgBlt(fromPicture, points, picture, sx, sy, sw, sh);
         Picture fromIndices = target;
         PlgBlt(fromIndices, points, IndexedSource{width, height, indices.data(), &colours}, sx, sy, sw, sh);
-        const bool same = fromPicture.pixels() == expected.pixels() && fromIndices.pixels() == expected.pixels();
-        ASSERT_TRUE(same) << "case " << n << ": points (" << points[0].x << ", " << points[0].y << ") ("
-                          << points[1].x << ", " << points[1].y << ") (" << points[2].x << ", " << points[2].y
-                          << "), source " << sx << ", " << sy << ", " << sw << " x " << sh << " of " << width
-                          << " x " << height << ", target " << target.width() << " x " << target.height();
+        // The sprite's layers: a fill and the blit through each colour table.
+        PlgBltSprite(sprite, target.width(), target.height(), points,
+                     IndexedSource{width, height, indices.data(), nullptr}, colours, otherColours, sx, sy, sw, sh);
+        Picture expectedOther(target.width(), target.height(), kOtherBackground);
+        ReferencePlgBlt(expectedOther, points, width, height, otherAt, sx, sy, sw, sh);
+        bool same = fromPicture.pixels() == expected.pixels() && fromIndices.pixels() == expected.pixels();
+        for (int y = 0; y < target.height(); ++y) {
+            for (int x = 0; x < target.width(); ++x) {
+                same = same && sprite.MaskAt(x, y) == expected.Row(y)[x] &&
+                       sprite.TextureAt(x, y) == expectedOther.Row(y)[x];
+            }
+        }
+        // Drawn somewhere onto a picture, the sprite gives what its layers as pictures give.
+        const int dx = static_cast<int>(pick(-target.width(), 8));
+        const int dy = static_cast<int>(pick(-target.height(), 8));
+        Picture viaSprite(8, 8, 0x808080u);
+        const bool withTexture = n % 2 == 0;
+        DrawSprite(viaSprite, dx, dy, sprite, withTexture);
+        Picture viaLayers(8, 8, 0x808080u);
+        BitBlt(viaLayers, dx, dy, target.width(), target.height(), expected, 0, 0, RasterOp::SrcAnd);
+        if (withTexture)
+            BitBlt(viaLayers, dx, dy, target.width(), target.height(), expectedOther, 0, 0, RasterOp::SrcInvert);
+        same = same && viaSprite.pixels() == viaLayers.pixels();
+
+        ASSERT_TRUE(same) << "case " << n << ": points (" << points[0].x << ", " << points[0].y << ") (" << points[1].x
+                          << ", " << points[1].y << ") (" << points[2].x << ", " << points[2].y << "), source " << sx
+                          << ", " << sy << ", " << sw << " x " << sh << " of " << width << " x " << height
+                          << ", target " << target.width() << " x " << target.height();
     }
 }
 
