@@ -104,22 +104,103 @@ Span ClipBox(const Picture& p, std::int64_t x0, std::int64_t y0, std::int64_t x1
 
 }  // namespace
 
+// The raster layer's writing access to a picture: rows without forgetting where the picture was
+// drawn, and the record of what each operation draws.
+struct PictureAccess {
+    static Color* Row(Picture& p, std::int64_t y) {
+        return p.pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width_);
+    }
+
+    // Columns [x0, x1) of row y, inside the picture, were drawn.
+    static void MarkRow(Picture& p, std::int64_t y, std::int64_t x0, std::int64_t x1) {
+        if (!p.drawnKnown_ || x0 >= x1) return;
+        Picture::DrawnSpan& span = p.drawn_[static_cast<std::size_t>(y)];
+        const auto left = static_cast<std::int32_t>(x0);
+        const auto right = static_cast<std::int32_t>(x1);
+        span = Empty(span) ? Picture::DrawnSpan{left, right}
+                           : Picture::DrawnSpan{std::min(span.left, left), std::max(span.right, right)};
+        const auto row = static_cast<int>(y);
+        if (p.drawnTop_ == p.drawnBottom_) {
+            p.drawnTop_ = row;
+            p.drawnBottom_ = row + 1;
+        } else {
+            p.drawnTop_ = std::min(p.drawnTop_, row);
+            p.drawnBottom_ = std::max(p.drawnBottom_, row + 1);
+        }
+    }
+
+    // The box, clipped to the picture, was drawn.
+    static void Mark(Picture& p, const Span& s) {
+        if (!p.drawnKnown_) return;
+        for (std::int64_t y = s.y0; y < s.y1; ++y) MarkRow(p, y, s.x0, s.x1);
+    }
+
+    // Fills the box, clipped to the picture. A fill with the colour the picture was last filled with
+    // whole only needs to cover what was drawn since.
+    static void Fill(Picture& p, const Span& s, Color color) {
+        if (s.x0 >= s.x1 || s.y0 >= s.y1) return;
+        if (p.drawnKnown_ && color == p.blank_) {
+            const std::int64_t top = std::max<std::int64_t>(s.y0, p.drawnTop_);
+            const std::int64_t bottom = std::min<std::int64_t>(s.y1, p.drawnBottom_);
+            for (std::int64_t y = top; y < bottom; ++y) {
+                Picture::DrawnSpan& span = p.drawn_[static_cast<std::size_t>(y)];
+                const std::int64_t from = std::max<std::int64_t>(span.left, s.x0);
+                const std::int64_t to = std::min<std::int64_t>(span.right, s.x1);
+                if (from >= to) continue;
+                Color* row = Row(p, y);
+                std::fill(row + from, row + to, color);
+                // What stays drawn of the row: the span less the filled columns where they cut off
+                // one of its ends, or all of it.
+                if (s.x0 <= span.left && s.x1 >= span.right) {
+                    span = {};
+                } else if (s.x0 <= span.left) {
+                    span.left = static_cast<std::int32_t>(s.x1);
+                } else if (s.x1 >= span.right) {
+                    span.right = static_cast<std::int32_t>(s.x0);
+                }
+            }
+            while (p.drawnTop_ < p.drawnBottom_ && Empty(p.drawn_[static_cast<std::size_t>(p.drawnTop_)])) {
+                ++p.drawnTop_;
+            }
+            while (p.drawnBottom_ > p.drawnTop_ && Empty(p.drawn_[static_cast<std::size_t>(p.drawnBottom_ - 1)])) {
+                --p.drawnBottom_;
+            }
+            return;
+        }
+        for (std::int64_t y = s.y0; y < s.y1; ++y) {
+            Color* row = Row(p, y);
+            std::fill(row + s.x0, row + s.x1, color);
+        }
+        if (s.x0 == 0 && s.y0 == 0 && s.x1 == p.width_ && s.y1 == p.height_) {
+            // Filled whole: nothing is drawn on it from here on.
+            for (int y = p.drawnTop_; y < p.drawnBottom_; ++y) p.drawn_[static_cast<std::size_t>(y)] = {};
+            p.drawnTop_ = p.drawnBottom_ = 0;
+            p.blank_ = color;
+            p.drawnKnown_ = true;
+        } else {
+            Mark(p, s);
+        }
+    }
+
+    static bool Empty(const Picture::DrawnSpan& span) { return span.right <= span.left; }
+    static bool Known(const Picture& p) { return p.drawnKnown_; }
+    static void SetKnown(Picture& p, bool known) { p.drawnKnown_ = known; }
+};
+
 Color GetPixel(const Picture& picture, int x, int y) {
     if (!picture.Contains(x, y)) return kInvalidColor;
     return picture.Row(y)[x];
 }
 
 void SetPixel(Picture& picture, int x, int y, Color color) {
-    if (picture.Contains(x, y)) picture.Row(y)[x] = color & 0x00FFFFFFu;
+    if (!picture.Contains(x, y)) return;
+    PictureAccess::Row(picture, y)[x] = color & 0x00FFFFFFu;
+    PictureAccess::MarkRow(picture, y, x, std::int64_t{x} + 1);
 }
 
 void FillBox(Picture& picture, int x1, int y1, int x2, int y2, Color color) {
     const Span s = ClipBox(picture, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
-    color &= 0x00FFFFFFu;
-    for (std::int64_t y = s.y0; y < s.y1; ++y) {
-        Color* row = picture.Row(static_cast<int>(y));
-        std::fill(row + s.x0, row + s.x1, color);
-    }
+    PictureAccess::Fill(picture, s, color & 0x00FFFFFFu);
 }
 
 void DrawLine(Picture& picture, int x1, int y1, int x2, int y2, Color color) {
@@ -148,11 +229,10 @@ void DrawLine(Picture& picture, int x1, int y1, int x2, int y2, Color color) {
         const std::int64_t a = a0 + sa * i;
         const std::int64_t b = b0 + sb * offset.q;
         if (b < 0 || b >= minorSize) continue;
-        if (xMajor) {
-            picture.Row(static_cast<int>(b))[a] = color;
-        } else {
-            picture.Row(static_cast<int>(a))[b] = color;
-        }
+        const std::int64_t x = xMajor ? a : b;
+        const std::int64_t y = xMajor ? b : a;
+        PictureAccess::Row(picture, y)[x] = color;
+        PictureAccess::MarkRow(picture, y, x, x + 1);
     }
 }
 
@@ -162,11 +242,7 @@ void DrawRectangle(Picture& picture, int x1, int y1, int x2, int y2, Color color
     const int top = std::min(y1, y2);
     const int bottom = std::max(y1, y2);
     const auto fill = [&](std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) {
-        const Span s = ClipBox(picture, ax, ay, bx, by);
-        for (std::int64_t y = s.y0; y < s.y1; ++y) {
-            Color* row = picture.Row(static_cast<int>(y));
-            std::fill(row + s.x0, row + s.x1, color & 0x00FFFFFFu);
-        }
+        PictureAccess::Fill(picture, ClipBox(picture, ax, ay, bx, by), color & 0x00FFFFFFu);
     };
     fill(left, top, std::int64_t{right} + 1, std::int64_t{top} + 1);
     fill(left, bottom, std::int64_t{right} + 1, std::int64_t{bottom} + 1);
@@ -204,9 +280,10 @@ void BitBlt(Picture& target, int x, int y, int w, int h, const Picture& source, 
         sx0 = 0;
         sy0 = 0;
     }
+    PictureAccess::Mark(target, Span{dx0, dy0, dx0 + bw, dy0 + bh});
     for (std::int64_t j = 0; j < bh; ++j) {
         const Color* in = from->Row(static_cast<int>(sy0 + j)) + sx0;
-        Color* out = target.Row(static_cast<int>(dy0 + j)) + dx0;
+        Color* out = PictureAccess::Row(target, dy0 + j) + dx0;
         switch (op) {
             case RasterOp::SrcCopy:
                 std::copy(in, in + bw, out);
@@ -562,11 +639,13 @@ struct PictureSink {
     };
     void Span(std::int64_t y, std::int64_t x, std::int64_t count, std::int64_t fu, std::int64_t stepU, std::int64_t fv,
               std::int64_t stepV, std::int64_t base, int shift) {
-        DrawFastRow(Writer{target.Row(static_cast<int>(y)) + x, source}, count, fu, stepU, fv, stepV, base,
+        PictureAccess::MarkRow(target, y, x, x + count);
+        DrawFastRow(Writer{PictureAccess::Row(target, y) + x, source}, count, fu, stepU, fv, stepV, base,
                     source.width(), shift);
     }
     void Put(std::int64_t y, std::int64_t x, std::int64_t offset) {
-        target.Row(static_cast<int>(y))[x] = source.At(offset);
+        PictureAccess::MarkRow(target, y, x, x + 1);
+        PictureAccess::Row(target, y)[x] = source.At(offset);
     }
 };
 
@@ -685,7 +764,8 @@ void DrawSprite(Picture& target, int x, int y, const Sprite& sprite, bool withTe
         const std::int64_t from = std::max<std::int64_t>(span.from, left);
         const std::int64_t to = std::min<std::int64_t>(span.to, right);
         if (from >= to) continue;
-        Color* out = target.Row(static_cast<int>(y + r)) + (x + from);
+        PictureAccess::MarkRow(target, y + r, x + from, x + to);
+        Color* out = PictureAccess::Row(target, y + r) + (x + from);
         const std::uint8_t* in = sprite.indices.data() +
                                  static_cast<std::size_t>(r) * static_cast<std::size_t>(sprite.width) +
                                  static_cast<std::size_t>(from);
@@ -704,6 +784,7 @@ void AlphaBlend(Picture& target, int x, int y, int w, int h, const Picture& sour
     if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
     alpha = std::clamp(alpha, 0, 255);
     const Span s = ClipBox(target, x, y, std::int64_t{x} + w, std::int64_t{y} + h);
+    PictureAccess::Mark(target, s);
     const std::uint32_t a = static_cast<std::uint32_t>(alpha);
     const auto mix = [a](Color src, Color dst, int shift) {
         const std::uint32_t cs = (src >> shift) & 0xFFu;
@@ -716,7 +797,7 @@ void AlphaBlend(Picture& target, int x, int y, int w, int h, const Picture& sour
         const std::int64_t srcY = sy + (2 * j + 1) * sh / (2 * std::int64_t{h});
         if (srcY < 0 || srcY >= source.height()) continue;
         const Color* in = source.Row(static_cast<int>(srcY));
-        Color* out = target.Row(static_cast<int>(ty));
+        Color* out = PictureAccess::Row(target, ty);
         for (std::int64_t tx = s.x0; tx < s.x1; ++tx) {
             const std::int64_t i = tx - x;
             const std::int64_t srcX = sx + (2 * i + 1) * sw / (2 * std::int64_t{w});
@@ -733,7 +814,18 @@ bool DrawText(Picture& picture, int x, int y, std::string_view text) {
     picture.currentY = y;
     if (!picture.font) return false;
     const std::shared_ptr<const Font> font = picture.font;
-    if (!text.empty()) font->DrawText(picture, x, y, text, picture.textColor);
+    if (!text.empty()) {
+        // The font writes through Row(), which forgets where the picture was drawn; its ink box lets
+        // the picture remember.
+        const bool known = PictureAccess::Known(picture);
+        font->DrawText(picture, x, y, text, picture.textColor);
+        const std::optional<TextBox> ink = font->InkBox(text);
+        if (known && ink) {
+            PictureAccess::SetKnown(picture, true);
+            PictureAccess::Mark(picture,
+                                ClipBox(picture, x + ink->left, y + ink->top, x + ink->right, y + ink->bottom));
+        }
+    }
     const TextSize size = font->Measure(text.empty() ? std::string_view("A") : text);
     picture.currentY = y + size.height;
     return true;
