@@ -453,6 +453,7 @@ template <class Writer>
     const std::int64_t svi = stepV >> 32;
     const std::uint32_t suf = fraction(stepU);
     const std::uint32_t svf = fraction(stepV);
+#pragma GCC unroll 2
     for (std::int64_t i = 0; i < count; ++i) {
         writer.Put(i, vi * stride + ui);
         const std::uint32_t nu = uf + suf;
@@ -771,7 +772,7 @@ void DrawSprite(Picture& target, int x, int y, const Sprite& sprite, bool withTe
                                  static_cast<std::size_t>(from);
         const std::int64_t count = to - from;
         if (withTexture) {
-#pragma GCC unroll 4
+#pragma GCC unroll 2
             for (std::int64_t i = 0; i < count; ++i) out[i] = (out[i] & maskColours[in[i]]) ^ textureColours[in[i]];
         } else {
             for (std::int64_t i = 0; i < count; ++i) out[i] &= maskColours[in[i]];
