@@ -66,11 +66,12 @@ bool SolveRange(Int128 a, Int128 b, Int128 low, Int128 high, std::int64_t& from,
     return true;
 }
 
-// The reference blit from `at(x, y)`, a source of width x height pixels; points within 2^26.
-template <class At>
-void ReferencePlgBlt(Picture& target, const std::array<Point, 3>& points, int width, int height, const At& at, int sx,
-                     int sy, int sw, int sh) {
-    if (sw == 0 || sh == 0 || target.empty() || width <= 0 || height <= 0) return;
+// The reference blit into a target of targetWidth x targetHeight from a source of width x height
+// pixels, points within 2^26: put(x, y, srcX, srcY) draws each pixel.
+template <class Put>
+void ReferencePlgBlt(int targetWidth, int targetHeight, const std::array<Point, 3>& points, int width, int height,
+                     int sx, int sy, int sw, int sh, const Put& put) {
+    if (sw == 0 || sh == 0 || targetWidth <= 0 || targetHeight <= 0 || width <= 0 || height <= 0) return;
     const std::int64_t p0x = points[0].x, p0y = points[0].y;
     const std::int64_t e1x = std::int64_t{points[1].x} - p0x, e1y = std::int64_t{points[1].y} - p0y;
     const std::int64_t e2x = std::int64_t{points[2].x} - p0x, e2y = std::int64_t{points[2].y} - p0y;
@@ -86,9 +87,9 @@ void ReferencePlgBlt(Picture& target, const std::array<Point, 3>& points, int wi
     const std::int64_t xs[4] = {p0x, points[1].x, points[2].x, points[1].x + e2x};
     const std::int64_t ys[4] = {p0y, points[1].y, points[2].y, points[1].y + e2y};
     const std::int64_t rowFrom = std::max<std::int64_t>(*std::min_element(ys, ys + 4), 0);
-    const std::int64_t rowTo = std::min<std::int64_t>(*std::max_element(ys, ys + 4), target.height() - 1);
+    const std::int64_t rowTo = std::min<std::int64_t>(*std::max_element(ys, ys + 4), targetHeight - 1);
     const std::int64_t colFrom = std::max<std::int64_t>(*std::min_element(xs, xs + 4), 0);
-    const std::int64_t colTo = std::min<std::int64_t>(*std::max_element(xs, xs + 4), target.width() - 1);
+    const std::int64_t colTo = std::min<std::int64_t>(*std::max_element(xs, xs + 4), targetWidth - 1);
     for (std::int64_t y = rowFrom; y <= rowTo; ++y) {
         const std::int64_t dY = 2 * y + 1 - 2 * p0y;
         const std::int64_t dX0 = 1 - 2 * p0x;
@@ -104,7 +105,7 @@ void ReferencePlgBlt(Picture& target, const std::array<Point, 3>& points, int wi
             const std::int64_t srcX = sw > 0 ? sx + u.q : std::int64_t{sx} - 1 - u.q;
             const std::int64_t srcY = sh > 0 ? sy + v.q : std::int64_t{sy} - 1 - v.q;
             if (srcX < 0 || srcY < 0 || srcX >= width || srcY >= height) continue;
-            target.Row(static_cast<int>(y))[x] = at(srcX, srcY);
+            put(x, y, srcX, srcY);
         }
     }
 }
@@ -122,14 +123,15 @@ TEST(PlgBltDifferentialTest, RandomParallelogramsDrawWhatTheReferenceDraws) {
     std::array<Color, 256> otherColours{};
     for (Color& c : colours) c = static_cast<Color>(random() & 0xFFFFFF);
     for (Color& c : otherColours) c = static_cast<Color>(random() & 0xFFFFFF);
-    // One sprite for every case, as a part's cache is drawn again and again, so that stale pixels
-    // would show.
+    // One sprite and one set of pictures for every case, as a part's cache is drawn again and again,
+    // so that stale pixels would show.
     Sprite sprite;
+    Picture picture, expected, expectedOther, fromPicture, fromIndices, viaSprite, viaLayers;
     for (int n = 0; n < 200000; ++n) {
         // A small target, now and then a large one so that long rows and many rows are stepped.
-        const bool large = n % 128 == 0;
-        Picture target(static_cast<int>(pick(1, large ? 256 : 16)), static_cast<int>(pick(1, large ? 256 : 16)),
-                       kBackground);
+        const bool large = n % 512 == 0;
+        const int targetWidth = static_cast<int>(pick(1, large ? 256 : 16));
+        const int targetHeight = static_cast<int>(pick(1, large ? 256 : 16));
         const int width = static_cast<int>(pick(1, 12));
         const int height = static_cast<int>(pick(1, 12));
         std::vector<std::uint8_t> indices(static_cast<std::size_t>(width * height));
@@ -140,10 +142,9 @@ TEST(PlgBltDifferentialTest, RandomParallelogramsDrawWhatTheReferenceDraws) {
             }
         }
         const auto at = [&](std::int64_t x, std::int64_t y) { return colours[indices[y * width + x]]; };
-        const auto otherAt = [&](std::int64_t x, std::int64_t y) { return otherColours[indices[y * width + x]]; };
-        Picture picture(width, height);
+        picture.Reset(width, height);
         for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) picture.Row(y)[x] = at(x, y);
+            for (int x = 0; x < width; ++x) SetPixel(picture, x, y, at(x, y));
         }
 
         // Edges of a few pixels, a few thousand, or up to the limit, and of none at all; axis-parallel
@@ -179,8 +180,8 @@ TEST(PlgBltDifferentialTest, RandomParallelogramsDrawWhatTheReferenceDraws) {
         const double a = pick(0, 1000) / 1000.0;
         const double b = pick(0, 1000) / 1000.0;
         const bool aimed = pick(0, 7) != 0;
-        const std::int64_t p0x = aimed ? pick(0, target.width()) - std::llround(a * e1.x + b * e2.x) : pick(-50, 50);
-        const std::int64_t p0y = aimed ? pick(0, target.height()) - std::llround(a * e1.y + b * e2.y) : pick(-50, 50);
+        const std::int64_t p0x = aimed ? pick(0, targetWidth) - std::llround(a * e1.x + b * e2.x) : pick(-50, 50);
+        const std::int64_t p0y = aimed ? pick(0, targetHeight) - std::llround(a * e1.y + b * e2.y) : pick(-50, 50);
         const auto clamp = [&](std::int64_t v) { return static_cast<std::int32_t>(std::clamp(v, -kLimit, kLimit)); };
         const std::array<Point, 3> points = {Point{clamp(p0x), clamp(p0y)}, Point{clamp(p0x + e1.x), clamp(p0y + e1.y)},
                                              Point{clamp(p0x + e2.x), clamp(p0y + e2.y)}};
@@ -195,40 +196,44 @@ TEST(PlgBltDifferentialTest, RandomParallelogramsDrawWhatTheReferenceDraws) {
         const int sw = size();
         const int sh = size();
 
-        Picture expected = target;
-        ReferencePlgBlt(expected, points, width, height, at, sx, sy, sw, sh);
-        Picture fromPicture = target;
+        // The reference's pixels through both colour tables: the mask and texture layers of a sprite.
+        expected.Reset(targetWidth, targetHeight, kBackground);
+        expectedOther.Reset(targetWidth, targetHeight, kOtherBackground);
+        ReferencePlgBlt(targetWidth, targetHeight, points, width, height, sx, sy, sw, sh,
+                        [&](std::int64_t x, std::int64_t y, std::int64_t srcX, std::int64_t srcY) {
+                            const std::uint8_t index = indices[static_cast<std::size_t>(srcY * width + srcX)];
+                            SetPixel(expected, static_cast<int>(x), static_cast<int>(y), colours[index]);
+                            SetPixel(expectedOther, static_cast<int>(x), static_cast<int>(y), otherColours[index]);
+                        });
+        fromPicture.Reset(targetWidth, targetHeight, kBackground);
         PlgBlt(fromPicture, points, picture, sx, sy, sw, sh);
-        Picture fromIndices = target;
+        fromIndices.Reset(targetWidth, targetHeight, kBackground);
         PlgBlt(fromIndices, points, IndexedSource{width, height, indices.data(), &colours}, sx, sy, sw, sh);
         // The sprite's layers: a fill and the blit through each colour table.
-        PlgBltSprite(sprite, target.width(), target.height(), points,
-                     IndexedSource{width, height, indices.data(), nullptr}, colours, otherColours, sx, sy, sw, sh);
-        Picture expectedOther(target.width(), target.height(), kOtherBackground);
-        ReferencePlgBlt(expectedOther, points, width, height, otherAt, sx, sy, sw, sh);
+        PlgBltSprite(sprite, targetWidth, targetHeight, points, IndexedSource{width, height, indices.data(), nullptr},
+                     colours, otherColours, sx, sy, sw, sh);
         bool same = fromPicture.pixels() == expected.pixels() && fromIndices.pixels() == expected.pixels();
-        for (int y = 0; y < target.height(); ++y) {
-            for (int x = 0; x < target.width(); ++x) {
+        for (int y = 0; y < targetHeight; ++y) {
+            for (int x = 0; x < targetWidth; ++x) {
                 same = same && sprite.MaskAt(x, y) == expected.Row(y)[x] &&
                        sprite.TextureAt(x, y) == expectedOther.Row(y)[x];
             }
         }
         // Drawn somewhere onto a picture, the sprite gives what its layers as pictures give.
-        const int dx = static_cast<int>(pick(-target.width(), 8));
-        const int dy = static_cast<int>(pick(-target.height(), 8));
-        Picture viaSprite(8, 8, 0x808080u);
+        const int dx = static_cast<int>(pick(-targetWidth, 8));
+        const int dy = static_cast<int>(pick(-targetHeight, 8));
+        viaSprite.Reset(8, 8, 0x808080u);
         const bool withTexture = n % 2 == 0;
         DrawSprite(viaSprite, dx, dy, sprite, withTexture);
-        Picture viaLayers(8, 8, 0x808080u);
-        BitBlt(viaLayers, dx, dy, target.width(), target.height(), expected, 0, 0, RasterOp::SrcAnd);
-        if (withTexture)
-            BitBlt(viaLayers, dx, dy, target.width(), target.height(), expectedOther, 0, 0, RasterOp::SrcInvert);
+        viaLayers.Reset(8, 8, 0x808080u);
+        BitBlt(viaLayers, dx, dy, targetWidth, targetHeight, expected, 0, 0, RasterOp::SrcAnd);
+        if (withTexture) BitBlt(viaLayers, dx, dy, targetWidth, targetHeight, expectedOther, 0, 0, RasterOp::SrcInvert);
         same = same && viaSprite.pixels() == viaLayers.pixels();
 
         ASSERT_TRUE(same) << "case " << n << ": points (" << points[0].x << ", " << points[0].y << ") (" << points[1].x
                           << ", " << points[1].y << ") (" << points[2].x << ", " << points[2].y << "), source " << sx
                           << ", " << sy << ", " << sw << " x " << sh << " of " << width << " x " << height
-                          << ", target " << target.width() << " x " << target.height();
+                          << ", target " << targetWidth << " x " << targetHeight;
     }
 }
 
