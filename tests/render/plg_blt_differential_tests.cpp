@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <random>
 
 namespace tev::render {
 namespace {
@@ -111,9 +111,16 @@ void ReferencePlgBlt(int targetWidth, int targetHeight, const std::array<Point, 
 }
 
 TEST(PlgBltDifferentialTest, RandomParallelogramsDrawWhatTheReferenceDraws) {
-    std::mt19937_64 random(20240611);
+    // SplitMix64: cheap, and fixed so that a failing case comes again.
+    std::uint64_t state = 20240611;
+    const auto random = [&state] {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    };
     const auto pick = [&](std::int64_t lo, std::int64_t hi) {
-        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
+        return lo + static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(hi - lo + 1));
     };
     constexpr std::int64_t kLimit = std::int64_t{1} << 26;
     // The sprite's layers around the part: a white mask and a black texture.
