@@ -14,9 +14,6 @@ namespace tev::render {
 
 namespace {
 
-constexpr Color kWhite = 0xFFFFFFu;
-constexpr Color kBlack = 0x000000u;
-
 // Coordinates computed in 64 bits for clipping; a value beyond the int range lies outside every
 // picture anyway, so saturating keeps it outside.
 int Saturate(std::int64_t v) {
@@ -61,9 +58,10 @@ void RenderPartCache(PartCache& cache, const RenderState& state, const model::Pa
     const int ch = static_cast<int>(std::max<std::int64_t>(bottom - top, 0));
     cache.left = static_cast<std::int32_t>(left);
     cache.top = static_cast<std::int32_t>(top);
-    cache.mask.Reset(cw, ch, kWhite);
-    cache.texture.Reset(cw, ch, kBlack);
-    if (cw == 0 || ch == 0) return;
+    if (cw == 0 || ch == 0) {
+        cache.sprite = Sprite();
+        return;
+    }
 
     const std::int32_t dx = ToInt32(static_cast<double>(part.scaleX) * part.centerX, "part pivot");
     const std::int32_t dy = ToInt32(static_cast<double>(part.scaleY) * part.centerY, "part pivot");
@@ -74,10 +72,8 @@ void RenderPartCache(PartCache& cache, const RenderState& state, const model::Pa
     const std::int64_t destY = std::int64_t{oy} + part.posY - dy - top;
     const std::int32_t x32 = ToInt32(static_cast<double>(destX), "part position");
     const std::int32_t y32 = ToInt32(static_cast<double>(destY), "part position");
-    RotatedBlit(cache.mask, x32, y32, width, height, state.Mask(), part.rectX, part.rectY, part.rectW, part.rectH,
-                part.angle, dx, dy);
-    RotatedBlit(cache.texture, x32, y32, width, height, state.Texture(), part.rectX, part.rectY, part.rectW,
-                part.rectH, part.angle, dx, dy);
+    RotatedBlitSprite(cache.sprite, cw, ch, x32, y32, width, height, state.Texture(), state.MaskColours,
+                      state.ResColours, part.rectX, part.rectY, part.rectW, part.rectH, part.angle, dx, dy);
 }
 
 // Copies a part's cache onto a picture whose character origin lies at (originX, originY), through
@@ -86,11 +82,7 @@ void DrawPart(Picture& target, const PartCache& cache, std::int64_t originX, std
               std::int32_t oy, bool withTexture) {
     const int tx = Saturate(originX + cache.left - ox);
     const int ty = Saturate(originY + cache.top - oy);
-    BitBlt(target, tx, ty, cache.mask.width(), cache.mask.height(), cache.mask, 0, 0, RasterOp::SrcAnd);
-    if (withTexture) {
-        BitBlt(target, tx, ty, cache.texture.width(), cache.texture.height(), cache.texture, 0, 0,
-               RasterOp::SrcInvert);
-    }
+    DrawSprite(target, tx, ty, cache.sprite, withTexture);
 }
 
 // Marks a highlighted part on the preview: the outline of its turned rectangle, a cross on its

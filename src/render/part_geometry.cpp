@@ -101,4 +101,14 @@ void RotatedBlit(Picture& target, std::int32_t x, std::int32_t y, std::int32_t w
     PlgBlt(target, points, source, sourceX, sourceY, sourceWidth, sourceHeight);
 }
 
+void RotatedBlitSprite(Sprite& sprite, int spriteWidth, int spriteHeight, std::int32_t x, std::int32_t y,
+                       std::int32_t width, std::int32_t height, const IndexedSource& source,
+                       const std::array<Color, 256>& maskColours, const std::array<Color, 256>& textureColours,
+                       std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth, std::int32_t sourceHeight,
+                       float angle, std::int32_t pivotX, std::int32_t pivotY) {
+    const auto points = RotatedCorners(x, y, width, height, sourceWidth, sourceHeight, angle, pivotX, pivotY);
+    PlgBltSprite(sprite, spriteWidth, spriteHeight, points, source, maskColours, textureColours, sourceX, sourceY,
+                 sourceWidth, sourceHeight);
+}
+
 }  // namespace tev::render

@@ -43,4 +43,12 @@ void RotatedBlit(Picture& target, std::int32_t x, std::int32_t y, std::int32_t w
                  const IndexedSource& source, std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
                  std::int32_t sourceHeight, float angle, std::int32_t pivotX, std::int32_t pivotY);
 
+// The same from an indexed source into a width x height sprite through the mask and texture
+// colour tables, as PlgBltSprite draws it.
+void RotatedBlitSprite(Sprite& sprite, int spriteWidth, int spriteHeight, std::int32_t x, std::int32_t y,
+                       std::int32_t width, std::int32_t height, const IndexedSource& source,
+                       const std::array<Color, 256>& maskColours, const std::array<Color, 256>& textureColours,
+                       std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth, std::int32_t sourceHeight,
+                       float angle, std::int32_t pivotX, std::int32_t pivotY);
+
 }  // namespace tev::render

@@ -26,6 +26,11 @@ void Picture::Reset(int width, int height, Color fill) {
     width_ = width;
     height_ = height;
     pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+    drawnKnown_ = true;
+    blank_ = fill;
+    drawn_.assign(static_cast<std::size_t>(height), DrawnSpan{});
+    drawnTop_ = 0;
+    drawnBottom_ = 0;
 }
 
 }  // namespace tev::render

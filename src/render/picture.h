@@ -18,6 +18,12 @@ inline constexpr Color Rgb(int r, int g, int b) {
 // A picture: a block of 32-bit pixels with the drawing state the raster operations use (text
 // colour, current position, font). Pixels are stored row by row, top row first, each as 0x00BBGGRR.
 // Only the raster operations touch the pixel memory.
+//
+// A picture remembers where the raster operations drew since it was last filled whole: per row a
+// span of columns outside which every pixel still has the colour of that fill. A fill with the same
+// colour then only needs to cover what was drawn, so clearing a large picture on which little was
+// drawn costs little. Writing through the non-const Row() or pixels() bypasses the raster layer: the
+// picture then forgets, and its next fill covers all it is asked to.
 class Picture {
 public:
     Picture() = default;
@@ -34,10 +40,17 @@ public:
     bool empty() const { return width_ == 0 || height_ == 0; }
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
-    // Unchecked row access for the raster operations, which clip first.
-    Color* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    // Unchecked row access, which the caller clips. Writing access makes the picture forget where it
+    // was drawn.
+    Color* Row(int y) {
+        drawnKnown_ = false;
+        return pixels_.data() + static_cast<std::size_t>(y) * width_;
+    }
     const Color* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-    std::vector<Color>& pixels() { return pixels_; }
+    std::vector<Color>& pixels() {
+        drawnKnown_ = false;
+        return pixels_;
+    }
     const std::vector<Color>& pixels() const { return pixels_; }
 
     Color textColor = 0;
@@ -46,9 +59,24 @@ public:
     std::shared_ptr<const Font> font;
 
 private:
+    friend struct PictureAccess;  // the raster layer's own access (raster.cpp)
+
+    // Columns [left, right) of a row; none when right <= left.
+    struct DrawnSpan {
+        std::int32_t left = 0;
+        std::int32_t right = 0;
+    };
+
     int width_ = 0;
     int height_ = 0;
     std::vector<Color> pixels_;
+    // While drawnKnown_, every pixel outside the rows' spans has the colour blank_; rows outside
+    // [drawnTop_, drawnBottom_) have no span.
+    bool drawnKnown_ = true;
+    Color blank_ = 0;
+    std::vector<DrawnSpan> drawn_;
+    int drawnTop_ = 0;
+    int drawnBottom_ = 0;
 };
 
 // The largest picture side the raster layer creates, and the most pixels a picture holds (256 MiB of

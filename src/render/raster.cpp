@@ -22,6 +22,11 @@ Int128 FloorDiv(Int128 a, Int128 b) {
 
 Int128 CeilDiv(Int128 a, Int128 b) { return -FloorDiv(-a, b); }
 
+std::int64_t FloorDiv64(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 // Steps floor(n / d) along n += step without dividing per pixel. The denominator is positive and the
 // quotients stay within 64 bits wherever the stepper is used.
 struct FloorStepper {
@@ -40,6 +45,17 @@ struct FloorStepper {
         stepR = static_cast<std::int64_t>(step - sq * d);
     }
 
+    // The same set-up in 64-bit arithmetic, for numerators that stay below 2^62 in magnitude.
+    static FloorStepper Of64(std::int64_t n, std::int64_t step, std::int64_t denominator) {
+        FloorStepper s;
+        s.d = denominator;
+        s.q = FloorDiv64(n, denominator);
+        s.r = n - s.q * denominator;
+        s.stepQ = FloorDiv64(step, denominator);
+        s.stepR = step - s.stepQ * denominator;
+        return s;
+    }
+
     void Advance() {
         q += stepQ;
         r += stepR;
@@ -48,6 +64,9 @@ struct FloorStepper {
             ++q;
         }
     }
+
+private:
+    FloorStepper() = default;
 };
 
 // The range of integers X with low <= a + X * b <= high, intersected with [from, to].
@@ -85,22 +104,103 @@ Span ClipBox(const Picture& p, std::int64_t x0, std::int64_t y0, std::int64_t x1
 
 }  // namespace
 
+// The raster layer's writing access to a picture: rows without forgetting where the picture was
+// drawn, and the record of what each operation draws.
+struct PictureAccess {
+    static Color* Row(Picture& p, std::int64_t y) {
+        return p.pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width_);
+    }
+
+    // Columns [x0, x1) of row y, inside the picture, were drawn.
+    static void MarkRow(Picture& p, std::int64_t y, std::int64_t x0, std::int64_t x1) {
+        if (!p.drawnKnown_ || x0 >= x1) return;
+        Picture::DrawnSpan& span = p.drawn_[static_cast<std::size_t>(y)];
+        const auto left = static_cast<std::int32_t>(x0);
+        const auto right = static_cast<std::int32_t>(x1);
+        span = Empty(span) ? Picture::DrawnSpan{left, right}
+                           : Picture::DrawnSpan{std::min(span.left, left), std::max(span.right, right)};
+        const auto row = static_cast<int>(y);
+        if (p.drawnTop_ == p.drawnBottom_) {
+            p.drawnTop_ = row;
+            p.drawnBottom_ = row + 1;
+        } else {
+            p.drawnTop_ = std::min(p.drawnTop_, row);
+            p.drawnBottom_ = std::max(p.drawnBottom_, row + 1);
+        }
+    }
+
+    // The box, clipped to the picture, was drawn.
+    static void Mark(Picture& p, const Span& s) {
+        if (!p.drawnKnown_) return;
+        for (std::int64_t y = s.y0; y < s.y1; ++y) MarkRow(p, y, s.x0, s.x1);
+    }
+
+    // Fills the box, clipped to the picture. A fill with the colour the picture was last filled with
+    // whole only needs to cover what was drawn since.
+    static void Fill(Picture& p, const Span& s, Color color) {
+        if (s.x0 >= s.x1 || s.y0 >= s.y1) return;
+        if (p.drawnKnown_ && color == p.blank_) {
+            const std::int64_t top = std::max<std::int64_t>(s.y0, p.drawnTop_);
+            const std::int64_t bottom = std::min<std::int64_t>(s.y1, p.drawnBottom_);
+            for (std::int64_t y = top; y < bottom; ++y) {
+                Picture::DrawnSpan& span = p.drawn_[static_cast<std::size_t>(y)];
+                const std::int64_t from = std::max<std::int64_t>(span.left, s.x0);
+                const std::int64_t to = std::min<std::int64_t>(span.right, s.x1);
+                if (from >= to) continue;
+                Color* row = Row(p, y);
+                std::fill(row + from, row + to, color);
+                // What stays drawn of the row: the span less the filled columns where they cut off
+                // one of its ends, or all of it.
+                if (s.x0 <= span.left && s.x1 >= span.right) {
+                    span = {};
+                } else if (s.x0 <= span.left) {
+                    span.left = static_cast<std::int32_t>(s.x1);
+                } else if (s.x1 >= span.right) {
+                    span.right = static_cast<std::int32_t>(s.x0);
+                }
+            }
+            while (p.drawnTop_ < p.drawnBottom_ && Empty(p.drawn_[static_cast<std::size_t>(p.drawnTop_)])) {
+                ++p.drawnTop_;
+            }
+            while (p.drawnBottom_ > p.drawnTop_ && Empty(p.drawn_[static_cast<std::size_t>(p.drawnBottom_ - 1)])) {
+                --p.drawnBottom_;
+            }
+            return;
+        }
+        for (std::int64_t y = s.y0; y < s.y1; ++y) {
+            Color* row = Row(p, y);
+            std::fill(row + s.x0, row + s.x1, color);
+        }
+        if (s.x0 == 0 && s.y0 == 0 && s.x1 == p.width_ && s.y1 == p.height_) {
+            // Filled whole: nothing is drawn on it from here on.
+            for (int y = p.drawnTop_; y < p.drawnBottom_; ++y) p.drawn_[static_cast<std::size_t>(y)] = {};
+            p.drawnTop_ = p.drawnBottom_ = 0;
+            p.blank_ = color;
+            p.drawnKnown_ = true;
+        } else {
+            Mark(p, s);
+        }
+    }
+
+    static bool Empty(const Picture::DrawnSpan& span) { return span.right <= span.left; }
+    static bool Known(const Picture& p) { return p.drawnKnown_; }
+    static void SetKnown(Picture& p, bool known) { p.drawnKnown_ = known; }
+};
+
 Color GetPixel(const Picture& picture, int x, int y) {
     if (!picture.Contains(x, y)) return kInvalidColor;
     return picture.Row(y)[x];
 }
 
 void SetPixel(Picture& picture, int x, int y, Color color) {
-    if (picture.Contains(x, y)) picture.Row(y)[x] = color & 0x00FFFFFFu;
+    if (!picture.Contains(x, y)) return;
+    PictureAccess::Row(picture, y)[x] = color & 0x00FFFFFFu;
+    PictureAccess::MarkRow(picture, y, x, std::int64_t{x} + 1);
 }
 
 void FillBox(Picture& picture, int x1, int y1, int x2, int y2, Color color) {
     const Span s = ClipBox(picture, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
-    color &= 0x00FFFFFFu;
-    for (std::int64_t y = s.y0; y < s.y1; ++y) {
-        Color* row = picture.Row(static_cast<int>(y));
-        std::fill(row + s.x0, row + s.x1, color);
-    }
+    PictureAccess::Fill(picture, s, color & 0x00FFFFFFu);
 }
 
 void DrawLine(Picture& picture, int x1, int y1, int x2, int y2, Color color) {
@@ -129,11 +229,10 @@ void DrawLine(Picture& picture, int x1, int y1, int x2, int y2, Color color) {
         const std::int64_t a = a0 + sa * i;
         const std::int64_t b = b0 + sb * offset.q;
         if (b < 0 || b >= minorSize) continue;
-        if (xMajor) {
-            picture.Row(static_cast<int>(b))[a] = color;
-        } else {
-            picture.Row(static_cast<int>(a))[b] = color;
-        }
+        const std::int64_t x = xMajor ? a : b;
+        const std::int64_t y = xMajor ? b : a;
+        PictureAccess::Row(picture, y)[x] = color;
+        PictureAccess::MarkRow(picture, y, x, x + 1);
     }
 }
 
@@ -143,11 +242,7 @@ void DrawRectangle(Picture& picture, int x1, int y1, int x2, int y2, Color color
     const int top = std::min(y1, y2);
     const int bottom = std::max(y1, y2);
     const auto fill = [&](std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) {
-        const Span s = ClipBox(picture, ax, ay, bx, by);
-        for (std::int64_t y = s.y0; y < s.y1; ++y) {
-            Color* row = picture.Row(static_cast<int>(y));
-            std::fill(row + s.x0, row + s.x1, color & 0x00FFFFFFu);
-        }
+        PictureAccess::Fill(picture, ClipBox(picture, ax, ay, bx, by), color & 0x00FFFFFFu);
     };
     fill(left, top, std::int64_t{right} + 1, std::int64_t{top} + 1);
     fill(left, bottom, std::int64_t{right} + 1, std::int64_t{bottom} + 1);
@@ -185,9 +280,10 @@ void BitBlt(Picture& target, int x, int y, int w, int h, const Picture& source, 
         sx0 = 0;
         sy0 = 0;
     }
+    PictureAccess::Mark(target, Span{dx0, dy0, dx0 + bw, dy0 + bh});
     for (std::int64_t j = 0; j < bh; ++j) {
         const Color* in = from->Row(static_cast<int>(sy0 + j)) + sx0;
-        Color* out = target.Row(static_cast<int>(dy0 + j)) + dx0;
+        Color* out = PictureAccess::Row(target, dy0 + j) + dx0;
         switch (op) {
             case RasterOp::SrcCopy:
                 std::copy(in, in + bw, out);
@@ -204,86 +300,399 @@ void BitBlt(Picture& target, int x, int y, int w, int h, const Picture& source, 
 
 namespace {
 
-// The two kinds of PlgBlt source: a picture, and palette indices read through a colour table.
+// The two kinds of PlgBlt source: a picture, and palette indices read through a colour table. Both
+// read the pixel at offset y x width + x of their row-by-row storage.
 struct PictureSampler {
-    const Picture& picture;
-    int width() const { return picture.width(); }
-    int height() const { return picture.height(); }
-    Color At(std::int64_t x, std::int64_t y) const { return picture.Row(static_cast<int>(y))[x]; }
+    const Color* pixels;
+    int w;
+    int h;
+    explicit PictureSampler(const Picture& picture)
+        : pixels(picture.pixels().data()), w(picture.width()), h(picture.height()) {}
+    int width() const { return w; }
+    int height() const { return h; }
+    Color At(std::int64_t offset) const { return pixels[offset]; }
 };
 
 struct IndexedSampler {
-    const IndexedSource& source;
-    int width() const { return source.width; }
-    int height() const { return source.height; }
-    Color At(std::int64_t x, std::int64_t y) const {
-        return (*source.colours)[source.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(source.width) +
-                                                static_cast<std::size_t>(x)]];
+    const std::uint8_t* indices;
+    const Color* colours;
+    int w;
+    int h;
+    explicit IndexedSampler(const IndexedSource& source)
+        : indices(source.indices),
+          colours(source.colours != nullptr ? source.colours->data() : nullptr),
+          w(source.width),
+          h(source.height) {}
+    int width() const { return w; }
+    int height() const { return h; }
+    Color At(std::int64_t offset) const { return colours[indices[offset]]; }
+};
+
+// What a blit's parallelogram and source rectangle give both ways of drawing it.
+//
+// With doubled offsets from P0 to a pixel centre (dX, dY) = (2X + 1 - 2 P0x, 2Y + 1 - 2 P0y), the
+// source column index is floor(u x sw) = floor(Nu / D) with Nu = (dX e2y - dY e2x) sw and D = 2 det,
+// and the row index likewise with Nv = (e1x dY - e1y dX) sh (det made positive, the numerators'
+// signs flipped with it). A pixel is inside when both indices are inside the source rectangle. Both
+// numerators are linear in X and Y.
+struct BlitGeometry {
+    std::int64_t p0x, p0y, e1x, e1y, e2x, e2y;
+    std::int64_t flip;  // the sign of the determinant
+    std::int64_t aw, ah;
+    std::int64_t denominator;
+    // The rows and columns of the target that the parallelogram's bounding box touches.
+    std::int64_t rowFrom, rowTo, colFrom, colTo;
+};
+
+// The exact way: every row solves its range of columns with 128-bit divisions. The sink gets each
+// pixel drawn: Put(y, x, offset of the source pixel).
+template <class Sink>
+void PlgBltExact(const BlitGeometry& g, int sourceWidth, int sourceHeight, int sx, int sy, int sw, int sh, Sink& sink) {
+    const std::int64_t denominator = g.denominator;
+    const Int128 stepU = Int128{2} * g.flip * g.e2y * g.aw;
+    const Int128 stepV = Int128{-2} * g.flip * g.e1y * g.ah;
+    const Int128 highU = Int128{g.aw} * denominator - 1;
+    const Int128 highV = Int128{g.ah} * denominator - 1;
+    for (std::int64_t y = g.rowFrom; y <= g.rowTo; ++y) {
+        const std::int64_t dY = 2 * y + 1 - 2 * g.p0y;
+        const std::int64_t dX0 = 1 - 2 * g.p0x;  // doubled offset of column 0
+        const Int128 baseU = (Int128{dX0} * g.e2y - Int128{dY} * g.e2x) * g.flip * g.aw;
+        const Int128 baseV = (Int128{g.e1x} * dY - Int128{g.e1y} * dX0) * g.flip * g.ah;
+        std::int64_t from = g.colFrom;
+        std::int64_t to = g.colTo;
+        if (!SolveRange(baseU, stepU, 0, highU, from, to)) continue;
+        if (!SolveRange(baseV, stepV, 0, highV, from, to)) continue;
+        FloorStepper u(baseU + stepU * from, static_cast<std::int64_t>(stepU), denominator);
+        FloorStepper v(baseV + stepV * from, static_cast<std::int64_t>(stepV), denominator);
+        for (std::int64_t x = from; x <= to; ++x, u.Advance(), v.Advance()) {
+            const std::int64_t srcX = sw > 0 ? sx + u.q : std::int64_t{sx} - 1 - u.q;
+            const std::int64_t srcY = sh > 0 ? sy + v.q : std::int64_t{sy} - 1 - v.q;
+            if (srcX < 0 || srcY < 0 || srcX >= sourceWidth || srcY >= sourceHeight) continue;
+            sink.Put(y, x, srcY * sourceWidth + srcX);
+        }
+    }
+}
+
+// The fast way, for blits whose numbers stay well inside 64 bits (points and sizes of a few
+// thousand pixels, and far beyond).
+//
+// Each source axis is set up once. The columns of a row whose numerator N = n + b x lies in
+// [low, high] are ceil((low - n) / b) to floor((high - n) / b) (for b > 0; mirrored for b < 0), and
+// as n grows by c from row to row these bounds are stepped exactly, without dividing. [low, high]
+// covers only the source indices that lie inside the source picture, so the inner loop reads
+// without a check.
+//
+// Along a row the index floor(N / D) is carried in fixed point with `shift` fraction bits: any
+// value V with N / D <= V < (N + 1) / D has the same floor, because N / D is a multiple of 1 / D.
+// The start of the first row and the steps along x and y are rounded up, so the carried value never
+// lies below the true one and exceeds it by less than one unit (2^-shift) per rounding: fewer than
+// 1 + rows + columns units. A shift with 2^shift >= D (1 + rows + columns) keeps that under 1 / D.
+constexpr Int128 kFastBound = Int128{1} << 61;
+constexpr int kCommonShift = 32;
+
+Int128 Magnitude(Int128 v) { return v < 0 ? -v : v; }
+
+// ceil(n x 2^shift / d) for d > 0, |n| < 2^61, shift <= 61, when the result fits in 63 bits.
+std::int64_t CeilScaled(std::int64_t n, int shift, std::int64_t d) {
+    const std::int64_t q = FloorDiv64(n, d);
+    const std::int64_t r = n - q * d;  // 0 <= r < d
+    std::int64_t fraction = 0;
+    if (r < (std::int64_t{1} << (62 - shift))) {
+        fraction = ((r << shift) + d - 1) / d;
+    } else {
+        fraction = static_cast<std::int64_t>(((Int128{r} << shift) + d - 1) / d);
+    }
+    return q * (std::int64_t{1} << shift) + fraction;
+}
+
+// One source axis of the fast way. Rows and columns are counted from the first the bounding box
+// visits; the axis' numerator there is n0 and grows by b per column and c per row.
+struct FastAxis {
+    Int128 n0, b, c, low, high;
+    bool mirrored = false;
+    std::int64_t start = 0;  // sx or sy
+
+    // Set up for the first row drawn.
+    std::int64_t fixed = 0;  // the carried index at column 0 of the current row
+    std::int64_t fixedStepX = 0;
+    std::int64_t fixedStepY = 0;
+    std::int64_t base = 0;  // the source coordinate is base + (carried value >> shift)
+
+    // Bounds the magnitude of the numerator over the box, and of its steps.
+    Int128 Reach(std::int64_t rows, std::int64_t cols) const {
+        return Magnitude(n0) + Magnitude(b) * (cols + 1) + Magnitude(c) * (rows + 1);
     }
 };
 
-template <class Sampler>
-void PlgBltFrom(Picture& target, const std::array<Point, 3>& points, const Sampler& source, int sx, int sy, int sw,
-                int sh) {
+// Draws `count` pixels of a row from the source pixels at offset base + (fv >> shift) x stride +
+// (fu >> shift), the carried values stepping after each. The writer draws the i-th pixel of the row
+// from the source pixel at an offset: Put(i, offset).
+template <class Writer>
+[[gnu::noinline]] void FastRow(Writer writer, std::int64_t count, std::int64_t fu, std::int64_t stepU, std::int64_t fv,
+                               std::int64_t stepV, std::int64_t base, std::int64_t stride, int shift) {
+    for (std::int64_t i = 0; i < count; ++i) {
+        writer.Put(i, base + (fv >> shift) * stride + (fu >> shift));
+        fu += stepU;
+        fv += stepV;
+    }
+}
+
+// The same for a shift of 32, with each carried value split into its whole part and its 32-bit
+// fraction: the fraction's carry feeds the whole part (an add and an add-with-carry), so no shift
+// is needed per pixel. Exactly the 64-bit sums of FastRow.
+template <class Writer>
+[[gnu::noinline]] void FastRow32(Writer writer, std::int64_t count, std::int64_t fu, std::int64_t stepU,
+                                 std::int64_t fv, std::int64_t stepV, std::int64_t base, std::int64_t stride) {
+    static_assert(kCommonShift == 32);
+    const auto fraction = [](std::int64_t v) { return static_cast<std::uint32_t>(v & 0xFFFFFFFF); };
+    std::int64_t ui = (fu >> 32) + base;
+    std::int64_t vi = fv >> 32;
+    std::uint32_t uf = fraction(fu);
+    std::uint32_t vf = fraction(fv);
+    const std::int64_t sui = stepU >> 32;
+    const std::int64_t svi = stepV >> 32;
+    const std::uint32_t suf = fraction(stepU);
+    const std::uint32_t svf = fraction(stepV);
+#pragma GCC unroll 2
+    for (std::int64_t i = 0; i < count; ++i) {
+        writer.Put(i, vi * stride + ui);
+        const std::uint32_t nu = uf + suf;
+        ui += sui + (nu < uf ? 1 : 0);
+        uf = nu;
+        const std::uint32_t nv = vf + svf;
+        vi += svi + (nv < vf ? 1 : 0);
+        vf = nv;
+    }
+}
+
+template <class Writer>
+void DrawFastRow(Writer writer, std::int64_t count, std::int64_t fu, std::int64_t stepU, std::int64_t fv,
+                 std::int64_t stepV, std::int64_t base, std::int64_t stride, int shift) {
+    if (shift == kCommonShift) {
+        FastRow32(writer, count, fu, stepU, fv, stepV, base, stride);
+    } else {
+        FastRow(writer, count, fu, stepU, fv, stepV, base, stride, shift);
+    }
+}
+
+// Draws the blit the fast way and returns true, or returns false without drawing when its numbers
+// do not fit. The sink gets each row's span of pixels inside the parallelogram, in order from the
+// top row: Span(y, x, count, fu, stepU, fv, stepV, base, shift), as FastRow takes them.
+template <class Sink>
+bool PlgBltFast(const BlitGeometry& g, int sourceWidth, int sourceHeight, int sx, int sy, int sw, int sh, Sink& sink) {
+    // The source indices that lie inside both the source rectangle and the source picture.
+    const auto indexRange = [](std::int64_t size, std::int64_t start, bool mirrored, std::int64_t extent,
+                               std::int64_t& lo, std::int64_t& hi) {
+        lo = 0;
+        hi = size - 1;
+        if (!mirrored) {
+            lo = std::max(lo, -start);
+            hi = std::min(hi, extent - 1 - start);
+        } else {
+            lo = std::max(lo, start - extent);
+            hi = std::min(hi, start - 1);
+        }
+        return lo <= hi;
+    };
+    std::int64_t uLo = 0, uHi = 0, vLo = 0, vHi = 0;
+    if (!indexRange(g.aw, sx, sw < 0, sourceWidth, uLo, uHi)) return true;
+    if (!indexRange(g.ah, sy, sh < 0, sourceHeight, vLo, vHi)) return true;
+
+    const std::int64_t rows = g.rowTo - g.rowFrom;
+    const std::int64_t cols = g.colTo - g.colFrom;
+    const Int128 d = g.denominator;
+    const Int128 dX0 = Int128{2} * g.colFrom + 1 - 2 * g.p0x;
+    const Int128 dY0 = Int128{2} * g.rowFrom + 1 - 2 * g.p0y;
+    FastAxis u{(dX0 * g.e2y - dY0 * g.e2x) * g.flip * g.aw,
+               Int128{2} * g.flip * g.e2y * g.aw,
+               Int128{-2} * g.flip * g.e2x * g.aw,
+               uLo * d,
+               uHi * d + d - 1,
+               sw < 0,
+               sx};
+    FastAxis v{(Int128{g.e1x} * dY0 - Int128{g.e1y} * dX0) * g.flip * g.ah,
+               Int128{-2} * g.flip * g.e1y * g.ah,
+               Int128{2} * g.flip * g.e1x * g.ah,
+               vLo * d,
+               vHi * d + d - 1,
+               sh < 0,
+               sy};
+
+    const Int128 reach = std::max(u.Reach(rows, cols), v.Reach(rows, cols));
+    if (reach + Magnitude(u.low) + Magnitude(u.high) >= kFastBound ||
+        reach + Magnitude(v.low) + Magnitude(v.high) >= kFastBound) {
+        return false;
+    }
+    const Int128 units = d * (1 + rows + cols);
+    int shift = 0;
+    while ((Int128{1} << shift) < units) ++shift;
+    // More fraction bits only make the carried value more exact; 32 of them suffice for most blits.
+    shift = std::max(shift, kCommonShift);
+    // Carried values stay below (reach / D + 2) x 2^shift < 2^62.
+    if (shift > 61 || ((reach + 2 * d) << shift) >= (d << 62)) return false;
+
+    // An axis whose numerator does not change along a row admits whole rows only.
+    std::int64_t rowFirst = 0;
+    std::int64_t rowLast = rows;
+    for (const FastAxis* axis : {&u, &v}) {
+        if (axis->b == 0 && !SolveRange(axis->n0, axis->c, axis->low, axis->high, rowFirst, rowLast)) return true;
+    }
+
+    const std::int64_t denominator = g.denominator;
+    const std::int64_t one = std::int64_t{1} << shift;
+    // The first and last column of each axis; for b == 0 they stay at 0 and cols (the row range above
+    // decided).
+    std::array<FloorStepper, 4> bounds = {FloorStepper::Of64(0, 0, 1), FloorStepper::Of64(cols, 0, 1),
+                                          FloorStepper::Of64(0, 0, 1), FloorStepper::Of64(cols, 0, 1)};
+    std::size_t k = 0;
+    for (FastAxis* axis : {&u, &v}) {
+        const auto n = static_cast<std::int64_t>(axis->n0 + axis->c * rowFirst);
+        const auto b = static_cast<std::int64_t>(axis->b);
+        const auto c = static_cast<std::int64_t>(axis->c);
+        const auto low = static_cast<std::int64_t>(axis->low);
+        const auto high = static_cast<std::int64_t>(axis->high);
+        // The first column is -floor((n - low) / b) for b > 0 and -floor((high - n) / -b) for b < 0;
+        // the last floor((high - n) / b) and floor((n - low) / -b).
+        if (b > 0) {
+            bounds[k] = FloorStepper::Of64(n - low, c, b);
+            bounds[k + 1] = FloorStepper::Of64(high - n, -c, b);
+        } else if (b < 0) {
+            bounds[k] = FloorStepper::Of64(high - n, -c, -b);
+            bounds[k + 1] = FloorStepper::Of64(n - low, c, -b);
+        }
+        k += 2;
+        axis->fixed = CeilScaled(n, shift, denominator);
+        axis->fixedStepX = CeilScaled(b, shift, denominator);
+        axis->fixedStepY = CeilScaled(c, shift, denominator);
+        axis->base = axis->start;
+        if (axis->mirrored) {
+            // -floor(V / 2^shift) = floor((2^shift - 1 - V) / 2^shift): the index read backwards.
+            axis->fixed = one - 1 - axis->fixed;
+            axis->fixedStepX = -axis->fixedStepX;
+            axis->fixedStepY = -axis->fixedStepY;
+            axis->base = axis->start - 1;
+        }
+    }
+    const std::int64_t base = v.base * sourceWidth + u.base;
+    for (std::int64_t y = rowFirst;; ++y) {
+        const std::int64_t from = std::max({std::int64_t{0}, -bounds[0].q, -bounds[2].q});
+        const std::int64_t to = std::min({cols, bounds[1].q, bounds[3].q});
+        if (from <= to) {
+            sink.Span(g.rowFrom + y, g.colFrom + from, to - from + 1, u.fixed + from * u.fixedStepX, u.fixedStepX,
+                      v.fixed + from * v.fixedStepX, v.fixedStepX, base, shift);
+        }
+        if (y == rowLast) break;
+        for (FloorStepper& bound : bounds) bound.Advance();
+        u.fixed += u.fixedStepY;
+        v.fixed += v.fixedStepY;
+    }
+    return true;
+}
+
+// Works out the geometry of a blit into a target of width x height; false when it draws nothing.
+// Raises the overflow error for points beyond the drawable range.
+bool MakeGeometry(BlitGeometry& g, const std::array<Point, 3>& points, int width, int height, int sw, int sh) {
     constexpr std::int64_t kLimit = std::int64_t{1} << 26;
     for (const Point& p : points) {
         if (std::abs(std::int64_t{p.x}) > kLimit || std::abs(std::int64_t{p.y}) > kLimit) {
             throw OverflowError("a part's parallelogram lies beyond the drawable range");
         }
     }
-    if (sw == 0 || sh == 0 || target.empty() || source.width() <= 0 || source.height() <= 0) return;
-    const std::int64_t p0x = points[0].x, p0y = points[0].y;
-    const std::int64_t e1x = std::int64_t{points[1].x} - p0x, e1y = std::int64_t{points[1].y} - p0y;
-    const std::int64_t e2x = std::int64_t{points[2].x} - p0x, e2y = std::int64_t{points[2].y} - p0y;
-    std::int64_t det = e1x * e2y - e1y * e2x;
-    if (det == 0) return;
-    const std::int64_t flip = det < 0 ? -1 : 1;
-    det *= flip;
-    const std::int64_t aw = std::abs(std::int64_t{sw});
-    const std::int64_t ah = std::abs(std::int64_t{sh});
-    const std::int64_t denominator = 2 * det;
-
-    // With doubled offsets from P0 to a pixel centre (dX, dY) = (2X + 1 - 2 P0x, 2Y + 1 - 2 P0y), the
-    // source column index is floor(u x sw) = floor(Nu / D) with Nu = (dX e2y - dY e2x) sw and
-    // D = 2 det, and the row index likewise with Nv = (e1x dY - e1y dX) sh. A pixel is inside when both
-    // indices are inside the source rectangle. Both numerators grow linearly along a row.
-    const Int128 stepU = Int128{2} * flip * e2y * aw;
-    const Int128 stepV = Int128{-2} * flip * e1y * ah;
-    const Int128 highU = Int128{aw} * denominator - 1;
-    const Int128 highV = Int128{ah} * denominator - 1;
+    if (sw == 0 || sh == 0 || width <= 0 || height <= 0) return false;
+    g.p0x = points[0].x;
+    g.p0y = points[0].y;
+    g.e1x = std::int64_t{points[1].x} - g.p0x;
+    g.e1y = std::int64_t{points[1].y} - g.p0y;
+    g.e2x = std::int64_t{points[2].x} - g.p0x;
+    g.e2y = std::int64_t{points[2].y} - g.p0y;
+    std::int64_t det = g.e1x * g.e2y - g.e1y * g.e2x;
+    if (det == 0) return false;
+    g.flip = det < 0 ? -1 : 1;
+    det *= g.flip;
+    g.aw = std::abs(std::int64_t{sw});
+    g.ah = std::abs(std::int64_t{sh});
+    g.denominator = 2 * det;
 
     // Only rows and columns that the parallelogram's bounding box touches need visiting.
-    const std::int64_t fourthX = std::int64_t{points[1].x} + e2x;
-    const std::int64_t fourthY = std::int64_t{points[1].y} + e2y;
-    const std::int64_t minX = std::min({p0x, std::int64_t{points[1].x}, std::int64_t{points[2].x}, fourthX});
-    const std::int64_t maxX = std::max({p0x, std::int64_t{points[1].x}, std::int64_t{points[2].x}, fourthX});
-    const std::int64_t minY = std::min({p0y, std::int64_t{points[1].y}, std::int64_t{points[2].y}, fourthY});
-    const std::int64_t maxY = std::max({p0y, std::int64_t{points[1].y}, std::int64_t{points[2].y}, fourthY});
-    const std::int64_t rowFrom = std::max<std::int64_t>(minY, 0);
-    const std::int64_t rowTo = std::min<std::int64_t>(maxY, target.height() - 1);
-    const std::int64_t colFrom = std::max<std::int64_t>(minX, 0);
-    const std::int64_t colTo = std::min<std::int64_t>(maxX, target.width() - 1);
+    const std::int64_t fourthX = std::int64_t{points[1].x} + g.e2x;
+    const std::int64_t fourthY = std::int64_t{points[1].y} + g.e2y;
+    const std::int64_t minX = std::min({g.p0x, std::int64_t{points[1].x}, std::int64_t{points[2].x}, fourthX});
+    const std::int64_t maxX = std::max({g.p0x, std::int64_t{points[1].x}, std::int64_t{points[2].x}, fourthX});
+    const std::int64_t minY = std::min({g.p0y, std::int64_t{points[1].y}, std::int64_t{points[2].y}, fourthY});
+    const std::int64_t maxY = std::max({g.p0y, std::int64_t{points[1].y}, std::int64_t{points[2].y}, fourthY});
+    g.rowFrom = std::max<std::int64_t>(minY, 0);
+    g.rowTo = std::min<std::int64_t>(maxY, height - 1);
+    g.colFrom = std::max<std::int64_t>(minX, 0);
+    g.colTo = std::min<std::int64_t>(maxX, width - 1);
+    return g.rowFrom <= g.rowTo && g.colFrom <= g.colTo;
+}
 
-    for (std::int64_t y = rowFrom; y <= rowTo; ++y) {
-        const std::int64_t dY = 2 * y + 1 - 2 * p0y;
-        const std::int64_t dX0 = 1 - 2 * p0x;  // doubled offset of column 0
-        const Int128 baseU = (Int128{dX0} * e2y - Int128{dY} * e2x) * flip * aw;
-        const Int128 baseV = (Int128{e1x} * dY - Int128{e1y} * dX0) * flip * ah;
-        std::int64_t from = colFrom;
-        std::int64_t to = colTo;
-        if (!SolveRange(baseU, stepU, 0, highU, from, to)) continue;
-        if (!SolveRange(baseV, stepV, 0, highV, from, to)) continue;
-        FloorStepper u(baseU + stepU * from, static_cast<std::int64_t>(stepU), denominator);
-        FloorStepper v(baseV + stepV * from, static_cast<std::int64_t>(stepV), denominator);
-        Color* row = target.Row(static_cast<int>(y));
-        for (std::int64_t x = from; x <= to; ++x, u.Advance(), v.Advance()) {
-            const std::int64_t srcX = sw > 0 ? sx + u.q : std::int64_t{sx} - 1 - u.q;
-            const std::int64_t srcY = sh > 0 ? sy + v.q : std::int64_t{sy} - 1 - v.q;
-            if (srcX < 0 || srcY < 0 || srcX >= source.width() || srcY >= source.height()) continue;
-            row[x] = source.At(srcX, srcY);
-        }
+// Draws each span into one picture.
+template <class Sampler>
+struct PictureSink {
+    Picture& target;
+    Sampler source;
+
+    struct Writer {
+        Color* out;
+        Sampler source;
+        void Put(std::int64_t i, std::int64_t offset) const { out[i] = source.At(offset); }
+    };
+    void Span(std::int64_t y, std::int64_t x, std::int64_t count, std::int64_t fu, std::int64_t stepU, std::int64_t fv,
+              std::int64_t stepV, std::int64_t base, int shift) {
+        PictureAccess::MarkRow(target, y, x, x + count);
+        DrawFastRow(Writer{PictureAccess::Row(target, y) + x, source}, count, fu, stepU, fv, stepV, base,
+                    source.width(), shift);
+    }
+    void Put(std::int64_t y, std::int64_t x, std::int64_t offset) {
+        PictureAccess::MarkRow(target, y, x, x + 1);
+        PictureAccess::Row(target, y)[x] = source.At(offset);
+    }
+};
+
+template <class Sampler>
+void PlgBltFrom(Picture& target, const std::array<Point, 3>& points, const Sampler& source, int sx, int sy, int sw,
+                int sh) {
+    BlitGeometry g{};
+    if (!MakeGeometry(g, points, target.width(), target.height(), sw, sh)) return;
+    if (source.width() <= 0 || source.height() <= 0) return;
+    PictureSink<Sampler> sink{target, source};
+    if (!PlgBltFast(g, source.width(), source.height(), sx, sy, sw, sh, sink)) {
+        PlgBltExact(g, source.width(), source.height(), sx, sy, sw, sh, sink);
     }
 }
+
+// Copies each span's indices into a sprite and records it.
+struct SpriteSink {
+    Sprite& sprite;
+    const std::uint8_t* indices;
+    std::int64_t stride;
+
+    struct Writer {
+        std::uint8_t* out;
+        const std::uint8_t* indices;
+        void Put(std::int64_t i, std::int64_t offset) const { out[i] = indices[offset]; }
+    };
+    std::uint8_t* At(std::int64_t y, std::int64_t x) const {
+        return sprite.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(sprite.width) +
+               static_cast<std::size_t>(x);
+    }
+    void Span(std::int64_t y, std::int64_t x, std::int64_t count, std::int64_t fu, std::int64_t stepU, std::int64_t fv,
+              std::int64_t stepV, std::int64_t base, int shift) {
+        sprite.spans[static_cast<std::size_t>(y)] = {static_cast<std::int32_t>(x),
+                                                     static_cast<std::int32_t>(x + count)};
+        DrawFastRow(Writer{At(y, x), indices}, count, fu, stepU, fv, stepV, base, stride, shift);
+    }
+    // The exact way's pixels of a row are contiguous: the source indices change monotonically along
+    // a row, and a pixel is drawn while both lie within an interval.
+    void Put(std::int64_t y, std::int64_t x, std::int64_t offset) {
+        Sprite::Span& span = sprite.spans[static_cast<std::size_t>(y)];
+        const auto x32 = static_cast<std::int32_t>(x);
+        span = span.from < span.to ? Sprite::Span{std::min(span.from, x32), std::max(span.to, x32 + 1)}
+                                   : Sprite::Span{x32, x32 + 1};
+        *At(y, x) = indices[offset];
+    }
+};
 
 }  // namespace
 
@@ -297,11 +706,86 @@ void PlgBlt(Picture& target, const std::array<Point, 3>& points, const IndexedSo
     PlgBltFrom(target, points, IndexedSampler{source}, sx, sy, sw, sh);
 }
 
+namespace {
+
+// The palette index of a sprite's pixel, or -1 outside its span.
+int SpriteIndex(const Sprite& sprite, int x, int y) {
+    const Sprite::Span& s = sprite.spans[static_cast<std::size_t>(y)];
+    if (x < s.from || x >= s.to) return -1;
+    return sprite
+        .indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(sprite.width) + static_cast<std::size_t>(x)];
+}
+
+}  // namespace
+
+Color Sprite::MaskAt(int x, int y) const {
+    const int index = SpriteIndex(*this, x, y);
+    return index < 0 ? 0x00FFFFFFu : (*maskColours)[static_cast<std::size_t>(index)];
+}
+
+Color Sprite::TextureAt(int x, int y) const {
+    const int index = SpriteIndex(*this, x, y);
+    return index < 0 ? 0x000000u : (*textureColours)[static_cast<std::size_t>(index)];
+}
+
+void PlgBltSprite(Sprite& sprite, int width, int height, const std::array<Point, 3>& points,
+                  const IndexedSource& source, const std::array<Color, 256>& maskColours,
+                  const std::array<Color, 256>& textureColours, int sx, int sy, int sw, int sh) {
+    BlitGeometry g{};
+    const bool draws = MakeGeometry(g, points, width, height, sw, sh) && source.width > 0 && source.height > 0;
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (!PictureSizeAllowed(width, height)) throw OverflowError("a sprite is larger than the raster layer allows");
+    sprite.width = width;
+    sprite.height = height;
+    sprite.maskColours = &maskColours;
+    sprite.textureColours = &textureColours;
+    sprite.spans.assign(static_cast<std::size_t>(height), Sprite::Span{});
+    // Only the spans' pixels are written and read, so the indices need no clearing.
+    sprite.indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (!draws) return;
+    SpriteSink sink{sprite, source.indices, source.width};
+    if (!PlgBltFast(g, source.width, source.height, sx, sy, sw, sh, sink)) {
+        PlgBltExact(g, source.width, source.height, sx, sy, sw, sh, sink);
+    }
+}
+
+void DrawSprite(Picture& target, int x, int y, const Sprite& sprite, bool withTexture) {
+    if (sprite.width <= 0 || sprite.height <= 0) return;
+    // The block of the sprite that lands on the target.
+    const std::int64_t left = std::max<std::int64_t>(0, -std::int64_t{x});
+    const std::int64_t top = std::max<std::int64_t>(0, -std::int64_t{y});
+    const std::int64_t right = std::min<std::int64_t>(sprite.width, std::int64_t{target.width()} - x);
+    const std::int64_t bottom = std::min<std::int64_t>(sprite.height, std::int64_t{target.height()} - y);
+    if (left >= right || top >= bottom) return;
+    const Color* maskColours = sprite.maskColours->data();
+    const Color* textureColours = sprite.textureColours->data();
+    for (std::int64_t r = top; r < bottom; ++r) {
+        const Sprite::Span& span = sprite.spans[static_cast<std::size_t>(r)];
+        const std::int64_t from = std::max<std::int64_t>(span.from, left);
+        const std::int64_t to = std::min<std::int64_t>(span.to, right);
+        if (from >= to) continue;
+        PictureAccess::MarkRow(target, y + r, x + from, x + to);
+        Color* out = PictureAccess::Row(target, y + r) + (x + from);
+        const std::uint8_t* in = sprite.indices.data() +
+                                 static_cast<std::size_t>(r) * static_cast<std::size_t>(sprite.width) +
+                                 static_cast<std::size_t>(from);
+        const std::int64_t count = to - from;
+        if (withTexture) {
+#pragma GCC unroll 2
+            for (std::int64_t i = 0; i < count; ++i) out[i] = (out[i] & maskColours[in[i]]) ^ textureColours[in[i]];
+        } else {
+            for (std::int64_t i = 0; i < count; ++i) out[i] &= maskColours[in[i]];
+        }
+    }
+}
+
 void AlphaBlend(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, int sw,
                 int sh, int alpha) {
     if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
     alpha = std::clamp(alpha, 0, 255);
     const Span s = ClipBox(target, x, y, std::int64_t{x} + w, std::int64_t{y} + h);
+    PictureAccess::Mark(target, s);
     const std::uint32_t a = static_cast<std::uint32_t>(alpha);
     const auto mix = [a](Color src, Color dst, int shift) {
         const std::uint32_t cs = (src >> shift) & 0xFFu;
@@ -314,7 +798,7 @@ void AlphaBlend(Picture& target, int x, int y, int w, int h, const Picture& sour
         const std::int64_t srcY = sy + (2 * j + 1) * sh / (2 * std::int64_t{h});
         if (srcY < 0 || srcY >= source.height()) continue;
         const Color* in = source.Row(static_cast<int>(srcY));
-        Color* out = target.Row(static_cast<int>(ty));
+        Color* out = PictureAccess::Row(target, ty);
         for (std::int64_t tx = s.x0; tx < s.x1; ++tx) {
             const std::int64_t i = tx - x;
             const std::int64_t srcX = sx + (2 * i + 1) * sw / (2 * std::int64_t{w});
@@ -331,7 +815,18 @@ bool DrawText(Picture& picture, int x, int y, std::string_view text) {
     picture.currentY = y;
     if (!picture.font) return false;
     const std::shared_ptr<const Font> font = picture.font;
-    if (!text.empty()) font->DrawText(picture, x, y, text, picture.textColor);
+    if (!text.empty()) {
+        // The font writes through Row(), which forgets where the picture was drawn; its ink box lets
+        // the picture remember.
+        const bool known = PictureAccess::Known(picture);
+        font->DrawText(picture, x, y, text, picture.textColor);
+        const std::optional<TextBox> ink = font->InkBox(text);
+        if (known && ink) {
+            PictureAccess::SetKnown(picture, true);
+            PictureAccess::Mark(picture,
+                                ClipBox(picture, x + ink->left, y + ink->top, x + ink->right, y + ink->bottom));
+        }
+    }
     const TextSize size = font->Measure(text.empty() ? std::string_view("A") : text);
     picture.currentY = y + size.height;
     return true;

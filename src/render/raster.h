@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace tev::render {
 
@@ -66,6 +67,41 @@ struct IndexedSource {
 // PlgBlt from an indexed source: draws exactly what PlgBlt draws from the picture of its colours.
 void PlgBlt(Picture& target, const std::array<Point, 3>& points, const IndexedSource& source, int sx, int sy,
             int sw, int sh);
+
+// A part drawn once and then drawn onto pictures many times through a mask and a texture: the
+// palette indices of each row's span [from, to) that the blit drew, and the two colour tables the
+// layers see them through. Around the spans the part is transparent: its mask is white there and its
+// texture black. At one byte a pixel, and nothing outside the part, many sprites stay in the CPU's
+// caches at once.
+struct Sprite {
+    struct Span {
+        std::int32_t from = 0;
+        std::int32_t to = 0;  // excluded; no pixel when to <= from
+    };
+    int width = 0;
+    int height = 0;
+    const std::array<Color, 256>* maskColours = nullptr;
+    const std::array<Color, 256>* textureColours = nullptr;
+    std::vector<Span> spans;            // one per row
+    std::vector<std::uint8_t> indices;  // width x height, row by row; meaningful within the spans only
+
+    // The layers' pixels, white and black outside the spans. (x, y) must lie inside.
+    Color MaskAt(int x, int y) const;
+    Color TextureAt(int x, int y) const;
+};
+
+// Draws the parallelogram from an indexed image (its own colour table unused) into a width x height
+// sprite that sees it through the mask and texture colour tables, which must outlive the sprite:
+// each layer holds exactly what a picture filled with white (mask) or black (texture) holds after
+// PlgBlt from the image through its table.
+void PlgBltSprite(Sprite& sprite, int width, int height, const std::array<Point, 3>& points,
+                  const IndexedSource& source, const std::array<Color, 256>& maskColours,
+                  const std::array<Color, 256>& textureColours, int sx, int sy, int sw, int sh);
+
+// Draws the sprite with its top-left corner at (x, y) as BitBlt of its mask layer with SrcAnd and
+// then, when `withTexture`, of its texture layer with SrcInvert would, as pictures. Only the spans
+// are visited: around them the white mask and black texture leave a 0x00BBGGRR colour as it is.
+void DrawSprite(Picture& target, int x, int y, const Sprite& sprite, bool withTexture);
 
 // Blends the source rectangle, stretched to the destination rectangle by nearest-pixel sampling,
 // over the destination with a constant alpha (0 keeps the destination, 255 copies the source):

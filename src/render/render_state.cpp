@@ -18,8 +18,7 @@ void SetupPictures(RenderState& state, const model::ViewState& view) {
 void DropCaches(RenderState& state) {
     for (PartCache& cache : state.caches) {
         cache.valid = false;
-        cache.mask = Picture();
-        cache.texture = Picture();
+        cache.sprite = Sprite();
     }
 }
 

@@ -33,8 +33,9 @@ struct PartCache {
     PartCacheKey key;
     std::int32_t left = 0;
     std::int32_t top = 0;
-    Picture mask;     // P0M: white where the part is transparent, black where it is opaque
-    Picture texture;  // P0T: the part's colours, black where it is transparent
+    // Its mask layer (P0M) is white where the part is transparent, black where it is opaque; its
+    // texture layer (P0T) holds the part's colours, black where it is transparent.
+    Sprite sprite;
 };
 
 // The pictures and values the compositor and the output step work on; the engine owns one.
@@ -51,7 +52,6 @@ struct RenderState {
 
     // The part image as the compositor's blits read it.
     IndexedSource Texture() const { return {partImage.width, partImage.height, partImage.indices.data(), &ResColours}; }
-    IndexedSource Mask() const { return {partImage.width, partImage.height, partImage.indices.data(), &MaskColours}; }
 
     Picture P0;         // the preview frame
     Picture P2Pic;      // the green output canvas

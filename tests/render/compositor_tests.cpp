@@ -79,9 +79,9 @@ TEST_F(CompositorTest, CachesAreOnlyAsLargeAsThePartsBox) {
     AddPart(0, 0, 2, 3, 0, 0, 0, 0);
     SetPreview(1280, 720);
     ComposeFrame(state, model, view, {});
-    EXPECT_EQ(state.caches[1].mask.width(), 2);
-    EXPECT_EQ(state.caches[1].mask.height(), 3);
-    EXPECT_EQ(state.caches[1].texture.pixels().size(), 6u);
+    EXPECT_EQ(state.caches[1].sprite.width, 2);
+    EXPECT_EQ(state.caches[1].sprite.height, 3);
+    EXPECT_EQ(state.caches[1].sprite.indices.size(), 6u);
 }
 
 TEST_F(CompositorTest, OutputCanvasGetsTheSamePartsOnGreenAndShowMaskSilhouettes) {

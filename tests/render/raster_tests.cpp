@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace tev::render {
 namespace {
 
@@ -203,6 +206,73 @@ public:
     }
     TextSize Measure(std::string_view text) const override { return {static_cast<int>(text.size()), 3}; }
 };
+
+// Writes each character below the line through Row(), as a real face draws; tells its ink box or not.
+class DirectFont : public Font {
+public:
+    explicit DirectFont(bool tellsInk) : tellsInk_(tellsInk) {}
+    void DrawText(Picture& target, int x, int y, std::string_view text, Color color) const override {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (target.Contains(x + static_cast<int>(i), y + 2)) target.Row(y + 2)[x + static_cast<int>(i)] = color;
+        }
+    }
+    TextSize Measure(std::string_view text) const override { return {static_cast<int>(text.size()), 2}; }
+    std::optional<TextBox> InkBox(std::string_view text) const override {
+        if (!tellsInk_) return std::nullopt;
+        return TextBox{0, 2, static_cast<std::int64_t>(text.size()), 3};
+    }
+
+private:
+    bool tellsInk_;
+};
+
+// A picture remembers where it was drawn so that a fill with its blank colour covers only that. Every
+// drawing operation, and text from a font that tells its ink or not, must be covered: after any of
+// them, a band filled with the blank colour at any place and then a whole fill leave no other pixel.
+TEST(DrawnAreaTest, FillsWithTheBlankColourClearEverythingDrawn) {
+    const Picture source = FromGrid(kSource);
+    std::array<Color, 256> colours{};
+    colours[1] = 0x0000FFu;
+    const std::vector<std::uint8_t> indices(6, 1);
+    Sprite sprite;
+    PlgBltSprite(sprite, 6, 5, {Point{1, 0}, Point{5, 1}, Point{0, 4}}, IndexedSource{2, 3, indices.data(), nullptr},
+                 colours, colours, 0, 0, 2, 3);
+    const std::vector<std::pair<const char*, std::function<void(Picture&)>>> drawings = {
+        {"SetPixel", [](Picture& p) { SetPixel(p, 7, 3, 0xFFFFFFu); }},
+        {"FillBox", [](Picture& p) { FillBox(p, 2, 1, 9, 4, 0x00FF00u); }},
+        {"DrawLine", [](Picture& p) { DrawLine(p, -5, 9, 14, 0, 0xFFFFFFu); }},
+        {"DrawRectangle", [](Picture& p) { DrawRectangle(p, 1, 1, 10, 5, 0xFFFFFFu); }},
+        {"BitBlt", [&](Picture& p) { BitBlt(p, 8, 2, 2, 3, source, 0, 0, RasterOp::SrcCopy); }},
+        {"BitBlt onto itself", [](Picture& p) {
+             SetPixel(p, 0, 0, 0xFFFFFFu);
+             BitBlt(p, 1, 1, 4, 4, p, 0, 0, RasterOp::SrcCopy);
+         }},
+        {"PlgBlt", [&](Picture& p) { PlgBlt(p, {Point{3, 0}, Point{9, 2}, Point{1, 6}}, source, 0, 0, 2, 3); }},
+        {"DrawSprite", [&](Picture& p) { DrawSprite(p, 4, 2, sprite, true); }},
+        {"AlphaBlend", [&](Picture& p) { AlphaBlend(p, 5, 0, 4, 7, source, 0, 0, 2, 3, 100); }},
+        {"text telling its ink", [](Picture& p) {
+             p.font = std::make_shared<DirectFont>(true);
+             DrawText(p, 3, 1, "abc");
+         }},
+        {"text not telling it", [](Picture& p) {
+             p.font = std::make_shared<DirectFont>(false);
+             DrawText(p, 3, 1, "abc");
+         }},
+        {"a write through Row()", [](Picture& p) { p.Row(6)[11] = 0xFFFFFFu; }},
+    };
+    constexpr Color kBlank = 0x808080u;
+    for (const auto& [name, draw] : drawings) {
+        for (int band = -3; band < 12; ++band) {
+            SCOPED_TRACE(std::string(name) + ", band at " + std::to_string(band));
+            Picture p(12, 8, 0x123456u);
+            FillBox(p, 0, 0, 12, 8, kBlank);  // a whole fill sets the blank colour
+            draw(p);
+            FillBox(p, band, 1, band + 3, 7, kBlank);  // cuts into what is left to clear
+            FillBox(p, 0, 0, 12, 8, kBlank);
+            ASSERT_EQ(ToGrid(p), Grid(8, "oooooooooooo"));
+        }
+    }
+}
 
 TEST(TextTest, DrawsThroughTheFontOrReportsThatThereIsNone) {
     Picture p(4, 5);

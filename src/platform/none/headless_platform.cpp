@@ -33,6 +33,11 @@ render::TextSize FixedFont::Measure(std::string_view text) const {
     return {static_cast<int>(utf8::CountCharacters(text)) * advance_, height_};
 }
 
+std::optional<render::TextBox> FixedFont::InkBox(std::string_view text) const {
+    // Every cell lies within its character's advance and the line height.
+    return render::TextBox{0, 0, static_cast<std::int64_t>(utf8::CountCharacters(text)) * advance_, height_};
+}
+
 namespace {
 
 std::filesystem::path Normal(const std::filesystem::path& file) {

@@ -19,6 +19,7 @@ public:
     void DrawText(render::Picture& target, int x, int y, std::string_view text,
                   render::Color color) const override;
     render::TextSize Measure(std::string_view text) const override;
+    std::optional<render::TextBox> InkBox(std::string_view text) const override;
 
 private:
     int advance_;

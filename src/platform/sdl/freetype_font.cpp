@@ -154,6 +154,29 @@ public:
         }
     }
 
+    std::optional<render::TextBox> InkBox(std::string_view text) const override {
+        // The bitmaps of the glyphs as DrawText places them.
+        render::TextBox box;
+        if (!primary_->ok()) return box;
+        bool any = false;
+        long long pen = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const char32_t cp = utf8::NextCodePoint(text, i);
+            const Glyph& g = FaceFor(cp).Render(cp);
+            if (g.width > 0 && g.rows > 0) {
+                const render::TextBox glyph{pen + g.left, std::int64_t{primary_->ascender()} - g.top,
+                                            pen + g.left + g.width,
+                                            std::int64_t{primary_->ascender()} - g.top + g.rows};
+                box = any ? render::TextBox{std::min(box.left, glyph.left), std::min(box.top, glyph.top),
+                                            std::max(box.right, glyph.right), std::max(box.bottom, glyph.bottom)}
+                          : glyph;
+                any = true;
+            }
+            pen += g.advance;
+        }
+        return box;
+    }
+
     render::TextSize Measure(std::string_view text) const override {
         if (!primary_->ok()) return {0, 0};
         long long width = 0;

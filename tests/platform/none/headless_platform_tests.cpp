@@ -113,6 +113,15 @@ TEST(FixedFont, MeasuresCharactersNotBytesAndDrawsBlocks) {
     EXPECT_EQ(render::GetPixel(p, 5, 1), 0u);   // the space
     EXPECT_EQ(render::GetPixel(p, 9, 11), 0xFFu);
     EXPECT_EQ(render::GetPixel(p, 9, 12), 0u);
+    // Every cell lies within the ink box.
+    const auto ink = font.InkBox("a b");
+    ASSERT_TRUE(ink.has_value());
+    for (int y = 0; y < p.height(); ++y) {
+        for (int x = 0; x < p.width(); ++x) {
+            if (render::GetPixel(p, x, y) == 0u) continue;
+            EXPECT_TRUE(x >= -3 + ink->left && x < -3 + ink->right && y >= ink->top && y < ink->bottom) << x << "," << y;
+        }
+    }
 }
 
 TEST(HeadlessPlatform, NoSoundIsNeverAnError) {

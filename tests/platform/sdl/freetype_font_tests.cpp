@@ -99,5 +99,34 @@ TEST(FreeTypeFont, ClipsAtThePictureEdges) {
     }
 }
 
+// The ink box holds every pixel the text changes, for glyphs that reach left of the pen or below the
+// line, accents above it, and Japanese text from the fallback face. A picture cleared through its
+// record of what was drawn relies on it.
+TEST(FreeTypeFont, TheInkBoxHoldsEveryPixelDrawn) {
+    auto font = FontLibrary::Create()->Open("MS UI Gothic", 9.75, 128);
+    constexpr render::Color kWhite = 0xFFFFFFu;
+    for (const std::string_view text : {std::string_view("jWgy_"), std::string_view("\xc3\x85\xc3\xa9|"),
+                                        std::string_view("scan... (3/12) \xe6\x97\xa5\xe6\x9c\xac"),
+                                        std::string_view("\xff\xfe")}) {
+        SCOPED_TRACE(text);
+        const auto box = font->InkBox(text);
+        ASSERT_TRUE(box.has_value());
+        render::Picture p(300, 80, kWhite);
+        constexpr int kX = 40;
+        constexpr int kY = 30;
+        font->DrawText(p, kX, kY, text, 0u);
+        int ink = 0;
+        for (int y = 0; y < p.height(); ++y) {
+            for (int x = 0; x < p.width(); ++x) {
+                if (render::GetPixel(p, x, y) == kWhite) continue;
+                ++ink;
+                EXPECT_TRUE(x >= kX + box->left && x < kX + box->right && y >= kY + box->top && y < kY + box->bottom)
+                    << x << "," << y;
+            }
+        }
+        EXPECT_GT(ink, 0);
+    }
+}
+
 }  // namespace
 }  // namespace tev::platform
