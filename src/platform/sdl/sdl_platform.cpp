@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace tev::platform {
 
@@ -125,20 +128,58 @@ public:
     void Present(const render::Picture& picture) override {
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (target == nullptr || picture.empty()) return;
-        // The picture's pixels are 0x00BBGGRR words, which is SDL's XBGR8888 layout.
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<render::Color*>(picture.pixels().data()), picture.width(), picture.height(), 32,
-            picture.width() * 4, SDL_PIXELFORMAT_XBGR8888);
+        SDL_Surface* source = Wrap(picture);
         if (source == nullptr) return;
         SDL_BlitSurface(source, nullptr, target, nullptr);
         SDL_FreeSurface(source);
         SDL_UpdateWindowSurface(window_);
+        shown_ = target;
+        shownWidth_ = target->w;
+        shownHeight_ = target->h;
+    }
+    void PresentRects(const render::Picture& picture, std::span<const Rect> rects) override {
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (target == nullptr || picture.empty()) return;
+        // A window surface made anew (after a change of size) holds nothing yet: it gets everything.
+        if (target != shown_ || target->w != shownWidth_ || target->h != shownHeight_) {
+            Present(picture);
+            return;
+        }
+        SDL_Surface* source = Wrap(picture);
+        if (source == nullptr) return;
+        std::vector<SDL_Rect> changed;
+        changed.reserve(rects.size());
+        for (const Rect& r : rects) {
+            const int x0 = std::max(r.x, 0);
+            const int y0 = std::max(r.y, 0);
+            const long long x1 = std::min<long long>({static_cast<long long>(r.x) + r.width, picture.width(), target->w});
+            const long long y1 = std::min<long long>({static_cast<long long>(r.y) + r.height, picture.height(), target->h});
+            if (x1 <= x0 || y1 <= y0) continue;
+            const SDL_Rect box{x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+            SDL_Rect at = box;  // the blit writes the clipped rectangle back
+            SDL_Rect from = box;
+            SDL_BlitSurface(source, &from, target, &at);
+            changed.push_back(box);
+        }
+        SDL_FreeSurface(source);
+        if (!changed.empty()) SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
     }
 
 private:
+    // The picture's pixels are 0x00BBGGRR words, which is SDL's XBGR8888 layout.
+    static SDL_Surface* Wrap(const render::Picture& picture) {
+        return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<render::Color*>(picture.pixels().data()),
+                                                  picture.width(), picture.height(), 32, picture.width() * 4,
+                                                  SDL_PIXELFORMAT_XBGR8888);
+    }
+
     std::map<std::uint32_t, SdlWindow*>& registry_;
     SDL_Window* window_ = nullptr;
     std::uint32_t id_ = 0;
+    // The window surface the last whole picture went to, and its size.
+    SDL_Surface* shown_ = nullptr;
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
     bool visible_ = false;
     bool enabled_ = true;
 };
@@ -169,19 +210,29 @@ public:
     }
 
     void PumpEvents(EventSink& sink) override {
-        SDL_Event e;
-        while (SDL_PollEvent(&e) != 0) {
-            if (e.type == SDL_QUIT) {
-                quitRequested_ = true;
-                continue;
-            }
-            Event out;
-            if (!Translate(e, out)) continue;
-            auto it = windows_.find(out.windowId);
-            if (it == windows_.end()) continue;
-            if (IsInput(out.type) && !it->second->Enabled()) continue;
-            sink.OnEvent(out);
+        if (held_) {
+            const SDL_Event e = *held_;
+            held_.reset();
+            Deliver(e, sink);
         }
+        // Reading the window system's queue costs SDL several system calls even when it is empty. A
+        // pump in the same millisecond as the last one (the loop pumps twice after a frame, and once
+        // after a wait, which read the queue itself) takes only what SDL has queued already; what
+        // arrived since is read by the next wait, which reads the queue before it sleeps.
+        const Uint32 now = SDL_GetTicks();
+        if (now != lastRead_) {
+            SDL_PumpEvents();
+            lastRead_ = now;
+        }
+        SDL_Event e;
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Deliver(e, sink);
+    }
+
+    void WaitEvents(int milliseconds) override {
+        if (milliseconds <= 0 || held_) return;
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, milliseconds) != 0) held_ = e;
+        lastRead_ = SDL_GetTicks();
     }
 
     bool QuitRequested() override { return quitRequested_; }
@@ -261,6 +312,19 @@ public:
     std::vector<std::string> Files(const std::string& folder) override { return ListFiles(folder); }
 
 private:
+    void Deliver(const SDL_Event& e, EventSink& sink) {
+        if (e.type == SDL_QUIT) {
+            quitRequested_ = true;
+            return;
+        }
+        Event out;
+        if (!Translate(e, out)) return;
+        auto it = windows_.find(out.windowId);
+        if (it == windows_.end()) return;
+        if (IsInput(out.type) && !it->second->Enabled()) return;
+        sink.OnEvent(out);
+    }
+
     static bool IsInput(EventType type) {
         switch (type) {
             case EventType::MouseMove:
@@ -344,6 +408,10 @@ private:
     }
 
     std::map<std::uint32_t, SdlWindow*> windows_;
+    // The event a wait took from the queue, delivered first by the next pump.
+    std::optional<SDL_Event> held_;
+    // When SDL last read the window system's queue (SDL_GetTicks).
+    Uint32 lastRead_ = 0;
     bool quitRequested_ = false;
     std::map<std::uint32_t, ScreenPoint> lastPointer_;
     std::shared_ptr<FontLibrary> fonts_;
