@@ -34,6 +34,8 @@ void Toolkit::Pump() {
 
 void Toolkit::RunDueTimers() {
     const std::uint32_t now = Now();
+    const auto due = [now](const Timer* t) { return t->running_ && static_cast<std::int32_t>(now - t->due_) >= 0; };
+    if (std::none_of(timers_.begin(), timers_.end(), due)) return;
     // A tick handler may stop, start or destroy timers; work on a snapshot and skip the ones gone.
     const std::vector<Timer*> snapshot = timers_;
     for (Timer* t : snapshot) {
@@ -43,6 +45,17 @@ void Toolkit::RunDueTimers() {
         t->due_ = now + static_cast<std::uint32_t>(t->interval_);
         if (t->onTick_) t->onTick_();
     }
+}
+
+int Toolkit::MillisecondsToNextTimer() {
+    const std::uint32_t now = Now();
+    int next = -1;
+    for (const Timer* t : timers_) {
+        if (!t->running_) continue;
+        const int left = std::max(static_cast<std::int32_t>(t->due_ - now), 0);
+        if (next < 0 || left < next) next = left;
+    }
+    return next;
 }
 
 void Toolkit::PresentForms() {

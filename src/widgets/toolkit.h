@@ -54,6 +54,9 @@ public:
     void Pump();
     void RunDueTimers();
     void PresentForms();
+    // The milliseconds until the first running timer is due (0 when one is due already), or -1 while
+    // no timer runs: how long the event loop may sleep without missing a tick.
+    int MillisecondsToNextTimer();
 
     void OnEvent(const platform::Event& event) override;
 
