@@ -545,7 +545,13 @@ void MainWindow::ShowFrameWritten() {
 anim::TickLoopCalls MainWindow::LoopCalls() {
     anim::TickLoopCalls calls;
     calls.tickCount = [this] { return platform.TickCount(); };
-    calls.sleep1ms = [this] { platform.Sleep(1); };
+    // Until the frame is due, the loop sleeps until an event arrives or a timer of the controls is due.
+    calls.wait = [this](std::uint32_t milliseconds) {
+        int timeout = static_cast<int>(milliseconds);
+        const int timer = toolkit.MillisecondsToNextTimer();
+        if (timer >= 0) timeout = std::min(timeout, timer);
+        platform.WaitEvents(timeout);
+    };
     // Between frames, a stop signal or the window system's quit ends the program as closing the
     // window does: the list is closed after its last whole entry.
     calls.pumpEvents = [this] {
