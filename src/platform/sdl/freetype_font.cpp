@@ -128,7 +128,7 @@ public:
         const int cb = static_cast<int>((color >> 16) & 0xFF);
         for (std::size_t i = 0; i < text.size();) {
             const char32_t cp = utf8::NextCodePoint(text, i);
-            const Glyph& g = FaceFor(cp).Render(cp);
+            const Glyph& g = GlyphOf(cp);
             for (int r = 0; r < g.rows; ++r) {
                 const long long py = static_cast<long long>(baseline) - g.top + r;
                 if (py < 0 || py >= target.height()) continue;
@@ -159,7 +159,7 @@ public:
         long long width = 0;
         for (std::size_t i = 0; i < text.size();) {
             const char32_t cp = utf8::NextCodePoint(text, i);
-            width += FaceFor(cp).Render(cp).advance;
+            width += GlyphOf(cp).advance;
         }
         return {static_cast<int>(std::min<long long>(width, 1 << 30)), primary_->height()};
     }
@@ -170,8 +170,17 @@ private:
         return *primary_;
     }
 
+    // The glyph of a character from the face that has it; the choice of face is looked up once.
+    const Glyph& GlyphOf(char32_t cp) const {
+        auto it = glyphs_.find(cp);
+        if (it == glyphs_.end()) it = glyphs_.emplace(cp, &FaceFor(cp).Render(cp)).first;
+        return *it->second;
+    }
+
     std::shared_ptr<const Face> primary_;
     std::shared_ptr<const Face> fallback_;
+    // Glyphs stay where the faces' caches put them (the nodes of an unordered map do not move).
+    mutable std::unordered_map<char32_t, const Glyph*> glyphs_;
 };
 
 class FontLibraryImpl : public FontLibrary {
