@@ -85,9 +85,12 @@ void Button::FocusChanged(bool gained) {
 }
 
 void Button::LeaveTick() {
-    if (!PointerInside() && look_ == Look::Hover) {
+    if (PointerInside()) return;
+    if (look_ == Look::Hover) {
         EndTracking();
         SetLook(Look::Normal);
+    } else {
+        PauseLeaveTimer();
     }
 }
 

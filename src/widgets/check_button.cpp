@@ -62,9 +62,12 @@ void CheckButton::MouseUp(int button, int, int x, int y) {
 }
 
 void CheckButton::LeaveTick() {
-    if (!PointerInside() && look_ == Look::Hover) {
+    if (PointerInside()) return;
+    if (look_ == Look::Hover) {
         EndTracking();
         SetLook(Look::Normal);
+    } else {
+        PauseLeaveTimer();
     }
 }
 

@@ -83,6 +83,7 @@ void Form::Deliver(Control& c, const platform::Event& e) {
         case platform::EventType::MouseWheel: c.Wheel(WheelParam(e.wheelDelta)); break;
         default: break;
     }
+    c.ResumeLeaveTimer();
 }
 
 void Form::HandleEvent(const platform::Event& e) {
@@ -143,7 +144,11 @@ void Form::HandleEvent(const platform::Event& e) {
 
 void Form::SetEnabled(bool enabled) {
     window_->SetEnabled(enabled);
-    if (enabled) return;
+    if (enabled) {
+        // The pointer may have come over a control while the window took no input.
+        ResumeLeaveTimers();
+        return;
+    }
     Control* held = capture_;
     const int buttons = buttonsHeld_;
     capture_ = nullptr;
@@ -167,6 +172,10 @@ void Form::MoveFocus(int direction) {
         index = direction > 0 ? (at + 1) % n : (at + n - 1) % n;
     }
     SetFocus(ring[index]);
+}
+
+void Form::ResumeLeaveTimers() {
+    for (Control* c : controls_) c->ResumeLeaveTimer();
 }
 
 void Form::Forget(Control& c) {
@@ -211,8 +220,25 @@ void Form::InvalidateTree(const Control& c) {
 }
 
 void Form::Compose(const platform::Rect& r) {
-    render::BitBlt(canvas_, r.x, r.y, r.width, r.height, background_, r.x, r.y, render::RasterOp::SrcCopy);
-    for (Control* c : controls_) {
+    // A control's surface is copied whole over what lies under it, so composing starts at the last
+    // visible control that covers the rectangle: everything before it would be copied over.
+    std::size_t first = 0;
+    bool covered = false;
+    for (std::size_t i = controls_.size(); i-- > 0;) {
+        const Control* c = controls_[i];
+        if (!c->Visible()) continue;
+        const platform::Rect box{c->AbsoluteLeft(), c->AbsoluteTop(), c->width(), c->height()};
+        if (box.x <= r.x && box.y <= r.y && Right(box) >= Right(r) && Bottom(box) >= Bottom(r)) {
+            first = i;
+            covered = true;
+            break;
+        }
+    }
+    if (!covered) {
+        render::BitBlt(canvas_, r.x, r.y, r.width, r.height, background_, r.x, r.y, render::RasterOp::SrcCopy);
+    }
+    for (std::size_t i = first; i < controls_.size(); ++i) {
+        Control* c = controls_[i];
         if (!c->Visible()) continue;
         const platform::Rect box{c->AbsoluteLeft(), c->AbsoluteTop(), c->width(), c->height()};
         if (!Overlap(box, r)) continue;
@@ -268,6 +294,8 @@ void Control::Move(int left, int top, int width, int height) {
     H = surface_.height() - 1;
     Resized();
     form_.Invalidate();
+    // A control moved may now lie under the pointer.
+    form_.ResumeLeaveTimers();
 }
 
 int Control::AbsoluteLeft() const {
@@ -329,6 +357,10 @@ bool Control::PointerInside() {
     const long long x = static_cast<long long>(screen.x) - offset_.x;
     const long long y = static_cast<long long>(screen.y) - offset_.y;
     return x >= 0 && y >= 0 && x <= W && y <= H;
+}
+
+void Control::ResumeLeaveTimer() {
+    if (tracking_ && !leaveTimer.running()) leaveTimer.Start();
 }
 
 void Control::EndTracking() {

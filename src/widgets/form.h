@@ -69,6 +69,7 @@ private:
     void Deliver(Control& c, const platform::Event& e);
     void Forget(Control& c);
     void MoveFocus(int direction);
+    void ResumeLeaveTimers();
 
     Toolkit& toolkit_;
     std::unique_ptr<platform::Window> window_;
@@ -143,6 +144,11 @@ protected:
     // Whether the pointer, read from the screen, lies in [0, W] x [0, H].
     bool PointerInside();
     void EndTracking();
+    // Stops the leave timer while tracking goes on, for a tick that found the pointer outside and
+    // nothing to change: the next ticks would find the same until the pointer comes back or the
+    // control's look changes, and either comes with input to the control, a move of a control or
+    // the window enabled again, which start the timer anew.
+    void PauseLeaveTimer() { leaveTimer.Stop(); }
     bool tracking() const { return tracking_; }
 
     Toolkit& toolkit() { return form_.toolkit(); }
@@ -159,6 +165,9 @@ protected:
 
 private:
     friend class Form;
+    // Starts the leave timer again after PauseLeaveTimer.
+    void ResumeLeaveTimer();
+
     Form& form_;
     Control* parent_;
     int left_ = 0;

@@ -332,6 +332,8 @@ void RowList::LeaveTick() {
             ClearPress();
             EndTracking();
             Redraw();
+        } else {
+            PauseLeaveTimer();
         }
         lastTickHover_ = -1;
         return;

@@ -206,6 +206,8 @@ void ScrollH::LeaveTick() {
         EndTracking();
         look_ = Look::Normal;
         changed = true;
+    } else {
+        PauseLeaveTimer();
     }
     if (changed) Redraw();
 }

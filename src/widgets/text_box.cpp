@@ -204,10 +204,13 @@ void Text::FocusChanged(bool gained) {
 }
 
 void Text::LeaveTick() {
-    if (!PointerInside() && look_ == Look::Hover) {
+    if (PointerInside()) return;
+    if (look_ == Look::Hover) {
         EndTracking();
         look_ = Look::Normal;
         Redraw();
+    } else {
+        PauseLeaveTimer();
     }
 }
 
