@@ -11,6 +11,7 @@ Timer::Timer(Toolkit& toolkit, std::function<void()> onTick) : toolkit_(toolkit)
 }
 
 Timer::~Timer() {
+    Stop();
     auto& list = toolkit_.timers_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
@@ -23,7 +24,14 @@ void Timer::SetInterval(int milliseconds) {
 void Timer::Start() {
     if (running_) return;
     running_ = true;
+    ++toolkit_.runningTimers_;
     due_ = toolkit_.Now() + static_cast<std::uint32_t>(interval_);
+}
+
+void Timer::Stop() {
+    if (!running_) return;
+    running_ = false;
+    --toolkit_.runningTimers_;
 }
 
 void Toolkit::Pump() {
@@ -33,6 +41,7 @@ void Toolkit::Pump() {
 }
 
 void Toolkit::RunDueTimers() {
+    if (runningTimers_ == 0) return;
     const std::uint32_t now = Now();
     const auto due = [now](const Timer* t) { return t->running_ && static_cast<std::int32_t>(now - t->due_) >= 0; };
     if (std::none_of(timers_.begin(), timers_.end(), due)) return;
@@ -48,6 +57,7 @@ void Toolkit::RunDueTimers() {
 }
 
 int Toolkit::MillisecondsToNextTimer() {
+    if (runningTimers_ == 0) return -1;
     const std::uint32_t now = Now();
     int next = -1;
     for (const Timer* t : timers_) {

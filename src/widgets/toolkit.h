@@ -24,7 +24,7 @@ public:
     void SetInterval(int milliseconds);
     int interval() const { return interval_; }
     void Start();
-    void Stop() { running_ = false; }
+    void Stop();
     bool running() const { return running_; }
 
 private:
@@ -65,6 +65,8 @@ private:
     friend class Form;
     platform::Platform& platform_;
     std::vector<Timer*> timers_;
+    // How many of the timers run; a pass without a running timer skips them.
+    int runningTimers_ = 0;
     std::vector<Form*> forms_;
     std::int32_t blurDepth_ = 0;
 };
