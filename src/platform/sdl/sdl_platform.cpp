@@ -2,9 +2,11 @@
 
 #include "base/error.h"
 #include "platform/file_system.h"
+#include "platform/sdl/display_connection.h"
 #include "platform/sdl/freetype_font.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <map>
@@ -216,13 +218,14 @@ public:
             Deliver(e, sink);
         }
         // Reading the window system's queue costs SDL several system calls even when it is empty. A
-        // pump in the same millisecond as the last one (the loop pumps twice after a frame, and once
-        // after a wait, which read the queue itself) takes only what SDL has queued already; what
-        // arrived since is read by the next wait, which reads the queue before it sleeps.
+        // pump in the same millisecond as the last read (the loop pumps twice after a frame) takes
+        // only what SDL has queued already; what arrived since is read by the next wait, which reads
+        // the queue before it sleeps.
         const Uint32 now = SDL_GetTicks();
-        if (now != lastRead_) {
+        if (readDue_ || now != lastRead_) {
             SDL_PumpEvents();
             lastRead_ = now;
+            readDue_ = false;
         }
         SDL_Event e;
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Deliver(e, sink);
@@ -230,9 +233,21 @@ public:
 
     void WaitEvents(int milliseconds) override {
         if (milliseconds <= 0 || held_) return;
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, milliseconds) != 0) held_ = e;
+        const int fd = ConnectionFd();
+        if (fd < 0) {
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, milliseconds) != 0) held_ = e;
+            lastRead_ = SDL_GetTicks();
+            return;
+        }
+        // On X the wait is one read of the queue and then a sleep until the display sends anything
+        // (SDL's own wait reads the queue several times around its sleep).
+        SDL_PumpEvents();
         lastRead_ = SDL_GetTicks();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+        pollfd display{fd, POLLIN, 0};
+        ::poll(&display, 1, milliseconds);
+        readDue_ = true;
     }
 
     bool QuitRequested() override { return quitRequested_; }
@@ -312,6 +327,13 @@ public:
     std::vector<std::string> Files(const std::string& folder) override { return ListFiles(folder); }
 
 private:
+    int ConnectionFd() {
+        if (connectionFd_ == -2 && !windows_.empty()) {
+            connectionFd_ = DisplayConnectionFd(SDL_GetWindowFromID(windows_.begin()->first));
+        }
+        return connectionFd_ == -2 ? -1 : connectionFd_;
+    }
+
     void Deliver(const SDL_Event& e, EventSink& sink) {
         if (e.type == SDL_QUIT) {
             quitRequested_ = true;
@@ -410,8 +432,12 @@ private:
     std::map<std::uint32_t, SdlWindow*> windows_;
     // The event a wait took from the queue, delivered first by the next pump.
     std::optional<SDL_Event> held_;
-    // When SDL last read the window system's queue (SDL_GetTicks).
+    // When SDL last read the window system's queue (SDL_GetTicks), and whether the next pump must read
+    // it whatever the time (after a wait that may have ended because something arrived).
     Uint32 lastRead_ = 0;
+    bool readDue_ = false;
+    // The display connection's descriptor once known (-1: none, use SDL's wait), -2 before that.
+    int connectionFd_ = -2;
     bool quitRequested_ = false;
     std::map<std::uint32_t, ScreenPoint> lastPointer_;
     std::shared_ptr<FontLibrary> fonts_;
