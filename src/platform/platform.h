@@ -26,6 +26,7 @@ struct Rect {
     int y = 0;
     int width = 0;
     int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // A top-level window. Its client area shows the last picture presented to it; input addressed to it
