@@ -158,7 +158,9 @@ void WheelButton::Wheel(std::int32_t wheelParam) {
 
 void WindowFrontEnd::SetRotationSlider(std::int32_t value) { window_.PicScr1[kSliderAngle]->SetValue(value); }
 
-void WindowFrontEnd::PumpEvents() { window_.Pump(); }
+// The pass inside a frame leaves the presentation to the passes that follow the frame, so that the
+// frame is shown at once with what its events changed.
+void WindowFrontEnd::PumpEvents() { window_.Pump(false); }
 
 void WindowFrontEnd::PresentMarkedFrame(const render::Picture& preview) {
     window_.P1->Show(preview);
@@ -516,10 +518,10 @@ void MainWindow::UnloadPicker() {
     retiredPickers_.push_back(std::move(picker_));
 }
 
-void MainWindow::Pump() {
+void MainWindow::Pump(bool present) {
     ++pumpDepth_;
     try {
-        toolkit.Pump();
+        toolkit.Pump(present);
     } catch (...) {
         --pumpDepth_;
         throw;

@@ -34,10 +34,10 @@ void Timer::Stop() {
     --toolkit_.runningTimers_;
 }
 
-void Toolkit::Pump() {
+void Toolkit::Pump(bool present) {
     platform_.PumpEvents(*this);
     RunDueTimers();
-    PresentForms();
+    if (present) PresentForms();
 }
 
 void Toolkit::RunDueTimers() {

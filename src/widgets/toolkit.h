@@ -50,8 +50,8 @@ public:
     // The nesting counter of BlurArea.
     std::int32_t& BlurDepth() { return blurDepth_; }
 
-    // One pass: events, timers, then presentation.
-    void Pump();
+    // One pass: events, timers, then presentation (left to a later pass when `present` is false).
+    void Pump(bool present = true);
     void RunDueTimers();
     void PresentForms();
     // The milliseconds until the first running timer is due (0 when one is due already), or -1 while
