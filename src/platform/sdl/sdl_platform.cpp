@@ -87,6 +87,7 @@ public:
         registry_[id_] = this;
     }
     ~SdlWindow() override {
+        if (wrapped_ != nullptr) SDL_FreeSurface(wrapped_);
         registry_.erase(id_);
         SDL_DestroyWindow(window_);
     }
@@ -133,7 +134,6 @@ public:
         SDL_Surface* source = Wrap(picture);
         if (source == nullptr) return;
         SDL_BlitSurface(source, nullptr, target, nullptr);
-        SDL_FreeSurface(source);
         SDL_UpdateWindowSurface(window_);
         shown_ = target;
         shownWidth_ = target->w;
@@ -149,8 +149,8 @@ public:
         }
         SDL_Surface* source = Wrap(picture);
         if (source == nullptr) return;
-        std::vector<SDL_Rect> changed;
-        changed.reserve(rects.size());
+        std::vector<SDL_Rect>& changed = changed_;
+        changed.clear();
         for (const Rect& r : rects) {
             const int x0 = std::max(r.x, 0);
             const int y0 = std::max(r.y, 0);
@@ -163,21 +163,30 @@ public:
             SDL_BlitSurface(source, &from, target, &at);
             changed.push_back(box);
         }
-        SDL_FreeSurface(source);
         if (!changed.empty()) SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
     }
 
 private:
-    // The picture's pixels are 0x00BBGGRR words, which is SDL's XBGR8888 layout.
-    static SDL_Surface* Wrap(const render::Picture& picture) {
-        return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<render::Color*>(picture.pixels().data()),
-                                                  picture.width(), picture.height(), 32, picture.width() * 4,
-                                                  SDL_PIXELFORMAT_XBGR8888);
+    // An SDL surface over the picture's pixels, which are 0x00BBGGRR words (SDL's XBGR8888 layout).
+    // It is kept while the pixels stay where they are, since making one and preparing the blit from
+    // it into the window surface costs more than the blit of a few small rectangles.
+    SDL_Surface* Wrap(const render::Picture& picture) {
+        const void* pixels = picture.pixels().data();
+        if (wrapped_ != nullptr && wrapped_->pixels == pixels && wrapped_->w == picture.width() &&
+            wrapped_->h == picture.height()) {
+            return wrapped_;
+        }
+        if (wrapped_ != nullptr) SDL_FreeSurface(wrapped_);
+        wrapped_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(pixels), picture.width(), picture.height(),
+                                                      32, picture.width() * 4, SDL_PIXELFORMAT_XBGR8888);
+        return wrapped_;
     }
 
     std::map<std::uint32_t, SdlWindow*>& registry_;
     SDL_Window* window_ = nullptr;
     std::uint32_t id_ = 0;
+    SDL_Surface* wrapped_ = nullptr;
+    std::vector<SDL_Rect> changed_;
     // The window surface the last whole picture went to, and its size.
     SDL_Surface* shown_ = nullptr;
     int shownWidth_ = 0;
