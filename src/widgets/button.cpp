@@ -85,8 +85,7 @@ void Button::FocusChanged(bool gained) {
 }
 
 void Button::LeaveTick() {
-    if (PointerInside()) return;
-    if (look_ == Look::Hover) {
+    if (look_ == Look::Hover && !PointerInside()) {
         EndTracking();
         SetLook(Look::Normal);
     } else {

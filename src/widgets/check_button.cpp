@@ -62,8 +62,7 @@ void CheckButton::MouseUp(int button, int, int x, int y) {
 }
 
 void CheckButton::LeaveTick() {
-    if (PointerInside()) return;
-    if (look_ == Look::Hover) {
+    if (look_ == Look::Hover && !PointerInside()) {
         EndTracking();
         SetLook(Look::Normal);
     } else {

@@ -83,11 +83,21 @@ void Form::Deliver(Control& c, const platform::Event& e) {
         case platform::EventType::MouseWheel: c.Wheel(WheelParam(e.wheelDelta)); break;
         default: break;
     }
-    c.ResumeLeaveTimer();
 }
 
 void Form::HandleEvent(const platform::Event& e) {
     using platform::EventType;
+    switch (e.type) {
+        case EventType::MouseMove:
+        case EventType::MouseDown:
+        case EventType::MouseUp:
+        case EventType::MouseWheel:
+        case EventType::PointerLeft:
+            // The pointer moved, left or pressed: a paused leave timer has something to watch again.
+            ResumeLeaveTimers();
+            break;
+        default: break;
+    }
     switch (e.type) {
         case EventType::MouseMove: {
             Control* target = capture_ != nullptr ? capture_ : ControlAt(e.x, e.y);
@@ -137,6 +147,7 @@ void Form::HandleEvent(const platform::Event& e) {
         case EventType::CloseRequested:
             if (onClose) onClose();
             break;
+        case EventType::PointerLeft:
         case EventType::FocusGained:
         case EventType::FocusLost: break;
     }
@@ -144,11 +155,9 @@ void Form::HandleEvent(const platform::Event& e) {
 
 void Form::SetEnabled(bool enabled) {
     window_->SetEnabled(enabled);
-    if (enabled) {
-        // The pointer may have come over a control while the window took no input.
-        ResumeLeaveTimers();
-        return;
-    }
+    // Moves of the pointer while the window takes no input go unheard: its timers watch for them.
+    ResumeLeaveTimers();
+    if (enabled) return;
     Control* held = capture_;
     const int buttons = buttonsHeld_;
     capture_ = nullptr;
@@ -336,6 +345,8 @@ void Control::SetFont(std::string_view name, double size, int charset) {
 void Control::Redraw() {
     Paint();
     InvalidateArea(0, 0, width(), height());
+    // A change of state may give a paused leave timer something to do.
+    ResumeLeaveTimer();
 }
 
 void Control::InvalidateArea(int x, int y, int width, int height) {
@@ -359,8 +370,8 @@ bool Control::PointerInside() {
     return x >= 0 && y >= 0 && x <= W && y <= H;
 }
 
-void Control::ResumeLeaveTimer() {
-    if (tracking_ && !leaveTimer.running()) leaveTimer.Start();
+void Control::PauseLeaveTimer() {
+    if (form_.window().Enabled()) leaveTimer.SetQuiet(true);
 }
 
 void Control::EndTracking() {

@@ -144,11 +144,11 @@ protected:
     // Whether the pointer, read from the screen, lies in [0, W] x [0, H].
     bool PointerInside();
     void EndTracking();
-    // Stops the leave timer while tracking goes on, for a tick that found the pointer outside and
-    // nothing to change: the next ticks would find the same until the pointer comes back or the
-    // control's look changes, and either comes with input to the control, a move of a control or
-    // the window enabled again, which start the timer anew.
-    void PauseLeaveTimer() { leaveTimer.Stop(); }
+    // Makes the leave timer quiet after a tick that changed nothing: the next ticks would change
+    // nothing either until the pointer moves, presses or leaves the window, the control is redrawn
+    // or a control moves, which make it loud again. A disabled window hears of no pointer move, so
+    // its timers stay loud.
+    void PauseLeaveTimer();
     bool tracking() const { return tracking_; }
 
     Toolkit& toolkit() { return form_.toolkit(); }
@@ -165,8 +165,8 @@ protected:
 
 private:
     friend class Form;
-    // Starts the leave timer again after PauseLeaveTimer.
-    void ResumeLeaveTimer();
+    // Makes the leave timer loud again after PauseLeaveTimer.
+    void ResumeLeaveTimer() { leaveTimer.SetQuiet(false); }
 
     Form& form_;
     Control* parent_;

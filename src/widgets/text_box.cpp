@@ -204,8 +204,7 @@ void Text::FocusChanged(bool gained) {
 }
 
 void Text::LeaveTick() {
-    if (PointerInside()) return;
-    if (look_ == Look::Hover) {
+    if (look_ == Look::Hover && !PointerInside()) {
         EndTracking();
         look_ = Look::Normal;
         Redraw();

@@ -12,6 +12,7 @@ Timer::Timer(Toolkit& toolkit, std::function<void()> onTick) : toolkit_(toolkit)
 
 Timer::~Timer() {
     Stop();
+    ++toolkit_.timersDestroyed_;
     auto& list = toolkit_.timers_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
@@ -29,6 +30,7 @@ void Timer::Start() {
 }
 
 void Timer::Stop() {
+    quiet_ = false;
     if (!running_) return;
     running_ = false;
     --toolkit_.runningTimers_;
@@ -47,12 +49,13 @@ void Toolkit::RunDueTimers() {
     if (std::none_of(timers_.begin(), timers_.end(), due)) return;
     // A tick handler may stop, start or destroy timers; work on a snapshot and skip the ones gone.
     const std::vector<Timer*> snapshot = timers_;
+    const std::uint64_t destroyed = timersDestroyed_;
     for (Timer* t : snapshot) {
-        if (std::find(timers_.begin(), timers_.end(), t) == timers_.end()) continue;
+        if (timersDestroyed_ != destroyed && std::find(timers_.begin(), timers_.end(), t) == timers_.end()) continue;
         // The difference is taken modulo 2^32 so the counter's wrap-around does not stop the timers.
         if (!t->running_ || static_cast<std::int32_t>(now - t->due_) < 0) continue;
         t->due_ = now + static_cast<std::uint32_t>(t->interval_);
-        if (t->onTick_) t->onTick_();
+        if (t->onTick_ && !t->quiet_) t->onTick_();
     }
 }
 
@@ -61,7 +64,7 @@ int Toolkit::MillisecondsToNextTimer() {
     const std::uint32_t now = Now();
     int next = -1;
     for (const Timer* t : timers_) {
-        if (!t->running_) continue;
+        if (!t->running_ || t->quiet_) continue;
         const int left = std::max(static_cast<std::int32_t>(t->due_ - now), 0);
         if (next < 0 || left < next) next = left;
     }

@@ -145,6 +145,19 @@ TEST_F(ButtonTest, AClickOnAPausedButtonWatchesThePointerAgain) {
     EXPECT_EQ(button.look(), Look::Normal);
 }
 
+TEST_F(ButtonTest, APointerRestingOnTheButtonRunsNoTimerUntilItLeavesTheWindow) {
+    MoveTo(30, 20);
+    Wait(100);
+    EXPECT_EQ(button.look(), Look::Hover);
+    EXPECT_EQ(toolkit.MillisecondsToNextTimer(), -1);
+    platform.SetCursor({0, 0});  // straight out of the window: only the window hears of it
+    platform::Event left;
+    left.type = platform::EventType::PointerLeft;
+    Post(left);
+    Wait(100);
+    EXPECT_EQ(button.look(), Look::Normal);
+}
+
 TEST_F(ButtonTest, TheLookChangesTheFace) {
     using namespace platform::syscolor;
     const auto face = [this] { return static_cast<ColorValue>(render::GetPixel(button.surface(), 40, 3)); };

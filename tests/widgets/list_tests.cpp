@@ -224,6 +224,7 @@ TEST_F(ListTest, ALongRowShowsItsPopUpWhileHovered) {
     MoveTo(40, RowY(1));
     Wait(3);
     EXPECT_EQ(list.popupRow(), 1);
+    EXPECT_EQ(toolkit.MillisecondsToNextTimer(), -1);  // nothing left to do while the pointer rests
     MoveTo(40, RowY(0));
     EXPECT_EQ(list.popupRow(), -1);
     Wait(3);

@@ -430,6 +430,7 @@ private:
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_RESTORED: out.type = EventType::Exposed; return true;
+                    case SDL_WINDOWEVENT_LEAVE: out.type = EventType::PointerLeft; return true;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = EventType::FocusGained; return true;
                     case SDL_WINDOWEVENT_FOCUS_LOST: out.type = EventType::FocusLost; return true;
                     default: return false;
