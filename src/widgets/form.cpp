@@ -243,7 +243,9 @@ void Form::Compose(const platform::Rect& r) {
             break;
         }
     }
-    if (!covered) {
+    if (!covered && background_.empty()) {
+        render::FillBox(canvas_, r.x, r.y, r.x + r.width, r.y + r.height, ButtonFace());
+    } else if (!covered) {
         render::BitBlt(canvas_, r.x, r.y, r.width, r.height, background_, r.x, r.y, render::RasterOp::SrcCopy);
     }
     for (std::size_t i = first; i < controls_.size(); ++i) {
@@ -265,8 +267,12 @@ void Form::Present() {
         composeAll_ = false;
         presentAll_ = false;
         dirty_.clear();
-        background_ = render::Picture(canvas_.width(), canvas_.height(), ButtonFace());
-        if (onPaintBackground) onPaintBackground(background_);
+        // Without a background painter the background is the button face alone, filled where needed.
+        background_ = render::Picture();
+        if (onPaintBackground) {
+            background_ = render::Picture(canvas_.width(), canvas_.height(), ButtonFace());
+            onPaintBackground(background_);
+        }
         Compose({0, 0, canvas_.width(), canvas_.height()});
         window_->Present(canvas_);
         return;

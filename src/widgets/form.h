@@ -74,7 +74,8 @@ private:
     Toolkit& toolkit_;
     std::unique_ptr<platform::Window> window_;
     render::Picture canvas_;
-    // The button face with what onPaintBackground drew, as it lies under the controls.
+    // The button face with what onPaintBackground drew, as it lies under the controls; empty when
+    // there is no onPaintBackground.
     render::Picture background_;
     std::vector<Control*> controls_;
     Control* focus_ = nullptr;
