@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# The soak run of the window program: plays the sample under a private Xvfb with "Rotate" and
-# "SpeedUp" on for SECONDS, sampling the resident memory (VmRSS) and the CPU time of the process once
-# a second, then switches "SpeedUp" off and measures the share of one core that normal play takes.
-# Prints the figures; exits 1 when the resident memory grew by more than 5 % after the warm-up.
-# Usage: tools/soak.sh SECONDS [path/to/tev]
+# The soak run of the window program under a private Xvfb. It measures the share of one core the
+# process takes in three states, each for MEASURE seconds after a settling pause:
+#   idle     the window just opened, nothing loaded (the preview still counts frames)
+#   playing  the sample loaded and playing
+#   rotate   the same with "Rotate" on
+# then plays with "Rotate" and "SpeedUp" on for SECONDS, sampling the resident memory (VmRSS) once a
+# second. The CPU time is the run time of all the process's threads from /proc (nanoseconds).
+# Exits 1 when a share is above its limit (idle 0.3 %, playing 1 %, rotate 2 %; override with
+# SOAK_IDLE_LIMIT, SOAK_PLAY_LIMIT and SOAK_ROTATE_LIMIT, in hundredths of a per cent) or when the
+# resident memory grew by more than 5 % after the warm-up.
+# Usage: tools/soak.sh SECONDS [path/to/tev]      (SOAK_MEASURE: seconds per CPU state, default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +19,10 @@ case "$seconds" in
   '' | *[!0-9]*) echo "usage: tools/soak.sh SECONDS [path/to/tev]" >&2; exit 2 ;;
 esac
 [ -x "$tev" ] || { echo "soak: build tev first ($tev not found)" >&2; exit 2; }
+measure=${SOAK_MEASURE:-20}
+idle_limit=${SOAK_IDLE_LIMIT:-30}
+play_limit=${SOAK_PLAY_LIMIT:-100}
+rotate_limit=${SOAK_ROTATE_LIMIT:-200}
 
 . tools/window_session.sh
 e2e_require_tools 1
@@ -22,18 +32,44 @@ home=$(e2e_make_home home data)
 e2e_start_tev "$tev" "$home"
 pid=$E2E_TEV_PID
 
-e2e_load_sample
-e2e_click rotate
-e2e_click speedup
-e2e_park_pointer
-
-ticks_per_second=$(getconf CLK_TCK)
 rss_kb() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status"; }
-# utime + stime, fields 14 and 15 of /proc/PID/stat, counted after the ") " that ends the name.
-cpu_ticks() { sed 's/.*) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }'; }
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# The run time of every thread of the process in nanoseconds (the first field of schedstat).
+cpu_ns() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'; }
+now_ns() { date +%s%N; }
 alive() { e2e_alive "$pid" || e2e_fail "tev ended during the soak run"; }
 
+# cpu_share NAME: settles for two seconds, then echoes the share of one core over MEASURE seconds in
+# hundredths of a per cent.
+cpu_share() {
+  sleep 2
+  alive
+  local c0 t0 c1 t1
+  c0=$(cpu_ns)
+  t0=$(now_ns)
+  sleep "$measure"
+  alive
+  c1=$(cpu_ns)
+  t1=$(now_ns)
+  echo $(( (c1 - c0) * 10000 / (t1 - t0) ))
+}
+percent() { printf '%d.%02d %%' $(($1 / 100)) $(($1 % 100)); }
+
+e2e_park_pointer
+idle_share=$(cpu_share)
+echo "idle, nothing loaded (${measure} s): $(percent "$idle_share") of one core"
+
+e2e_load_sample
+e2e_park_pointer
+play_share=$(cpu_share)
+echo "playing the sample (${measure} s): $(percent "$play_share") of one core"
+
+e2e_click rotate
+e2e_park_pointer
+rotate_share=$(cpu_share)
+echo "playing with Rotate on (${measure} s): $(percent "$rotate_share") of one core"
+
+e2e_click speedup
+e2e_park_pointer
 # Caches fill during the first seconds of play; the memory is judged from the end of the warm-up on.
 warmup=$(( seconds / 10 < 5 ? 5 : seconds / 10 ))
 sleep "$warmup"
@@ -41,8 +77,8 @@ alive
 baseline=$(rss_kb)
 [ -n "$baseline" ] || e2e_fail "cannot read VmRSS from /proc/$pid/status"
 peak=$baseline
-cpu_start=$(cpu_ticks)
-t_start=$(now_ms)
+c_start=$(cpu_ns)
+t_start=$(now_ns)
 echo "warm-up ${warmup} s; resident memory after it: ${baseline} kB"
 for ((i = 1; i <= seconds; i++)); do
   sleep 1
@@ -50,33 +86,34 @@ for ((i = 1; i <= seconds; i++)); do
   rss=$(rss_kb)
   [ "$rss" -gt "$peak" ] && peak=$rss
   if (( i % 10 == 0 || i == seconds )); then
-    echo "  ${i} s: VmRSS ${rss} kB, CPU time $(( ($(cpu_ticks) - cpu_start) * 1000 / ticks_per_second )) ms"
+    echo "  ${i} s: VmRSS ${rss} kB, CPU time $(( ($(cpu_ns) - c_start) / 1000000 )) ms"
   fi
 done
 last=$(rss_kb)
-fast_share=$(( ($(cpu_ticks) - cpu_start) * 1000000 / ticks_per_second / ($(now_ms) - t_start) ))
-
+fast_share=$(( ($(cpu_ns) - c_start) * 10000 / ($(now_ns) - t_start) ))
 e2e_shot "$E2E_MAIN" "$E2E_WORK/end.png"
-e2e_click speedup
-e2e_park_pointer
-sleep 2
-measure=$(( seconds < 20 ? seconds : 20 ))
-cpu_normal=$(cpu_ticks)
-t_normal=$(now_ms)
-sleep "$measure"
-alive
-normal_share=$(( ($(cpu_ticks) - cpu_normal) * 1000000 / ticks_per_second / ($(now_ms) - t_normal) ))
 
 growth=$(( (peak - baseline) * 1000 / baseline ))
 printf 'Rotate and SpeedUp on for %d s: VmRSS %d kB after the warm-up, %d kB at the end, peak %d kB (growth %d.%d %%)\n' \
   "$seconds" "$baseline" "$last" "$peak" $((growth / 10)) $((growth % 10))
-printf 'CPU with SpeedUp: %d.%d %% of one core\n' $((fast_share / 10)) $((fast_share % 10))
-printf 'CPU without SpeedUp (Rotate on, %d s): %d.%d %% of one core\n' "$measure" $((normal_share / 10)) $((normal_share % 10))
-if [ "$fast_share" -lt 300 ]; then
+echo "CPU with SpeedUp: $(percent "$fast_share") of one core"
+if [ "$fast_share" -lt 3000 ]; then
   echo "warning: with SpeedUp on the program used little CPU; was the switch clicked?"
 fi
+
+failed=0
+check() {
+  if [ "$2" -gt "$3" ]; then
+    echo "FAILED: $1 took $(percent "$2") of one core, above $(percent "$3")"
+    failed=1
+  fi
+}
+check "the idle window" "$idle_share" "$idle_limit"
+check "playing the sample" "$play_share" "$play_limit"
+check "playing with Rotate on" "$rotate_share" "$rotate_limit"
 if [ "$growth" -gt 50 ]; then
   echo "FAILED: the resident memory grew by more than 5 %"
-  exit 1
+  failed=1
 fi
+[ "$failed" -eq 0 ] || exit 1
 echo "ok"

@@ -2,6 +2,8 @@
 
 #include "base/error.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tev::anim {
@@ -10,6 +12,8 @@ namespace {
 
 constexpr double kBaseInterval = 15.0;  // milliseconds between frames before FrameDelay
 constexpr std::uint32_t kSecond = 1000;
+// The longest single wait; a frame further off is waited for in several passes.
+constexpr double kLongestWait = 1000.0;
 
 }  // namespace
 
@@ -44,8 +48,9 @@ bool TickLoop::RunPass() {
     }
 
     const double elapsed = static_cast<double>(tickNow - tickLastFrame_);
-    if (elapsed - static_cast<double>(view_.FrameDelay) < kBaseInterval) {
-        Call(calls_.sleep1ms);
+    const double early = kBaseInterval - (elapsed - static_cast<double>(view_.FrameDelay));
+    if (early > 0.0) {
+        if (calls_.wait) calls_.wait(static_cast<std::uint32_t>(std::clamp(std::ceil(early), 1.0, kLongestWait)));
         Call(calls_.pumpEvents);
         return false;
     }

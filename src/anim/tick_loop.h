@@ -8,12 +8,15 @@
 
 namespace tev::anim {
 
-// Everything the tick loop needs from outside: the platform's clock, sleep and event pump, the
-// engine's frame, and the copy of the composed frame onto the visible preview. The window passes the real ones; tests pass a fake clock and counters. A call left empty
-// does nothing (an empty clock reads 0).
+// Everything the tick loop needs from outside: the platform's clock, wait and event pump, the
+// engine's frame, and the copy of the composed frame onto the visible preview. The window passes the
+// real ones; tests pass a fake clock and counters. A call left empty does nothing (an empty clock
+// reads 0).
 struct TickLoopCalls {
     std::function<std::uint32_t()> tickCount;  // milliseconds; wraps around at 2^32
-    std::function<void()> sleep1ms;
+    // Sleeps until an event arrives or the given milliseconds (those left until the next frame is
+    // due, at least 1) have passed; it may return sooner, for a timer of its own.
+    std::function<void(std::uint32_t)> wait;
     std::function<void()> pumpEvents;
     std::function<void()> runFrame;  // the auto-scan step, the pose pass and the compositor
     std::function<void()> presentFrame;  // copies P0 onto P1
@@ -23,9 +26,9 @@ struct TickLoopCalls {
 // `runFrame` runs unless EngineHalted is set, and a single step (StepPending) ends by pausing again.
 void RunDueFrame(model::ViewState& view, const std::function<void()>& runFrame);
 
-// The polling loop that drives the program. A frame is due when the milliseconds since the last one,
-// less FrameDelay, reach 15 (compared in double precision); a pass without a due frame sleeps 1 ms and
-// pumps events once. A due frame runs as RunDueFrame says, copies the frame onto the preview even
+// The loop that drives the program. A frame is due when the milliseconds since the last one, less
+// FrameDelay, reach 15 (compared in double precision); a pass without a due frame waits for an event
+// at most until the frame is due and pumps events once. A due frame runs as RunDueFrame says, copies the frame onto the preview even
 // while halted, and pumps events twice. Fps is counted at one-second marks.
 //
 // Tick differences use wrapping unsigned 32-bit arithmetic, so the loop keeps its pace across the

@@ -168,7 +168,9 @@ void WheelButton::Wheel(std::int32_t wheelParam) {
 
 void WindowFrontEnd::SetRotationSlider(std::int32_t value) { window_.PicScr1[kSliderAngle]->SetValue(value); }
 
-void WindowFrontEnd::PumpEvents() { window_.Pump(); }
+// The pass inside a frame leaves the presentation to the passes that follow the frame, so that the
+// frame is shown at once with what its events changed.
+void WindowFrontEnd::PumpEvents() { window_.Pump(false); }
 
 void WindowFrontEnd::PresentMarkedFrame(const render::Picture& preview) {
     window_.P1->Show(preview);
@@ -554,10 +556,10 @@ void MainWindow::UnloadPicker() {
     retiredPickers_.push_back(std::move(picker_));
 }
 
-void MainWindow::Pump() {
+void MainWindow::Pump(bool present) {
     ++pumpDepth_;
     try {
-        toolkit.Pump();
+        toolkit.Pump(present);
     } catch (...) {
         --pumpDepth_;
         throw;
@@ -583,7 +585,13 @@ void MainWindow::ShowFrameWritten() {
 anim::TickLoopCalls MainWindow::LoopCalls() {
     anim::TickLoopCalls calls;
     calls.tickCount = [this] { return platform.TickCount(); };
-    calls.sleep1ms = [this] { platform.Sleep(1); };
+    // Until the frame is due, the loop sleeps until an event arrives or a timer of the controls is due.
+    calls.wait = [this](std::uint32_t milliseconds) {
+        int timeout = static_cast<int>(milliseconds);
+        const int timer = toolkit.MillisecondsToNextTimer();
+        if (timer >= 0) timeout = std::min(timeout, timer);
+        platform.WaitEvents(timeout);
+    };
     // Between frames, a stop signal or the window system's quit ends the program as closing the
     // window does: the list is closed after its last whole entry.
     calls.pumpEvents = [this] {

@@ -180,8 +180,9 @@ public:
     void Guarded(const std::function<void()>& handler);
 
     // One pass of event dispatch for every window. Windows and controls unloaded by the handlers
-    // are destroyed once no handler is running any more.
-    void Pump();
+    // are destroyed once no handler is running any more. Without `present`, what changed is shown
+    // by the next pass that presents.
+    void Pump(bool present = true);
     // The engine calls, the clock and the pump the tick loop runs on.
     anim::TickLoopCalls LoopCalls();
     // The end of the program once the loop has stopped: one more pump, then frm_Dia, frm_Msg and

@@ -52,6 +52,7 @@ enum class EventType {
     FocusLost,
     Resized,         // x, y = the new client width and height
     Exposed,         // the window's content must be shown again
+    PointerLeft,     // the pointer left the client area (also for a window on top of it)
     CloseRequested,  // the user asked to close the window
 };
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,15 @@ namespace tev::platform {
 struct ScreenPoint {
     int x = 0;
     int y = 0;
+};
+
+// A rectangle of a window's client area, in pixels.
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 // A top-level window. Its client area shows the last picture presented to it; input addressed to it
@@ -40,6 +50,9 @@ public:
     virtual ScreenPoint ClientOrigin() const = 0;
     // Shows the picture in the client area, top-left aligned.
     virtual void Present(const render::Picture& picture) = 0;
+    // Shows only the given rectangles of the picture (client coordinates, clipped to the picture and
+    // the client area); the rest of the client area keeps what was presented before.
+    virtual void PresentRects(const render::Picture& picture, std::span<const Rect> rects) = 0;
 };
 
 // Receives the events of one pump pass.
@@ -66,6 +79,10 @@ public:
                                                  bool resizable) = 0;
     // Delivers every pending event to the sink, in order, and returns.
     virtual void PumpEvents(EventSink& sink) = 0;
+    // Sleeps until an event is pending or `milliseconds` have passed, whichever comes first; returns
+    // at once when an event is already pending or `milliseconds` is not positive. The event stays
+    // pending for the next PumpEvents.
+    virtual void WaitEvents(int milliseconds) = 0;
 
     // Whether the window system has asked the program to quit (the session ends), as seen by the
     // pumps so far; it stays set.

@@ -85,9 +85,11 @@ void Button::FocusChanged(bool gained) {
 }
 
 void Button::LeaveTick() {
-    if (!PointerInside() && look_ == Look::Hover) {
+    if (look_ == Look::Hover && !PointerInside()) {
         EndTracking();
         SetLook(Look::Normal);
+    } else {
+        PauseLeaveTimer();
     }
 }
 

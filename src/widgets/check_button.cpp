@@ -62,9 +62,11 @@ void CheckButton::MouseUp(int button, int, int x, int y) {
 }
 
 void CheckButton::LeaveTick() {
-    if (!PointerInside() && look_ == Look::Hover) {
+    if (look_ == Look::Hover && !PointerInside()) {
         EndTracking();
         SetLook(Look::Normal);
+    } else {
+        PauseLeaveTimer();
     }
 }
 

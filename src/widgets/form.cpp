@@ -11,8 +11,24 @@ namespace {
 // The leave-timer interval of the controls: short enough that leaving looks immediate.
 constexpr int kLeaveInterval = 50;
 
+// Past this many marked rectangles the next presentation composes their bounding box instead.
+constexpr std::size_t kMaxDirtyRects = 16;
+
 render::Color ButtonFace() {
     return static_cast<render::Color>(TranslateColor(SysColor(platform::syscolor::kButtonFace)));
+}
+
+long long Right(const platform::Rect& r) { return static_cast<long long>(r.x) + r.width; }
+long long Bottom(const platform::Rect& r) { return static_cast<long long>(r.y) + r.height; }
+
+bool Overlap(const platform::Rect& a, const platform::Rect& b) {
+    return a.x < Right(b) && b.x < Right(a) && a.y < Bottom(b) && b.y < Bottom(a);
+}
+
+platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
+    const int x = std::min(a.x, b.x);
+    const int y = std::min(a.y, b.y);
+    return {x, y, static_cast<int>(std::max(Right(a), Right(b)) - x), static_cast<int>(std::max(Bottom(a), Bottom(b)) - y)};
 }
 
 }  // namespace
@@ -72,6 +88,17 @@ void Form::Deliver(Control& c, const platform::Event& e) {
 void Form::HandleEvent(const platform::Event& e) {
     using platform::EventType;
     switch (e.type) {
+        case EventType::MouseMove:
+        case EventType::MouseDown:
+        case EventType::MouseUp:
+        case EventType::MouseWheel:
+        case EventType::PointerLeft:
+            // The pointer moved, left or pressed: a paused leave timer has something to watch again.
+            ResumeLeaveTimers();
+            break;
+        default: break;
+    }
+    switch (e.type) {
         case EventType::MouseMove: {
             Control* target = capture_ != nullptr ? capture_ : ControlAt(e.x, e.y);
             if (target != nullptr) Deliver(*target, e);
@@ -117,12 +144,13 @@ void Form::HandleEvent(const platform::Event& e) {
         case EventType::Resized:
             canvas_ = render::Picture(std::max(e.x, 0), std::max(e.y, 0), ButtonFace());
             if (onResize) onResize();
-            dirty_ = true;
+            composeAll_ = true;
             break;
-        case EventType::Exposed: dirty_ = true; break;
+        case EventType::Exposed: presentAll_ = true; break;
         case EventType::CloseRequested:
             if (onClose) onClose();
             break;
+        case EventType::PointerLeft:
         case EventType::FocusGained:
         case EventType::FocusLost: break;
     }
@@ -130,6 +158,8 @@ void Form::HandleEvent(const platform::Event& e) {
 
 void Form::SetEnabled(bool enabled) {
     window_->SetEnabled(enabled);
+    // Moves of the pointer while the window takes no input go unheard: its timers watch for them.
+    ResumeLeaveTimers();
     if (enabled) return;
     Control* held = capture_;
     const int buttons = buttonsHeld_;
@@ -156,24 +186,109 @@ void Form::MoveFocus(int direction) {
     SetFocus(ring[index]);
 }
 
+void Form::ResumeLeaveTimers() {
+    for (Control* c : controls_) c->ResumeLeaveTimer();
+}
+
 void Form::Forget(Control& c) {
     controls_.erase(std::remove(controls_.begin(), controls_.end(), &c), controls_.end());
     if (focus_ == &c) focus_ = nullptr;
     if (capture_ == &c) capture_ = nullptr;
-    dirty_ = true;
+    composeAll_ = true;
+}
+
+void Form::Invalidate(platform::Rect rect) {
+    if (composeAll_) return;
+    // Clipped to the canvas; a rectangle that overlaps a marked one is merged into it.
+    const long long right = std::min<long long>(Right(rect), canvas_.width());
+    const long long bottom = std::min<long long>(Bottom(rect), canvas_.height());
+    rect.x = std::max(rect.x, 0);
+    rect.y = std::max(rect.y, 0);
+    if (right <= rect.x || bottom <= rect.y) return;
+    rect.width = static_cast<int>(right - rect.x);
+    rect.height = static_cast<int>(bottom - rect.y);
+    for (auto it = dirty_.begin(); it != dirty_.end();) {
+        if (Overlap(*it, rect)) {
+            rect = Union(*it, rect);
+            it = dirty_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    dirty_.push_back(rect);
+    if (dirty_.size() > kMaxDirtyRects) {
+        platform::Rect all = dirty_.front();
+        for (const auto& r : dirty_) all = Union(all, r);
+        dirty_.assign(1, all);
+    }
+}
+
+void Form::InvalidateTree(const Control& c) {
+    for (const Control* d : controls_) {
+        const Control* up = d;
+        while (up != nullptr && up != &c) up = up->parent_;
+        if (up != nullptr) Invalidate(platform::Rect{d->AbsoluteLeft(), d->AbsoluteTop(), d->width(), d->height()});
+    }
+}
+
+void Form::Compose(const platform::Rect& r) {
+    // A control's surface is copied whole over what lies under it, so composing starts at the last
+    // visible control that covers the rectangle: everything before it would be copied over.
+    std::size_t first = 0;
+    bool covered = false;
+    for (std::size_t i = controls_.size(); i-- > 0;) {
+        const Control* c = controls_[i];
+        if (!c->Visible()) continue;
+        const platform::Rect box{c->AbsoluteLeft(), c->AbsoluteTop(), c->width(), c->height()};
+        if (box.x <= r.x && box.y <= r.y && Right(box) >= Right(r) && Bottom(box) >= Bottom(r)) {
+            first = i;
+            covered = true;
+            break;
+        }
+    }
+    if (!covered && background_.empty()) {
+        render::FillBox(canvas_, r.x, r.y, r.x + r.width, r.y + r.height, ButtonFace());
+    } else if (!covered) {
+        render::BitBlt(canvas_, r.x, r.y, r.width, r.height, background_, r.x, r.y, render::RasterOp::SrcCopy);
+    }
+    for (std::size_t i = first; i < controls_.size(); ++i) {
+        Control* c = controls_[i];
+        if (!c->Visible()) continue;
+        const platform::Rect box{c->AbsoluteLeft(), c->AbsoluteTop(), c->width(), c->height()};
+        if (!Overlap(box, r)) continue;
+        const int x = std::max(box.x, r.x);
+        const int y = std::max(box.y, r.y);
+        const int right = static_cast<int>(std::min(Right(box), Right(r)));
+        const int bottom = static_cast<int>(std::min(Bottom(box), Bottom(r)));
+        render::BitBlt(canvas_, x, y, right - x, bottom - y, c->surface_, x - box.x, y - box.y,
+                       render::RasterOp::SrcCopy);
+    }
 }
 
 void Form::Present() {
-    if (!dirty_) return;
-    dirty_ = false;
-    render::FillBox(canvas_, 0, 0, canvas_.width(), canvas_.height(), ButtonFace());
-    if (onPaintBackground) onPaintBackground(canvas_);
-    for (Control* c : controls_) {
-        if (!c->Visible()) continue;
-        render::BitBlt(canvas_, c->AbsoluteLeft(), c->AbsoluteTop(), c->width(), c->height(), c->surface_, 0, 0,
-                       render::RasterOp::SrcCopy);
+    if (composeAll_) {
+        composeAll_ = false;
+        presentAll_ = false;
+        dirty_.clear();
+        // Without a background painter the background is the button face alone, filled where needed.
+        background_ = render::Picture();
+        if (onPaintBackground) {
+            background_ = render::Picture(canvas_.width(), canvas_.height(), ButtonFace());
+            onPaintBackground(background_);
+        }
+        Compose({0, 0, canvas_.width(), canvas_.height()});
+        window_->Present(canvas_);
+        return;
     }
-    window_->Present(canvas_);
+    if (dirty_.empty() && !presentAll_) return;
+    for (const auto& r : dirty_) Compose(r);
+    if (presentAll_) {
+        window_->Present(canvas_);
+    } else {
+        window_->PresentRects(canvas_, dirty_);
+    }
+    presentAll_ = false;
+    dirty_.clear();
 }
 
 Control::Control(Form& form, Control* parent)
@@ -197,6 +312,8 @@ void Control::Move(int left, int top, int width, int height) {
     H = surface_.height() - 1;
     Resized();
     form_.Invalidate();
+    // A control moved may now lie under the pointer.
+    form_.ResumeLeaveTimers();
 }
 
 int Control::AbsoluteLeft() const {
@@ -214,7 +331,7 @@ void Control::SetVisible(bool visible) {
         if (form_.capture_ == this) form_.capture_ = nullptr;
         if (form_.focus_ == this) form_.SetFocus(nullptr);
     }
-    form_.Invalidate();
+    form_.InvalidateTree(*this);
 }
 
 void Control::SetSurfaceEnabled(bool enabled) {
@@ -231,12 +348,19 @@ void Control::SetFont(std::string_view name, double size, int charset) {
     font_ = platform().OpenFont(name, size, charset);
     surface_.font = font_;
     Resized();
-    form_.Invalidate();
+    InvalidateArea(0, 0, width(), height());
 }
 
 void Control::Redraw() {
     Paint();
-    form_.Invalidate();
+    InvalidateArea(0, 0, width(), height());
+    // A change of state may give a paused leave timer something to do.
+    ResumeLeaveTimer();
+}
+
+void Control::InvalidateArea(int x, int y, int width, int height) {
+    if (formDetached_ || !Visible()) return;
+    form_.Invalidate(platform::Rect{AbsoluteLeft() + x, AbsoluteTop() + y, width, height});
 }
 
 void Control::TrackHover(int x, int y) {
@@ -253,6 +377,10 @@ bool Control::PointerInside() {
     const long long x = static_cast<long long>(screen.x) - offset_.x;
     const long long y = static_cast<long long>(screen.y) - offset_.y;
     return x >= 0 && y >= 0 && x <= W && y <= H;
+}
+
+void Control::PauseLeaveTimer() {
+    if (form_.window().Enabled()) leaveTimer.SetQuiet(true);
 }
 
 void Control::EndTracking() {

@@ -20,6 +20,12 @@ class Control;
 // press to the release of the last button, the wheel to the control under the pointer, keys and
 // typed text to the control with the focus), composes their pictures over the button-face
 // background and presents the result when something changed.
+//
+// The canvas always holds the whole window as last presented. A control that is redrawn, shown or
+// hidden marks its rectangle; the next presentation composes only the marked rectangles again (the
+// background, then every visible control that reaches into them, in order) and presents only
+// those. A change of size, a control moved or destroyed, or Invalidate() composes the whole window;
+// an exposure presents the whole canvas again.
 class Form {
 public:
     Form(Toolkit& toolkit, std::string_view title, int width, int height, bool resizable = false);
@@ -32,9 +38,12 @@ public:
     const render::Picture& canvas() const { return canvas_; }
 
     void HandleEvent(const platform::Event& event);
-    // Composes and presents the window when something changed since the last presentation.
+    // Composes and presents what changed since the last presentation.
     void Present();
-    void Invalidate() { dirty_ = true; }
+    // Marks the whole window, background included, to be composed and presented again.
+    void Invalidate() { composeAll_ = true; }
+    // Marks a rectangle of the client area to be composed and presented again.
+    void Invalidate(platform::Rect rect);
 
     // Enables or disables the window. Disabling cancels a press in progress: the control holding the
     // pointer gets a release outside itself, so that no repeat or drag outlives the window's input.
@@ -49,24 +58,37 @@ public:
     // Sees each key press, key release and typed text before the control with the focus; returns
     // true when it handled the event, which then goes no further. For the window's own shortcuts.
     std::function<bool(const platform::Event&)> onKey;
-    // Draws under the controls after the background fill, for pictures the window shows itself.
+    // Draws under the controls after the background fill, for pictures the window shows itself. It
+    // runs when the whole window is composed; whoever changes what it draws calls Invalidate().
     std::function<void(render::Picture&)> onPaintBackground;
 
 private:
     friend class Control;
+    // Marks the rectangles of a control and of every control inside it.
+    void InvalidateTree(const Control& c);
+    // Composes one rectangle of the canvas from the background and the controls.
+    void Compose(const platform::Rect& r);
     Control* ControlAt(int x, int y);
     void Deliver(Control& c, const platform::Event& e);
     void Forget(Control& c);
     void MoveFocus(int direction);
+    void ResumeLeaveTimers();
 
     Toolkit& toolkit_;
     std::unique_ptr<platform::Window> window_;
     render::Picture canvas_;
+    // The button face with what onPaintBackground drew, as it lies under the controls; empty when
+    // there is no onPaintBackground.
+    render::Picture background_;
     std::vector<Control*> controls_;
     Control* focus_ = nullptr;
     Control* capture_ = nullptr;
     int buttonsHeld_ = 0;
-    bool dirty_ = true;
+    // What the next presentation composes and shows: everything, or the marked rectangles (and then
+    // the whole canvas after an exposure).
+    bool composeAll_ = true;
+    bool presentAll_ = false;
+    std::vector<platform::Rect> dirty_;
 };
 
 // The machinery every owner-drawn control shares: a surface picture the size of the control, the
@@ -99,7 +121,7 @@ public:
     Form& form() { return form_; }
     bool HasFocus() const { return form_.focus() == this; }
 
-    // Paints the surface from the control's state and marks the window for presentation.
+    // Paints the surface from the control's state and marks its rectangle for presentation.
     void Redraw();
 
     // Input, in control coordinates (the pointer may lie outside while the control holds the capture).
@@ -126,11 +148,19 @@ protected:
     // Whether the pointer, read from the screen, lies in [0, W] x [0, H].
     bool PointerInside();
     void EndTracking();
+    // Makes the leave timer quiet after a tick that changed nothing: the next ticks would change
+    // nothing either until the pointer moves, presses or leaves the window, the control is redrawn
+    // or a control moves, which make it loud again. A disabled window hears of no pointer move, so
+    // its timers stay loud.
+    void PauseLeaveTimer();
     bool tracking() const { return tracking_; }
 
     Toolkit& toolkit() { return form_.toolkit(); }
     platform::Platform& platform() { return form_.toolkit().platform(); }
     render::Picture& drawingSurface() { return surface_; }
+    // Marks a rectangle of the surface (control coordinates) for presentation, when the control is
+    // visible; for a control that changes its surface other than through Redraw.
+    void InvalidateArea(int x, int y, int width, int height);
     std::shared_ptr<const render::Font> font() const { return font_; }
 
     int W = -1;
@@ -139,6 +169,9 @@ protected:
 
 private:
     friend class Form;
+    // Makes the leave timer loud again after PauseLeaveTimer.
+    void ResumeLeaveTimer() { leaveTimer.SetQuiet(false); }
+
     Form& form_;
     Control* parent_;
     int left_ = 0;

@@ -13,7 +13,8 @@ public:
     explicit PictureBox(Form& form, Control* parent = nullptr) : Control(form, parent) {}
 
     // Copies the picture in at (0, 0), unscaled, clipped to the box, and shows it at the next
-    // presentation. The part outside the copied picture keeps its former pixels.
+    // presentation. The part outside the copied picture keeps its former pixels. Only the areas
+    // whose pixels changed are copied and presented again.
     void Show(const render::Picture& picture);
 
     // Pointer events in box coordinates: buttons (or the button), shift, x, y.

@@ -332,6 +332,8 @@ void RowList::LeaveTick() {
             ClearPress();
             EndTracking();
             Redraw();
+        } else {
+            PauseLeaveTimer();
         }
         lastTickHover_ = -1;
         return;
@@ -341,6 +343,8 @@ void RowList::LeaveTick() {
         width() > 67 && render::MeasureText(surface(), RowText(row)).width > m_.width - 18) {
         popupRow_ = row;
         Redraw();
+    } else if (row == lastTickHover_) {
+        PauseLeaveTimer();  // the hovered row stayed and its pop-up, if any, is shown
     }
     lastTickHover_ = row;
 }

@@ -196,7 +196,10 @@ void ScrollH::Wheel(std::int32_t wheelParam) {
 }
 
 void ScrollH::LeaveTick() {
-    if (PointerInside()) return;
+    if (PointerInside()) {
+        PauseLeaveTimer();
+        return;
+    }
     bool changed = false;
     if (zone_ == SliderZone::LeftArrow || zone_ == SliderZone::RightArrow || zone_ == SliderZone::Thumb) {
         zone_ = SliderZone::None;
@@ -206,6 +209,8 @@ void ScrollH::LeaveTick() {
         EndTracking();
         look_ = Look::Normal;
         changed = true;
+    } else {
+        PauseLeaveTimer();
     }
     if (changed) Redraw();
 }

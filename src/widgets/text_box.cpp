@@ -204,10 +204,12 @@ void Text::FocusChanged(bool gained) {
 }
 
 void Text::LeaveTick() {
-    if (!PointerInside() && look_ == Look::Hover) {
+    if (look_ == Look::Hover && !PointerInside()) {
         EndTracking();
         look_ = Look::Normal;
         Redraw();
+    } else {
+        PauseLeaveTimer();
     }
 }
 

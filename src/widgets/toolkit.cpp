@@ -11,6 +11,8 @@ Timer::Timer(Toolkit& toolkit, std::function<void()> onTick) : toolkit_(toolkit)
 }
 
 Timer::~Timer() {
+    Stop();
+    ++toolkit_.timersDestroyed_;
     auto& list = toolkit_.timers_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
@@ -23,26 +25,50 @@ void Timer::SetInterval(int milliseconds) {
 void Timer::Start() {
     if (running_) return;
     running_ = true;
+    ++toolkit_.runningTimers_;
     due_ = toolkit_.Now() + static_cast<std::uint32_t>(interval_);
 }
 
-void Toolkit::Pump() {
+void Timer::Stop() {
+    quiet_ = false;
+    if (!running_) return;
+    running_ = false;
+    --toolkit_.runningTimers_;
+}
+
+void Toolkit::Pump(bool present) {
     platform_.PumpEvents(*this);
     RunDueTimers();
-    PresentForms();
+    if (present) PresentForms();
 }
 
 void Toolkit::RunDueTimers() {
+    if (runningTimers_ == 0) return;
     const std::uint32_t now = Now();
+    const auto due = [now](const Timer* t) { return t->running_ && static_cast<std::int32_t>(now - t->due_) >= 0; };
+    if (std::none_of(timers_.begin(), timers_.end(), due)) return;
     // A tick handler may stop, start or destroy timers; work on a snapshot and skip the ones gone.
     const std::vector<Timer*> snapshot = timers_;
+    const std::uint64_t destroyed = timersDestroyed_;
     for (Timer* t : snapshot) {
-        if (std::find(timers_.begin(), timers_.end(), t) == timers_.end()) continue;
+        if (timersDestroyed_ != destroyed && std::find(timers_.begin(), timers_.end(), t) == timers_.end()) continue;
         // The difference is taken modulo 2^32 so the counter's wrap-around does not stop the timers.
         if (!t->running_ || static_cast<std::int32_t>(now - t->due_) < 0) continue;
         t->due_ = now + static_cast<std::uint32_t>(t->interval_);
-        if (t->onTick_) t->onTick_();
+        if (t->onTick_ && !t->quiet_) t->onTick_();
     }
+}
+
+int Toolkit::MillisecondsToNextTimer() {
+    if (runningTimers_ == 0) return -1;
+    const std::uint32_t now = Now();
+    int next = -1;
+    for (const Timer* t : timers_) {
+        if (!t->running_ || t->quiet_) continue;
+        const int left = std::max(static_cast<std::int32_t>(t->due_ - now), 0);
+        if (next < 0 || left < next) next = left;
+    }
+    return next;
 }
 
 void Toolkit::PresentForms() {

@@ -24,8 +24,13 @@ public:
     void SetInterval(int milliseconds);
     int interval() const { return interval_; }
     void Start();
-    void Stop() { running_ = false; }
+    void Stop();
     bool running() const { return running_; }
+    // A quiet timer keeps its pace (it is due again an interval after each pass that finds it due)
+    // but its tick is not called and the event loop does not wake up for it: for a tick known to
+    // change nothing until its owner makes it loud again. Stopping a timer makes it loud.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
+    bool quiet() const { return quiet_; }
 
 private:
     friend class Toolkit;
@@ -33,6 +38,7 @@ private:
     std::function<void()> onTick_;
     int interval_ = 100;
     bool running_ = false;
+    bool quiet_ = false;
     std::uint32_t due_ = 0;
 };
 
@@ -50,10 +56,13 @@ public:
     // The nesting counter of BlurArea.
     std::int32_t& BlurDepth() { return blurDepth_; }
 
-    // One pass: events, timers, then presentation.
-    void Pump();
+    // One pass: events, timers, then presentation (left to a later pass when `present` is false).
+    void Pump(bool present = true);
     void RunDueTimers();
     void PresentForms();
+    // The milliseconds until the first running timer that is not quiet is due (0 when one is due
+    // already), or -1 while there is none: how long the event loop may sleep without missing a tick.
+    int MillisecondsToNextTimer();
 
     void OnEvent(const platform::Event& event) override;
 
@@ -62,6 +71,10 @@ private:
     friend class Form;
     platform::Platform& platform_;
     std::vector<Timer*> timers_;
+    // How many of the timers run; a pass without a running timer skips them.
+    int runningTimers_ = 0;
+    // Counts destroyed timers, so that a pass knows whether a tick destroyed any.
+    std::uint64_t timersDestroyed_ = 0;
     std::vector<Form*> forms_;
     std::int32_t blurDepth_ = 0;
 };

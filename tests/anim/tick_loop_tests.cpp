@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,12 +13,14 @@
 namespace tev::anim {
 namespace {
 
-// A loop over a fake clock that records every call it makes. Sleeping moves the clock by 1 ms;
-// the test moves it further by hand.
+// A loop over a fake clock that records every call it makes. A wait moves the clock by the
+// milliseconds asked for; the test moves it further by hand.
 struct FakeProgram {
     model::ViewState view;
     model::ErrorReport report;
     std::uint32_t now = 0;
+    // A wait ends after this many milliseconds at most, as when an event arrives.
+    std::uint32_t wakeAfter = std::numeric_limits<std::uint32_t>::max();
     std::vector<std::string> calls;
     std::vector<std::pair<int, std::string>> reports;
     std::function<void()> pose = [] {};
@@ -28,9 +31,9 @@ struct FakeProgram {
           loop(view, report,
                TickLoopCalls{
                    [this] { return now; },
-                   [this] {
-                       calls.push_back("sleep");
-                       now += 1;
+                   [this](std::uint32_t ms) {
+                       calls.push_back("wait " + std::to_string(ms));
+                       now += std::min(ms, wakeAfter);
                    },
                    [this] { calls.push_back("pump"); },
                    [this] {
@@ -61,14 +64,30 @@ TEST(LoopPacing, FramesEvery15MillisecondsWithNoDelay) {
     EXPECT_EQ(frames, (std::vector<std::uint32_t>{15, 30, 45, 60, 75, 90}));
 }
 
-TEST(LoopPacing, APassFourteenMillisecondsAfterAFrameSleeps) {
+TEST(LoopPacing, APassBeforeTheFrameWaitsUntilItIsDue) {
     FakeProgram p(1000);
     ASSERT_TRUE(p.loop.RunPass());
     p.calls.clear();
-    p.now += 14;
+    p.now += 4;
     EXPECT_FALSE(p.loop.RunPass());
-    EXPECT_EQ(p.calls, (std::vector<std::string>{"sleep", "pump"}));
-    EXPECT_TRUE(p.loop.RunPass());  // the sleep made it 15
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"wait 11", "pump"}));
+    EXPECT_TRUE(p.loop.RunPass());  // the wait made it 15
+    p.calls.clear();
+    p.view.FrameDelay = 0.5f;
+    p.now += 15;
+    EXPECT_FALSE(p.loop.RunPass());
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"wait 1", "pump"}));  // half a millisecond rounds up
+}
+
+TEST(LoopPacing, AWaitCutShortByAnEventIsFollowedByAShorterOne) {
+    FakeProgram p(1000);
+    ASSERT_TRUE(p.loop.RunPass());
+    p.calls.clear();
+    p.wakeAfter = 4;  // an event ends each wait after 4 ms
+    while (!p.loop.RunPass()) {
+    }
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"wait 15", "pump", "wait 11", "pump", "wait 7", "pump", "wait 3",
+                                                 "pump", "frame", "present", "pump", "pump"}));
 }
 
 TEST(LoopPacing, DelayAddsToTheBaseInterval) {
@@ -173,7 +192,7 @@ TEST(LoopFrames, SingleStepRunsOneFrameAndPausesAgain) {
     testing::Character c(testing::Definition({testing::PartBlock(1, "body", {})}, {"part.anim[a]", "1, 0, 9", ")"}));
     std::uint32_t now = 0;
     TickLoop loop(c.view, c.report,
-                  TickLoopCalls{[&] { return now; }, [&] { now += 1; }, {},
+                  TickLoopCalls{[&] { return now; }, [&](std::uint32_t ms) { now += ms; }, {},
                                 [&] { PosePass(c.model, c.view, c.report, c.state, c.hooks); }, {}});
     now = 15;
     loop.RunPass();

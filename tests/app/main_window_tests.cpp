@@ -222,6 +222,49 @@ TEST_F(WindowTest, EveryControlAnswersThePointerWhereItIsDrawn) {
     EXPECT_EQ(hoverEach(), 5u + 10u + 8u);
 }
 
+TEST_F(WindowTest, AFramePresentsOnlyWhatChangedInThePreview) {
+    auto* shown = platform.FindWindow(window.form.window().Id());
+    Frames(2);
+    int presents = shown->presentCount();
+    Frames(1);  // nothing loaded: the test face draws the new frame number as the old one
+    EXPECT_EQ(shown->presentCount(), presents);
+
+    Load("20.ini");
+    ClickRow(2);
+    Post(window.form, platform::EventType::MouseMove, 120, 460);
+    Frames(4);
+    presents = shown->presentCount();
+    Frames(1);
+    EXPECT_EQ(shown->presentCount(), presents + 1);
+    const platform::Rect preview{window.P1->AbsoluteLeft(), window.P1->AbsoluteTop(), window.P1->width(),
+                                 window.P1->height()};
+    ASSERT_FALSE(shown->presentedRects().empty());
+    for (const platform::Rect& r : shown->presentedRects()) {
+        EXPECT_TRUE(r.x >= preview.x && r.y >= preview.y && r.x + r.width <= preview.x + preview.width &&
+                    r.y + r.height <= preview.y + preview.height)
+            << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    }
+    EXPECT_EQ(shown->presented().pixels(), window.form.canvas().pixels());
+}
+
+TEST_F(WindowTest, BetweenFramesTheLoopSleepsUntilTheFrameOrTheNextTimer) {
+    Load("20.ini");
+    // Over no control, after the load button's click: no timer of a control runs.
+    Post(window.form, platform::EventType::MouseMove, 120, 460);
+    Frames(5);
+    EXPECT_EQ(window.toolkit.MillisecondsToNextTimer(), -1);
+    const std::uint32_t frame = platform.TickCount();
+    EXPECT_FALSE(loop.RunPass());
+    EXPECT_EQ(platform.TickCount() - frame, 15u);  // one wait, until the frame is due
+    EXPECT_TRUE(loop.RunPass());
+    // Over the action list its leave timer, due every millisecond, cuts the wait short.
+    MoveOver(*window.List1, 20, 20);
+    Frames(1);
+    const std::uint32_t hovered = platform.TickCount();
+    EXPECT_FALSE(loop.RunPass());
+    EXPECT_EQ(platform.TickCount() - hovered, 1u);
+}
+
 TEST_F(WindowTest, TheWindowGrowsToShowTheWholePartImage) {
     Load("20.ini");
     window.Pump();

@@ -106,6 +106,58 @@ TEST_F(ButtonTest, TheLeaveTimerEndsTheHover) {
     EXPECT_EQ(button.look(), Look::Normal);
 }
 
+TEST_F(ButtonTest, ALeaveTimerWithNothingLeftToWatchStopsAndComesBack) {
+    // As the load button does: its click disables it for the load and enables it again, which
+    // leaves it tracking the pointer with its plain look.
+    button.onClick = [this] {
+        button.SetEnabled(false);
+        button.SetEnabled(true);
+    };
+    Click(30, 20);
+    EXPECT_EQ(button.look(), Look::Normal);
+    MoveTo(200, 200);  // away, over no control
+    Wait(100);
+    EXPECT_EQ(toolkit.MillisecondsToNextTimer(), -1);
+    MoveTo(30, 20);
+    EXPECT_EQ(button.look(), Look::Hover);
+    MoveTo(200, 200);
+    Wait(100);
+    EXPECT_EQ(button.look(), Look::Normal);
+    EXPECT_EQ(toolkit.MillisecondsToNextTimer(), -1);
+}
+
+TEST_F(ButtonTest, AClickOnAPausedButtonWatchesThePointerAgain) {
+    button.onClick = [this] {
+        button.SetEnabled(false);
+        button.SetEnabled(true);
+    };
+    Click(30, 20);
+    MoveTo(200, 200);
+    Wait(100);
+    // A press and release there with no move first (the pointer came back while the window took no
+    // input) shows the hover look, which must end once the pointer is gone again.
+    button.onClick = nullptr;
+    Press(30, 20);
+    Release(30, 20);
+    EXPECT_EQ(button.look(), Look::Hover);
+    platform.SetCursor({0, 0});
+    Wait(100);
+    EXPECT_EQ(button.look(), Look::Normal);
+}
+
+TEST_F(ButtonTest, APointerRestingOnTheButtonRunsNoTimerUntilItLeavesTheWindow) {
+    MoveTo(30, 20);
+    Wait(100);
+    EXPECT_EQ(button.look(), Look::Hover);
+    EXPECT_EQ(toolkit.MillisecondsToNextTimer(), -1);
+    platform.SetCursor({0, 0});  // straight out of the window: only the window hears of it
+    platform::Event left;
+    left.type = platform::EventType::PointerLeft;
+    Post(left);
+    Wait(100);
+    EXPECT_EQ(button.look(), Look::Normal);
+}
+
 TEST_F(ButtonTest, TheLookChangesTheFace) {
     using namespace platform::syscolor;
     const auto face = [this] { return static_cast<ColorValue>(render::GetPixel(button.surface(), 40, 3)); };

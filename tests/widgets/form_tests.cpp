@@ -4,7 +4,12 @@
 #include "widgets/button.h"
 #include "widgets/check_button.h"
 #include "widgets/list.h"
+#include "widgets/picture_box.h"
 #include "widgets/scroll_h.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace tev::widgets {
 namespace {
@@ -126,6 +131,71 @@ TEST_F(FormTest, PresentsOnlyWhenSomethingChanged) {
     EXPECT_EQ(window->presented().width(), 400);
     // The check button's tick is at its place in the window.
     EXPECT_EQ(render::GetPixel(window->presented(), 203, 4), render::GetPixel(check.surface(), 3, 4));
+}
+
+TEST_F(FormTest, ARedrawnControlIsComposedAndPresentedInItsRectangleOnly) {
+    auto* window = platform.FindWindow(windowId());
+    Pump();
+    check.SetValue(CheckValue::On);
+    Pump();
+    EXPECT_EQ(window->presentedRects(), (std::vector<platform::Rect>{{200, 0, 80, 16}}));
+    EXPECT_EQ(window->presented().pixels(), form.canvas().pixels());
+}
+
+TEST_F(FormTest, AnExposureOrANewSizePresentsTheWholeWindow) {
+    auto* window = platform.FindWindow(windowId());
+    Pump();
+    platform::Event exposed;
+    exposed.type = platform::EventType::Exposed;
+    Post(exposed);
+    Pump();
+    EXPECT_EQ(window->presentedRects(), (std::vector<platform::Rect>{{0, 0, 400, 300}}));
+    form.window().Resize(420, 310);
+    Pump();
+    EXPECT_EQ(window->presentedRects(), (std::vector<platform::Rect>{{0, 0, 420, 310}}));
+}
+
+// After every kind of change, what the window shows is what composing every control afresh gives,
+// however little was composed and presented.
+TEST_F(FormTest, WhatIsShownEqualsAFullComposition) {
+    Frame frame(form);
+    frame.Move(150, 100, 100, 80);
+    CheckButton inside(form, &frame);
+    inside.Move(10, 20, 80, 16);
+    PictureBox box(form);
+    box.Move(300, 100, 64, 48);
+    render::Picture picture(64, 48, 0x0000FFu);
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"hover", [&] { MoveTo(10, 10); }},
+        {"click", [&] { Click(70, 10); }},
+        {"leave", [&] { MoveTo(390, 290); Wait(100); }},
+        {"value", [&] { check.SetValue(CheckValue::On); }},
+        {"hide", [&] { right.SetVisible(false); }},
+        {"show", [&] { right.SetVisible(true); }},
+        {"rows", [&] { list.AddItem("row"); list.AddItem("another row"); }},
+        {"move", [&] { list.Move(0, 40, 120, 90); }},
+        {"disable", [&] { left.SetEnabled(false); }},
+        {"hide a frame and what it holds", [&] { frame.SetVisible(false); }},
+        {"show it again", [&] { frame.SetVisible(true); }},
+        {"picture", [&] { box.Show(picture); }},
+        {"part of the picture", [&] {
+             render::FillBox(picture, 3, 3, 4, 4, 0u);
+             render::FillBox(picture, 40, 30, 60, 32, 0x00FF00u);
+             box.Show(picture);
+         }},
+        {"destroyed", [&] { auto gone = std::make_unique<Button>(form); gone->Move(300, 200, 40, 20); Pump(); }},
+    };
+    auto* window = platform.FindWindow(windowId());
+    Pump();
+    for (const auto& [name, step] : steps) {
+        step();
+        Pump();
+        EXPECT_EQ(window->presented().pixels(), form.canvas().pixels()) << name;
+        const render::Picture composed = form.canvas();
+        form.Invalidate();
+        Pump();
+        EXPECT_EQ(form.canvas().pixels(), composed.pixels()) << name;
+    }
 }
 
 TEST_F(FormTest, ADestroyedControlLeavesNoDanglingFocusOrCapture) {

@@ -57,6 +57,14 @@ TEST_F(ListTest, SelectionHappensOnReleaseNotOnPress) {
     EXPECT_EQ(selections, 1);
 }
 
+TEST_F(ListTest, TheLeaveTimerStopsOnceThePointerIsGoneAfterAClick) {
+    Fill(3);
+    ClickRow(1);
+    MoveTo(300, 250);  // straight out, with no move inside the list after the click
+    Wait(5);
+    EXPECT_EQ(toolkit.MillisecondsToNextTimer(), -1);
+}
+
 TEST_F(ListTest, AnEmptyListIgnoresThePointer) {
     ClickRow(0);
     EXPECT_EQ(list.ListIndex(), -1);
@@ -216,6 +224,7 @@ TEST_F(ListTest, ALongRowShowsItsPopUpWhileHovered) {
     MoveTo(40, RowY(1));
     Wait(3);
     EXPECT_EQ(list.popupRow(), 1);
+    EXPECT_EQ(toolkit.MillisecondsToNextTimer(), -1);  // nothing left to do while the pointer rests
     MoveTo(40, RowY(0));
     EXPECT_EQ(list.popupRow(), -1);
     Wait(3);

@@ -2,6 +2,8 @@
 
 #include "widget_test_support.h"
 
+#include <vector>
+
 namespace tev::widgets {
 namespace {
 
@@ -21,6 +23,27 @@ TEST_F(PictureBoxTest, ShowsACopyClippedToTheBox) {
     EXPECT_EQ(render::GetPixel(shown, 27, 33), 0x00FF00u);
     EXPECT_NE(render::GetPixel(shown, 28, 33), 0x00FF00u);  // beyond the box
     EXPECT_NE(render::GetPixel(shown, 20, 34), 0x00FF00u);  // below the copied picture
+}
+
+TEST_F(PictureBoxTest, OnlyTheBandsThatChangedArePresented) {
+    PictureBox wide(form);
+    wide.Move(100, 100, 64, 48);
+    render::Picture frame(64, 48, 0x0000FFu);
+    wide.Show(frame);
+    Pump();
+    auto* window = platform.FindWindow(windowId());
+    const int shown = window->presentCount();
+    wide.Show(frame);
+    Pump();
+    EXPECT_EQ(window->presentCount(), shown);  // nothing changed
+    render::SetPixel(frame, 5, 3, 0u);
+    render::FillBox(frame, 40, 9, 45, 11, 0u);  // joins the row above: fewer than 8 rows apart
+    render::FillBox(frame, 20, 30, 22, 31, 0u);
+    wide.Show(frame);
+    Pump();
+    EXPECT_EQ(window->presentedRects(), (std::vector<platform::Rect>{{105, 103, 40, 8}, {120, 130, 2, 1}}));
+    EXPECT_EQ(render::GetPixel(window->presented(), 140, 109), 0u);
+    EXPECT_EQ(render::GetPixel(window->presented(), 121, 130), 0u);
 }
 
 TEST_F(PictureBoxTest, ReportsThePointerInBoxCoordinatesWhileDragging) {

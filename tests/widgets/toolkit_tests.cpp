@@ -37,6 +37,48 @@ TEST_F(ToolkitTest, ATimerFiresEachIntervalFromThePump) {
     EXPECT_EQ(ticks, 3);
 }
 
+TEST_F(ToolkitTest, TellsHowLongTheLoopMaySleepBeforeTheNextTimer) {
+    Timer slow(toolkit, [] {});
+    Timer fast(toolkit, [] {});
+    slow.SetInterval(50);
+    fast.SetInterval(20);
+    EXPECT_EQ(toolkit.MillisecondsToNextTimer(), -1);  // none runs
+    slow.Start();
+    EXPECT_EQ(toolkit.MillisecondsToNextTimer(), 50);
+    fast.Start();
+    platform.AdvanceClock(5);
+    EXPECT_EQ(toolkit.MillisecondsToNextTimer(), 15);
+    platform.AdvanceClock(30);
+    EXPECT_EQ(toolkit.MillisecondsToNextTimer(), 0);  // overdue
+    fast.Stop();
+    EXPECT_EQ(toolkit.MillisecondsToNextTimer(), 15);
+    {
+        Timer gone(toolkit, [] {});
+        gone.SetInterval(1);
+        gone.Start();
+    }
+    slow.Stop();
+    EXPECT_EQ(toolkit.MillisecondsToNextTimer(), -1);  // a destroyed running timer counts no more
+}
+
+TEST_F(ToolkitTest, AQuietTimerKeepsItsPaceWithoutTickingAndIsNotWaitedFor) {
+    int ticks = 0;
+    Timer timer(toolkit, [&] { ++ticks; });
+    timer.SetInterval(10);
+    timer.Start();
+    timer.SetQuiet(true);
+    EXPECT_EQ(toolkit.MillisecondsToNextTimer(), -1);
+    Wait(25);
+    EXPECT_EQ(ticks, 0);
+    timer.SetQuiet(false);
+    EXPECT_EQ(toolkit.MillisecondsToNextTimer(), 5);  // on the pace it kept: due at 30
+    Wait(5);
+    EXPECT_EQ(ticks, 1);
+    timer.SetQuiet(true);
+    timer.Stop();
+    EXPECT_FALSE(timer.quiet());  // a stopped timer is loud when it starts again
+}
+
 TEST_F(ToolkitTest, ALateTimerFiresOncePerPassWithoutCatchingUp) {
     int ticks = 0;
     Timer timer(toolkit, [&] { ++ticks; });

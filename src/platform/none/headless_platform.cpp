@@ -2,6 +2,7 @@
 
 #include "base/utf8.h"
 #include "platform/file_system.h"
+#include "render/raster.h"
 
 #include <algorithm>
 #include <utility>
@@ -94,6 +95,25 @@ void HeadlessWindow::Resize(int width, int height) {
 
 void HeadlessWindow::Present(const render::Picture& picture) {
     presented_ = picture;
+    presentedRects_.assign(1, Rect{0, 0, picture.width(), picture.height()});
+    ++presentCount_;
+}
+
+void HeadlessWindow::PresentRects(const render::Picture& picture, std::span<const Rect> rects) {
+    if (presented_.width() != picture.width() || presented_.height() != picture.height()) {
+        presented_ = picture;
+        for (auto& pixel : presented_.pixels()) pixel ^= 0x00FFFFFFu;
+    }
+    presentedRects_.clear();
+    for (const Rect& r : rects) {
+        const int x0 = std::max(r.x, 0);
+        const int y0 = std::max(r.y, 0);
+        const int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(r.x) + r.width, picture.width()));
+        const int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(r.y) + r.height, picture.height()));
+        if (x1 <= x0 || y1 <= y0) continue;
+        render::BitBlt(presented_, x0, y0, x1 - x0, y1 - y0, picture, x0, y0, render::RasterOp::SrcCopy);
+        presentedRects_.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
     ++presentCount_;
 }
 
@@ -139,6 +159,10 @@ void HeadlessPlatform::PumpEvents(EventSink& sink) {
         }
         sink.OnEvent(e);
     }
+}
+
+void HeadlessPlatform::WaitEvents(int milliseconds) {
+    if (queue_.empty() && milliseconds > 0) now_ += static_cast<std::uint32_t>(milliseconds);
 }
 
 void HeadlessPlatform::Sleep(int milliseconds) {

@@ -49,7 +49,7 @@ private:
     bool changed_ = false;
 };
 
-// A window that keeps the last presented picture in memory.
+// A window that keeps what was presented to it in memory, and the rectangles of the last presentation.
 class HeadlessWindow : public Window {
 public:
     HeadlessWindow(HeadlessPlatform& owner, std::uint32_t id, std::string title, int width, int height);
@@ -67,10 +67,16 @@ public:
     void Resize(int width, int height) override;
     ScreenPoint ClientOrigin() const override { return origin_; }
     void Present(const render::Picture& picture) override;
+    // Copies only the rectangles into what the window shows. When the picture's size differs from
+    // what was shown, the window starts from the inverse of the picture, so that a pixel no rectangle
+    // covered differs from the picture.
+    void PresentRects(const render::Picture& picture, std::span<const Rect> rects) override;
 
     const std::string& title() const { return title_; }
     const render::Picture& presented() const { return presented_; }
     int presentCount() const { return presentCount_; }
+    // The rectangles of the last presentation (the whole picture for Present), clipped to the picture.
+    const std::vector<Rect>& presentedRects() const { return presentedRects_; }
     void MoveTo(ScreenPoint origin) { origin_ = origin; }
 
 private:
@@ -83,6 +89,7 @@ private:
     bool enabled_ = true;
     ScreenPoint origin_{100, 50};
     render::Picture presented_;
+    std::vector<Rect> presentedRects_;
     int presentCount_ = 0;
 };
 
@@ -97,6 +104,8 @@ public:
     std::unique_ptr<Window> CreateWindow(std::string_view title, int width, int height,
                                          bool resizable) override;
     void PumpEvents(EventSink& sink) override;
+    // Returns at once when an event is queued, else moves the clock on by `milliseconds`.
+    void WaitEvents(int milliseconds) override;
     bool QuitRequested() override { return quitRequested_; }
     std::uint32_t TickCount() override { return now_; }
     void Sleep(int milliseconds) override;

@@ -7,6 +7,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
@@ -121,25 +122,34 @@ public:
     void DrawText(render::Picture& target, int x, int y, std::string_view text,
                   render::Color color) const override {
         if (!primary_->ok()) return;
-        const int baseline = y + primary_->ascender();
+        const long long baseline = static_cast<long long>(y) + primary_->ascender();
         long long pen = x;
         const int cr = static_cast<int>(color & 0xFF);
         const int cg = static_cast<int>((color >> 8) & 0xFF);
         const int cb = static_cast<int>((color >> 16) & 0xFF);
+        const render::Color solid = render::Rgb(cr, cg, cb);
         for (std::size_t i = 0; i < text.size();) {
             const char32_t cp = utf8::NextCodePoint(text, i);
-            const Glyph& g = FaceFor(cp).Render(cp);
-            for (int r = 0; r < g.rows; ++r) {
-                const long long py = static_cast<long long>(baseline) - g.top + r;
-                if (py < 0 || py >= target.height()) continue;
-                render::Color* row = target.Row(static_cast<int>(py));
-                for (int c = 0; c < g.width; ++c) {
-                    const long long px = pen + g.left + c;
-                    if (px < 0 || px >= target.width()) continue;
-                    const int a = g.coverage[static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width) +
-                                             static_cast<std::size_t>(c)];
+            const Glyph& g = GlyphOf(cp);
+            // The rows and columns of the glyph that fall inside the picture.
+            const long long left = pen + g.left;
+            const long long top = baseline - g.top;
+            const int c0 = static_cast<int>(std::clamp<long long>(-left, 0, g.width));
+            const int c1 = static_cast<int>(std::clamp<long long>(target.width() - left, 0, g.width));
+            const int r0 = static_cast<int>(std::clamp<long long>(-top, 0, g.rows));
+            const int r1 = static_cast<int>(std::clamp<long long>(target.height() - top, 0, g.rows));
+            for (int r = r0; r < r1; ++r) {
+                render::Color* row = target.Row(static_cast<int>(top + r));
+                const std::uint8_t* coverage = g.coverage.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width);
+                for (int c = c0; c < c1; ++c) {
+                    const int a = coverage[c];
                     if (a == 0) continue;
-                    const render::Color old = row[px];
+                    render::Color& pixel = row[left + c];
+                    if (a == 255) {
+                        pixel = solid;
+                        continue;
+                    }
+                    const render::Color old = pixel;
                     const int orr = static_cast<int>(old & 0xFF);
                     const int og = static_cast<int>((old >> 8) & 0xFF);
                     const int ob = static_cast<int>((old >> 16) & 0xFF);
@@ -147,7 +157,7 @@ public:
                     const int nr = (cr * a + orr * (255 - a) + 127) / 255;
                     const int ng = (cg * a + og * (255 - a) + 127) / 255;
                     const int nb = (cb * a + ob * (255 - a) + 127) / 255;
-                    row[px] = render::Rgb(nr, ng, nb);
+                    pixel = render::Rgb(nr, ng, nb);
                 }
             }
             pen += g.advance;
@@ -182,7 +192,7 @@ public:
         long long width = 0;
         for (std::size_t i = 0; i < text.size();) {
             const char32_t cp = utf8::NextCodePoint(text, i);
-            width += FaceFor(cp).Render(cp).advance;
+            width += GlyphOf(cp).advance;
         }
         return {static_cast<int>(std::min<long long>(width, 1 << 30)), primary_->height()};
     }
@@ -193,8 +203,23 @@ private:
         return *primary_;
     }
 
+    // The glyph of a character from the face that has it; the choice of face is looked up once.
+    const Glyph& GlyphOf(char32_t cp) const {
+        if (cp < ascii_.size()) {
+            const Glyph*& known = ascii_[cp];
+            if (known == nullptr) known = &FaceFor(cp).Render(cp);
+            return *known;
+        }
+        auto it = glyphs_.find(cp);
+        if (it == glyphs_.end()) it = glyphs_.emplace(cp, &FaceFor(cp).Render(cp)).first;
+        return *it->second;
+    }
+
     std::shared_ptr<const Face> primary_;
     std::shared_ptr<const Face> fallback_;
+    // Glyphs stay where the faces' caches put them (the nodes of an unordered map do not move).
+    mutable std::array<const Glyph*, 128> ascii_{};
+    mutable std::unordered_map<char32_t, const Glyph*> glyphs_;
 };
 
 class FontLibraryImpl : public FontLibrary {

@@ -2,14 +2,19 @@
 
 #include "base/error.h"
 #include "platform/file_system.h"
+#include "platform/sdl/display_connection.h"
 #include "platform/sdl/freetype_font.h"
 #include "platform/sdl/inotify_file_watch.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace tev::platform {
 
@@ -85,6 +90,7 @@ public:
         registry_[id_] = this;
     }
     ~SdlWindow() override {
+        if (wrapped_ != nullptr) SDL_FreeSurface(wrapped_);
         registry_.erase(id_);
         SDL_DestroyWindow(window_);
     }
@@ -128,20 +134,66 @@ public:
     void Present(const render::Picture& picture) override {
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (target == nullptr || picture.empty()) return;
-        // The picture's pixels are 0x00BBGGRR words, which is SDL's XBGR8888 layout.
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<render::Color*>(picture.pixels().data()), picture.width(), picture.height(), 32,
-            picture.width() * 4, SDL_PIXELFORMAT_XBGR8888);
+        SDL_Surface* source = Wrap(picture);
         if (source == nullptr) return;
         SDL_BlitSurface(source, nullptr, target, nullptr);
-        SDL_FreeSurface(source);
         SDL_UpdateWindowSurface(window_);
+        shown_ = target;
+        shownWidth_ = target->w;
+        shownHeight_ = target->h;
+    }
+    void PresentRects(const render::Picture& picture, std::span<const Rect> rects) override {
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (target == nullptr || picture.empty()) return;
+        // A window surface made anew (after a change of size) holds nothing yet: it gets everything.
+        if (target != shown_ || target->w != shownWidth_ || target->h != shownHeight_) {
+            Present(picture);
+            return;
+        }
+        SDL_Surface* source = Wrap(picture);
+        if (source == nullptr) return;
+        std::vector<SDL_Rect>& changed = changed_;
+        changed.clear();
+        for (const Rect& r : rects) {
+            const int x0 = std::max(r.x, 0);
+            const int y0 = std::max(r.y, 0);
+            const long long x1 = std::min<long long>({static_cast<long long>(r.x) + r.width, picture.width(), target->w});
+            const long long y1 = std::min<long long>({static_cast<long long>(r.y) + r.height, picture.height(), target->h});
+            if (x1 <= x0 || y1 <= y0) continue;
+            const SDL_Rect box{x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+            SDL_Rect at = box;  // the blit writes the clipped rectangle back
+            SDL_Rect from = box;
+            SDL_BlitSurface(source, &from, target, &at);
+            changed.push_back(box);
+        }
+        if (!changed.empty()) SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
     }
 
 private:
+    // An SDL surface over the picture's pixels, which are 0x00BBGGRR words (SDL's XBGR8888 layout).
+    // It is kept while the pixels stay where they are, since making one and preparing the blit from
+    // it into the window surface costs more than the blit of a few small rectangles.
+    SDL_Surface* Wrap(const render::Picture& picture) {
+        const void* pixels = picture.pixels().data();
+        if (wrapped_ != nullptr && wrapped_->pixels == pixels && wrapped_->w == picture.width() &&
+            wrapped_->h == picture.height()) {
+            return wrapped_;
+        }
+        if (wrapped_ != nullptr) SDL_FreeSurface(wrapped_);
+        wrapped_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(pixels), picture.width(), picture.height(),
+                                                      32, picture.width() * 4, SDL_PIXELFORMAT_XBGR8888);
+        return wrapped_;
+    }
+
     std::map<std::uint32_t, SdlWindow*>& registry_;
     SDL_Window* window_ = nullptr;
     std::uint32_t id_ = 0;
+    SDL_Surface* wrapped_ = nullptr;
+    std::vector<SDL_Rect> changed_;
+    // The window surface the last whole picture went to, and its size.
+    SDL_Surface* shown_ = nullptr;
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
     bool visible_ = false;
     bool enabled_ = true;
 };
@@ -172,19 +224,42 @@ public:
     }
 
     void PumpEvents(EventSink& sink) override {
-        SDL_Event e;
-        while (SDL_PollEvent(&e) != 0) {
-            if (e.type == SDL_QUIT) {
-                quitRequested_ = true;
-                continue;
-            }
-            Event out;
-            if (!Translate(e, out)) continue;
-            auto it = windows_.find(out.windowId);
-            if (it == windows_.end()) continue;
-            if (IsInput(out.type) && !it->second->Enabled()) continue;
-            sink.OnEvent(out);
+        if (held_) {
+            const SDL_Event e = *held_;
+            held_.reset();
+            Deliver(e, sink);
         }
+        // Reading the window system's queue costs SDL several system calls even when it is empty. A
+        // pump in the same millisecond as the last read (the loop pumps twice after a frame) takes
+        // only what SDL has queued already; what arrived since is read by the next wait, which reads
+        // the queue before it sleeps.
+        const Uint32 now = SDL_GetTicks();
+        if (readDue_ || now != lastRead_) {
+            SDL_PumpEvents();
+            lastRead_ = now;
+            readDue_ = false;
+        }
+        SDL_Event e;
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Deliver(e, sink);
+    }
+
+    void WaitEvents(int milliseconds) override {
+        if (milliseconds <= 0 || held_) return;
+        const int fd = ConnectionFd();
+        if (fd < 0) {
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, milliseconds) != 0) held_ = e;
+            lastRead_ = SDL_GetTicks();
+            return;
+        }
+        // On X the wait is one read of the queue and then a sleep until the display sends anything
+        // (SDL's own wait reads the queue several times around its sleep).
+        SDL_PumpEvents();
+        lastRead_ = SDL_GetTicks();
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+        pollfd display{fd, POLLIN, 0};
+        ::poll(&display, 1, milliseconds);
+        readDue_ = true;
     }
 
     bool QuitRequested() override { return quitRequested_; }
@@ -265,6 +340,26 @@ public:
     std::unique_ptr<FileWatch> CreateFileWatch() override { return CreateInotifyFileWatch(); }
 
 private:
+    int ConnectionFd() {
+        if (connectionFd_ == -2 && !windows_.empty()) {
+            connectionFd_ = DisplayConnectionFd(SDL_GetWindowFromID(windows_.begin()->first));
+        }
+        return connectionFd_ == -2 ? -1 : connectionFd_;
+    }
+
+    void Deliver(const SDL_Event& e, EventSink& sink) {
+        if (e.type == SDL_QUIT) {
+            quitRequested_ = true;
+            return;
+        }
+        Event out;
+        if (!Translate(e, out)) return;
+        auto it = windows_.find(out.windowId);
+        if (it == windows_.end()) return;
+        if (IsInput(out.type) && !it->second->Enabled()) return;
+        sink.OnEvent(out);
+    }
+
     static bool IsInput(EventType type) {
         switch (type) {
             case EventType::MouseMove:
@@ -339,6 +434,7 @@ private:
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_RESTORED: out.type = EventType::Exposed; return true;
+                    case SDL_WINDOWEVENT_LEAVE: out.type = EventType::PointerLeft; return true;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = EventType::FocusGained; return true;
                     case SDL_WINDOWEVENT_FOCUS_LOST: out.type = EventType::FocusLost; return true;
                     default: return false;
@@ -348,6 +444,14 @@ private:
     }
 
     std::map<std::uint32_t, SdlWindow*> windows_;
+    // The event a wait took from the queue, delivered first by the next pump.
+    std::optional<SDL_Event> held_;
+    // When SDL last read the window system's queue (SDL_GetTicks), and whether the next pump must read
+    // it whatever the time (after a wait that may have ended because something arrived).
+    Uint32 lastRead_ = 0;
+    bool readDue_ = false;
+    // The display connection's descriptor once known (-1: none, use SDL's wait), -2 before that.
+    int connectionFd_ = -2;
     bool quitRequested_ = false;
     std::map<std::uint32_t, ScreenPoint> lastPointer_;
     std::shared_ptr<FontLibrary> fonts_;

@@ -101,6 +101,36 @@ TEST(HeadlessPlatform, WindowsKeepWhatIsPresented) {
     EXPECT_EQ(platform.FindWindow(1), nullptr);
 }
 
+TEST(HeadlessPlatform, AWaitPassesTheTimeUnlessAnEventIsWaiting) {
+    HeadlessPlatform platform;
+    auto window = platform.CreateWindow("w", 100, 80, false);
+    platform.WaitEvents(15);
+    EXPECT_EQ(platform.TickCount(), 15u);
+    platform.Post(Make(EventType::MouseMove, window->Id(), 1, 1));
+    platform.WaitEvents(15);
+    EXPECT_EQ(platform.TickCount(), 15u);
+}
+
+TEST(HeadlessPlatform, PresentedRectanglesReplaceOnlyTheirPixels) {
+    HeadlessPlatform platform;
+    auto window = platform.CreateWindow("w", 6, 4, false);
+    auto* headless = platform.FindWindow(window->Id());
+    const render::Picture grey(6, 4, 0x808080u);
+    window->Present(grey);
+    const render::Picture red(6, 4, 0x0000FFu);
+    const std::vector<Rect> rects = {{1, 1, 2, 2}, {4, -3, 9, 5}};
+    window->PresentRects(red, rects);
+    EXPECT_EQ(headless->presentedRects(), (std::vector<Rect>{{1, 1, 2, 2}, {4, 0, 2, 2}}));  // clipped
+    EXPECT_EQ(render::GetPixel(headless->presented(), 2, 2), 0x0000FFu);
+    EXPECT_EQ(render::GetPixel(headless->presented(), 5, 1), 0x0000FFu);
+    EXPECT_EQ(render::GetPixel(headless->presented(), 0, 0), 0x808080u);
+    EXPECT_EQ(render::GetPixel(headless->presented(), 3, 3), 0x808080u);
+    // A picture of another size: what no rectangle covered is not the picture.
+    window->PresentRects(render::Picture(8, 4, 0x0000FFu), rects);
+    EXPECT_EQ(render::GetPixel(headless->presented(), 2, 2), 0x0000FFu);
+    EXPECT_NE(render::GetPixel(headless->presented(), 7, 3), 0x0000FFu);
+}
+
 TEST(FixedFont, MeasuresCharactersNotBytesAndDrawsBlocks) {
     FixedFont font(6, 13);
     EXPECT_EQ(font.Measure("ab").width, 12);

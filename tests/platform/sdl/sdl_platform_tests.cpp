@@ -33,10 +33,14 @@ TEST_F(SdlPlatformTest, WindowsPresentPicturesAndThePumpReturns) {
     EXPECT_TRUE(window->Visible());
     window->Present(render::Picture(120, 80, 0x336699u));
     window->Present(render::Picture(300, 10, 0u));  // larger than the window: clipped
+    const Rect rects[] = {{10, 10, 20, 20}, {-5, 70, 400, 400}, {200, 200, 5, 5}};
+    window->PresentRects(render::Picture(120, 80, 0x112233u), rects);
+    window->PresentRects(render::Picture(300, 10, 0u), rects);
     window->SetEnabled(false);
     EXPECT_FALSE(window->Enabled());
     Counter sink;
     platform->PumpEvents(sink);
+    platform->WaitEvents(1);
     platform->PumpEvents(sink);
     EXPECT_GT(platform->DisplayBitsPerPixel(), 0);
     const std::uint32_t before = platform->TickCount();
