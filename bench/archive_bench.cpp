@@ -137,7 +137,8 @@ void BM_BuildSff(benchmark::State& s) {
     std::size_t bytes = 0;
     try {
         for (auto _ : s) {
-            const tev::formats::SffArchive archive = tev::formats::BuildSffFromList(e.list, "pic/_20.txt", version);
+            const tev::formats::SffArchive archive = tev::formats::BuildSffFromList(
+                tev::formats::ReadSpriteListFile(e.list, "pic/_20.txt"), e.list, "pic/_20.txt", version);
             bytes = archive.bytes.size();
             benchmark::DoNotOptimize(archive.bytes.data());
         }

@@ -1,7 +1,6 @@
 #include "app/character_archive.h"
 
 #include "base/error.h"
-#include "base/files.h"
 #include "engine/air_actions.h"
 #include "formats/air_writer.h"
 #include "formats/sprite_archive.h"
@@ -51,12 +50,9 @@ CharacterArchive BuildCharacterArchive(const std::filesystem::path& appFolder, c
                                        std::int32_t previewHeight) {
     // The list is read once, whole entries only: the engine writes each entry in one flushed write,
     // so a list that Auto Scan is still filling reads as the frames written so far.
-    const std::vector<formats::SpriteListEntry> entries =
-        formats::ReadSpriteList(ReadFileBytes(files.list, files.listShown), files.listShown);
-    if (entries.empty()) throw Error(kErrBadImage, files.listShown + " lists no sprites");
+    const std::vector<formats::SpriteListEntry> entries = formats::ReadSpriteListFile(files.list, files.listShown);
     CharacterArchive archive;
-    archive.sff = formats::EncodeSff(formats::ReadListFrames(entries, files.list.parent_path(), "pic/"),
-                                     formats::SffVersion::V1);
+    archive.sff = formats::BuildSffFromList(entries, files.list, files.listShown, formats::SffVersion::V1);
 
     std::set<std::pair<std::int32_t, std::int32_t>> listed;
     for (const auto& e : entries) listed.emplace(e.group, e.image);

@@ -99,6 +99,14 @@ int ParseIntOption(const std::string& name, const std::string& value) {
     return result;
 }
 
+std::optional<formats::SffVersion> TakeSffVersion(CommandLine& line) {
+    const auto version = line.TakeOption("--sff-version");
+    if (!version) return std::nullopt;
+    if (*version == "1") return formats::SffVersion::V1;
+    if (*version == "2") return formats::SffVersion::V2;
+    throw UsageError{"--sff-version expects 1 or 2, not \"" + *version + "\""};
+}
+
 bool HoldsFolderLock(const FolderLock& lock, const std::filesystem::path& home, const std::string& who) {
     if (lock.state() != FolderLock::State::HeldElsewhere) return true;
     std::cerr << who << ": another copy of tev is already running with the application folder " << home.string()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/folder_lock.h"
+#include "formats/sff_writer.h"
 #include "model/error_report.h"
 
 #include <filesystem>
@@ -57,6 +58,9 @@ bool HoldsFolderLock(const FolderLock& lock, const std::filesystem::path& home, 
 
 // Reads an integer option, raising UsageError when it is not a number.
 int ParseIntOption(const std::string& name, const std::string& value);
+
+// Removes "--sff-version 1|2" and returns the version it chooses; nothing when it is not given.
+std::optional<formats::SffVersion> TakeSffVersion(CommandLine& line);
 
 // Prints each report on standard error: "report N: ..." while the definition loads (what the reader
 // repairs), "error N: ..." once `loaded` is set, which also sets `failed`.

@@ -88,13 +88,9 @@ void ParseOptions(CommandLine& line, ExportOptions& o) {
     o.list = !line.TakeFlag("--no-list");
     o.sff = line.TakeOption("--sff").value_or("");
     o.air = line.TakeOption("--air").value_or("");
-    if (auto version = line.TakeOption("--sff-version")) {
+    if (auto version = TakeSffVersion(line)) {
         if (o.sff.empty()) throw UsageError{"--sff-version goes with --sff FILE"};
-        if (*version == "2") {
-            o.sffVersion = formats::SffVersion::V2;
-        } else if (*version != "1") {
-            throw UsageError{"--sff-version expects 1 or 2, not \"" + *version + "\""};
-        }
+        o.sffVersion = *version;
     }
     if (!o.sff.empty() && !o.use256) throw UsageError{"--sff builds the archive of 256-colour frames; it does not go with --colors 24"};
     if (auto size = line.TakeOption("--size"); size && *size == "auto") {
@@ -318,7 +314,9 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         std::vector<std::vector<std::string>> listed;
         engine::ActionRecorder recorder;
         engine.onFrameOutput = [&](const render::FrameOutput& frame) {
-            if (!frame.path.empty() && !frame.listEntry.empty()) listed.push_back(frame.listEntry);
+            if (!options.sff.empty() && !frame.path.empty() && !frame.listEntry.empty()) {
+                listed.push_back(frame.listEntry);
+            }
             if (!options.air.empty()) recorder.Record(engine, frame);
             if (frame.cutOffPart == 0) return;
             WarnOfCutOff(model, frame, options);

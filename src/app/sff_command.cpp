@@ -31,13 +31,6 @@ constexpr const char* kAirUsage =
     "automatic scan writes (the group and image the sffmaker list gives it) shown as long as the\n"
     "preview shows it. Exit status 0 when the file was written, 1 on an error, 2 for wrong arguments.\n";
 
-formats::SffVersion ParseSffVersion(CommandLine& line) {
-    const auto version = line.TakeOption("--sff-version");
-    if (!version || *version == "1") return formats::SffVersion::V1;
-    if (*version == "2") return formats::SffVersion::V2;
-    throw UsageError{"--sff-version expects 1 or 2, not \"" + *version + "\""};
-}
-
 std::string TakeOutput(CommandLine& line) {
     auto output = line.TakeOption("-o");
     if (!output) output = line.TakeOption("--output");
@@ -68,20 +61,16 @@ int RunSff(std::vector<std::string> args, const char* argv0) {
     std::string output;
     formats::SffVersion version = formats::SffVersion::V1;
     if (auto status = ParseModeArguments("sff", kSffUsage, std::move(args), argv0, home, [&](CommandLine& line) {
-            version = ParseSffVersion(line);
+            version = TakeSffVersion(line).value_or(formats::SffVersion::V1);
             output = TakeOutput(line);
             list = line.TakeName();
         })) {
         return *status;
     }
     try {
-        const auto entries = formats::ReadSpriteList(ReadFileBytes(list, list), list);
-        if (entries.empty()) throw Error(kErrBadImage, list + " lists no sprites");
+        const auto entries = formats::ReadSpriteListFile(list, list);
         WarnOfSharedNumbers(entries, list);
-        std::string shownFolder = std::filesystem::path(list).parent_path().string();
-        if (!shownFolder.empty()) shownFolder += "/";
-        const auto frames = formats::ReadListFrames(entries, std::filesystem::path(list).parent_path(), shownFolder);
-        const formats::SffArchive archive = formats::EncodeSff(frames, version);
+        const formats::SffArchive archive = formats::BuildSffFromList(entries, list, list, version);
         WriteFileAtomically(output, archive.bytes, output);
         SaySffStored(archive, output);
     } catch (const Error& e) {

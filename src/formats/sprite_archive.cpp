@@ -121,13 +121,17 @@ std::vector<SpriteFrame> ReadListFrames(std::span<const SpriteListEntry> entries
     return frames;
 }
 
-SffArchive BuildSffFromList(const fs::path& listPath, const std::string& listShown, SffVersion version) {
-    const std::vector<SpriteListEntry> entries = ReadSpriteList(ReadFileBytes(listPath, listShown), listShown);
+std::vector<SpriteListEntry> ReadSpriteListFile(const fs::path& listPath, const std::string& listShown) {
+    std::vector<SpriteListEntry> entries = ReadSpriteList(ReadFileBytes(listPath, listShown), listShown);
     if (entries.empty()) throw Error(kErrBadImage, listShown + " lists no sprites");
+    return entries;
+}
+
+SffArchive BuildSffFromList(std::span<const SpriteListEntry> entries, const fs::path& listPath,
+                            const std::string& listShown, SffVersion version) {
     std::string shownFolder = fs::path(listShown).parent_path().string();
     if (!shownFolder.empty()) shownFolder += "/";
-    const std::vector<SpriteFrame> frames = ReadListFrames(entries, listPath.parent_path(), shownFolder);
-    return EncodeSff(frames, version);
+    return EncodeSff(ReadListFrames(entries, listPath.parent_path(), shownFolder), version);
 }
 
 }  // namespace tev::formats

@@ -18,7 +18,12 @@ namespace tev::formats {
 std::vector<SpriteFrame> ReadListFrames(std::span<const SpriteListEntry> entries, const std::filesystem::path& folder,
                                         const std::string& shownFolder);
 
-// The archive of the sprite list at `listPath`, whose frame names are relative to its folder.
-SffArchive BuildSffFromList(const std::filesystem::path& listPath, const std::string& listShown, SffVersion version);
+// Reads the sprite list file at `listPath`; a list that names no sprite raises error 321.
+std::vector<SpriteListEntry> ReadSpriteListFile(const std::filesystem::path& listPath, const std::string& listShown);
+
+// The archive of the entries of the sprite list at `listPath`, whose frame names are relative to its
+// folder; messages name the frames under the folder of `listShown`.
+SffArchive BuildSffFromList(std::span<const SpriteListEntry> entries, const std::filesystem::path& listPath,
+                            const std::string& listShown, SffVersion version);
 
 }  // namespace tev::formats
