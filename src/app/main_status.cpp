@@ -2,6 +2,7 @@
 #include "anim/auto_scan.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "base/text_encoding.h"
 #include "formats/sprite_list.h"
 #include "render/sff_list.h"
 
@@ -84,37 +85,53 @@ void MainWindow::NoteAnimationChanged() {
     Status->ClearLasting();
 }
 
+namespace {
+
+// What a list file holds: its entries, and whether it names frames at all. A list edited into
+// something the reader refuses still counts as naming frames when it has a line that is not a
+// comment, so that a backup keeps it; its names are not known.
+struct ListedFrames {
+    std::vector<formats::SpriteListEntry> entries;
+    bool namesFrames = false;
+};
+
+// Reads the list and adds the frames it names to `earlierFrames`.
+ListedFrames NoteListed(std::string_view bytes, const std::string& shown, std::set<std::string>& earlierFrames) {
+    try {
+        ListedFrames listed{formats::ReadSpriteList(bytes, shown), false};
+        listed.namesFrames = !listed.entries.empty();
+        for (const formats::SpriteListEntry& entry : listed.entries) earlierFrames.insert(FrameStem(entry.fileName));
+        return listed;
+    } catch (const Error&) {
+        for (const std::string& line : SplitLines(DecodeText(bytes).text)) {
+            if (!line.empty() && line[0] != ';' && line.find_first_not_of(" \t\r") != std::string::npos) {
+                return {{}, true};
+            }
+        }
+        return {};
+    }
+}
+
+}  // namespace
+
 bool MainWindow::NoteListedFrames(const std::filesystem::path& list) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(list, ec)) return false;
     const std::string shown = "pic/" + list.filename().string();
-    try {
-        const std::vector<formats::SpriteListEntry> entries =
-            formats::ReadSpriteList(ReadFileBytes(list, shown), shown);
-        for (const formats::SpriteListEntry& entry : entries) earlierFrames_.insert(FrameStem(entry.fileName));
-        return !entries.empty();
-    } catch (const Error&) {
-        // A list edited into something the reader refuses still counts as holding frames, so that a
-        // backup keeps it; its names are not known.
-        for (const std::string& line : ReadTextLines(list, shown)) {
-            if (!line.empty() && line[0] != ';' && line.find_first_not_of(" \t\r") != std::string::npos) return true;
-        }
-        return false;
-    }
+    return NoteListed(ReadFileBytes(list, shown), shown, earlierFrames_).namesFrames;
 }
 
 std::optional<std::size_t> MainWindow::BackUpList() {
     const std::string name = render::ListFileName(engine.model.ResName);
     const std::filesystem::path list = appFolder / "pic" / name;
-    if (!NoteListedFrames(list)) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(list, ec)) return std::nullopt;
     const std::string shown = "pic/" + name;
     const std::string bytes = ReadFileBytes(list, shown);
+    const ListedFrames listed = NoteListed(bytes, shown, earlierFrames_);
+    if (!listed.namesFrames) return std::nullopt;
     WriteFileAtomically(list.string() + ".bak", bytes, shown + ".bak");
-    try {
-        return formats::ReadSpriteList(bytes, shown).size();
-    } catch (const Error&) {
-        return 0;
-    }
+    return listed.entries.size();
 }
 
 }  // namespace tev::app
