@@ -2,6 +2,7 @@
 
 #include "render/raster.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace tev::render {
@@ -26,6 +27,8 @@ void OverlayText(Picture& picture, std::int32_t x, std::int32_t y, std::string_v
 }
 
 std::string FormatSingle(float value) {
+    // Whole numbers below ten million print as integers; the overlay shows one on every frame.
+    if (value == std::trunc(value) && std::fabs(value) < 1e7f) return std::to_string(static_cast<std::int32_t>(value));
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(value));
     std::string text = buffer;

@@ -53,6 +53,23 @@ public:
     }
     const std::vector<Color>& pixels() const { return pixels_; }
 
+    // Columns [left, right) of a row; none when right <= left.
+    struct DrawnSpan {
+        std::int32_t left = 0;
+        std::int32_t right = 0;
+    };
+
+    // Whether the picture knows where it was drawn since its last whole fill; then every pixel
+    // outside the rows' drawn spans has the colour Blank().
+    bool DrawnKnown() const { return drawnKnown_; }
+    Color Blank() const { return blank_; }
+    // Rows [DrawnTop(), DrawnBottom()) hold every drawn span; meaningful while DrawnKnown().
+    int DrawnTop() const { return drawnTop_; }
+    int DrawnBottom() const { return drawnBottom_; }
+    DrawnSpan DrawnRow(int y) const {
+        return y >= drawnTop_ && y < drawnBottom_ ? drawn_[static_cast<std::size_t>(y)] : DrawnSpan{};
+    }
+
     Color textColor = 0;
     int currentX = 0;
     int currentY = 0;
@@ -60,12 +77,6 @@ public:
 
 private:
     friend struct PictureAccess;  // the raster layer's own access (raster.cpp)
-
-    // Columns [left, right) of a row; none when right <= left.
-    struct DrawnSpan {
-        std::int32_t left = 0;
-        std::int32_t right = 0;
-    };
 
     int width_ = 0;
     int height_ = 0;

@@ -3,6 +3,7 @@
 #include "widgets/form.h"
 
 #include <functional>
+#include <vector>
 
 namespace tev::widgets {
 
@@ -27,8 +28,14 @@ public:
     void MouseUp(int button, int shift, int x, int y) override;
 
 protected:
-    void Resized() override {}
+    void Resized() override { shownSpansKnown_ = false; }
     void Paint() override {}
+
+private:
+    // Where the picture last shown was drawn on its blank colour, when it knew and covered the box.
+    bool shownSpansKnown_ = false;
+    render::Color shownBlank_ = 0;
+    std::vector<render::Picture::DrawnSpan> shownSpans_;
 };
 
 }  // namespace tev::widgets

@@ -135,6 +135,11 @@ TEST(FormatSingleTest, ShortestFormUpToSevenDigits) {
     EXPECT_EQ(FormatSingle(0.1f), "0.1");
     EXPECT_EQ(FormatSingle(1.0f / 3.0f), "0.3333333");
     EXPECT_EQ(FormatSingle(1.0e-5f), "1E-05");
+    EXPECT_EQ(FormatSingle(-0.0f), "0");
+    EXPECT_EQ(FormatSingle(9999999.0f), "9999999");
+    EXPECT_EQ(FormatSingle(-9999999.0f), "-9999999");
+    EXPECT_EQ(FormatSingle(10000000.0f), "1E+07");
+    EXPECT_EQ(FormatSingle(123456792.0f), "1.234568E+08");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "widget_test_support.h"
 
+#include <random>
 #include <vector>
 
 namespace tev::widgets {
@@ -44,6 +45,35 @@ TEST_F(PictureBoxTest, OnlyTheBandsThatChangedArePresented) {
     EXPECT_EQ(window->presentedRects(), (std::vector<platform::Rect>{{105, 103, 40, 8}, {120, 130, 2, 1}}));
     EXPECT_EQ(render::GetPixel(window->presented(), 140, 109), 0u);
     EXPECT_EQ(render::GetPixel(window->presented(), 121, 130), 0u);
+}
+
+// The box skips rows that neither the picture nor the one before it drew on; whatever the pictures
+// drew, cleared, filled whole or wrote directly, the box must end up holding the picture.
+TEST_F(PictureBoxTest, HoldsEveryPictureItIsShownWhateverWasDrawn) {
+    PictureBox wide(form);
+    wide.Move(0, 0, 40, 30);
+    std::mt19937 random(7);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    render::Picture frame(40, 30, 0x00FF00u);
+    for (int step = 0; step < 400; ++step) {
+        switch (pick(6)) {
+            case 0: render::FillBox(frame, 0, 0, 40, 30, pick(3) == 0 ? 0x0000FFu : 0x00FF00u); break;
+            case 1: render::FillBox(frame, 0, 0, 40, 30, frame.Blank()); break;  // a clear of what was drawn
+            case 2: frame.Row(pick(30))[pick(40)] = 0x123456u; break;            // unknown from here on
+            default: {
+                const int x = pick(50) - 5;
+                const int y = pick(40) - 5;
+                render::FillBox(frame, x, y, x + pick(12), y + pick(12), static_cast<render::Color>(random() & 0xFFFFFFu));
+            }
+        }
+        wide.Show(frame);
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                ASSERT_EQ(render::GetPixel(wide.surface(), x, y), render::GetPixel(frame, x, y))
+                    << "step " << step << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(PictureBoxTest, ReportsThePointerInBoxCoordinatesWhileDragging) {

@@ -4,21 +4,137 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
+
+#include <algorithm>
+#include <vector>
 
 namespace tev::platform {
+
+namespace {
+
+bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_VERSION(&info.version);
+    return window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
+           info.info.x11.display != nullptr;
+#else
+    (void)window;
+    (void)info;
+    return false;
+#endif
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+class XPresenter final : public DirectPresenter {
+public:
+    XPresenter(Display* display, ::Window window, Visual* visual, int depth, int bitsPerPixel, Uint32 format)
+        : display_(display),
+          window_(window),
+          visual_(visual),
+          depth_(depth),
+          bytesPerPixel_(bitsPerPixel / 8),
+          format_(format),
+          gc_(XCreateGC(display, window, 0, nullptr)) {}
+    ~XPresenter() override { XFreeGC(display_, gc_); }
+    XPresenter(const XPresenter&) = delete;
+    XPresenter& operator=(const XPresenter&) = delete;
+
+    void Present(const render::Picture& picture, std::span<const Rect> rects, int width, int height) override {
+        bool sent = false;
+        for (const Rect& r : rects) {
+            const int x0 = std::max(r.x, 0);
+            const int y0 = std::max(r.y, 0);
+            const long long x1 = std::min<long long>({static_cast<long long>(r.x) + r.width, picture.width(), width});
+            const long long y1 = std::min<long long>({static_cast<long long>(r.y) + r.height, picture.height(), height});
+            if (x1 <= x0 || y1 <= y0) continue;
+            const int w = static_cast<int>(x1 - x0);
+            const int h = static_cast<int>(y1 - y0);
+            const int pitch = w * bytesPerPixel_;
+            staging_.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h));
+            const render::Color* from = picture.Row(y0) + x0;
+            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_XBGR8888, from, picture.width() * 4, format_, staging_.data(), pitch);
+            XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                                         reinterpret_cast<char*>(staging_.data()), static_cast<unsigned>(w),
+                                         static_cast<unsigned>(h), bytesPerPixel_ * 8, pitch);
+            if (image == nullptr) continue;
+            // The request copies the pixels out before it returns; the staging buffer stays ours.
+            XPutImage(display_, window_, gc_, image, 0, 0, x0, y0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+            image->data = nullptr;
+            XDestroyImage(image);
+            sent = true;
+        }
+        if (sent) XFlush(display_);
+    }
+
+private:
+    Display* display_;
+    ::Window window_;
+    Visual* visual_;
+    int depth_;
+    int bytesPerPixel_;
+    Uint32 format_;
+    GC gc_;
+    std::vector<std::uint8_t> staging_;
+};
+
+// The pixels of an image of this depth take this many bits on the display; 0 when it has no such
+// format.
+int BitsPerPixel(Display* display, int depth) {
+    int count = 0;
+    XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+    int bits = 0;
+    for (int i = 0; i < count; ++i) {
+        if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
+    }
+    if (formats != nullptr) XFree(formats);
+    return bits;
+}
+
+#endif
+
+}  // namespace
 
 int DisplayConnectionFd(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
-        info.info.x11.display != nullptr) {
-        return ConnectionNumber(info.info.x11.display);
-    }
+    if (X11Info(window, info)) return ConnectionNumber(info.info.x11.display);
 #else
     (void)window;
 #endif
     return -1;
+}
+
+std::unique_ptr<DirectPresenter> CreateDirectPresenter(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    if (!X11Info(window, info)) return nullptr;
+    Display* display = info.info.x11.display;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0 || attributes.visual == nullptr) {
+        return nullptr;
+    }
+    const Visual* visual = attributes.visual;
+    // Pixels of true-colour and direct-colour visuals are made of the visual's masks alike.
+    if (visual->c_class != TrueColor && visual->c_class != DirectColor) return nullptr;
+    // Only visuals whose pixels are 16 or 32 bits in this machine's byte order, which
+    // SDL's converter writes directly.
+    const int bits = BitsPerPixel(display, attributes.depth);
+    const bool littleEndian = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+    if ((bits != 16 && bits != 32) || (ImageByteOrder(display) == LSBFirst) != littleEndian) return nullptr;
+    const Uint32 format = SDL_MasksToPixelFormatEnum(bits, static_cast<Uint32>(visual->red_mask),
+                                                     static_cast<Uint32>(visual->green_mask),
+                                                     static_cast<Uint32>(visual->blue_mask), 0);
+    if (format == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
+    return std::make_unique<XPresenter>(display, info.info.x11.window, attributes.visual, attributes.depth, bits,
+                                        format);
+#else
+    (void)window;
+    return nullptr;
+#endif
 }
 
 }  // namespace tev::platform

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "platform/platform.h"
+#include "render/picture.h"
+
+#include <memory>
+#include <span>
+
 struct SDL_Window;
 
 namespace tev::platform {
@@ -7,5 +13,20 @@ namespace tev::platform {
 // The file descriptor of the connection to the X display that shows the window, which becomes
 // readable when the display sends anything; -1 on another window system.
 int DisplayConnectionFd(SDL_Window* window);
+
+// Shows pictures in a window on an X display without waiting for the display to confirm each one.
+// SDL's window surface waits for a round trip after every update, which wakes the program a second
+// time for every frame it shows; this one sends the changed rectangles and flushes.
+class DirectPresenter {
+public:
+    virtual ~DirectPresenter() = default;
+    // Copies the rectangles of the picture (clipped to it and to the width x height client area)
+    // into the window.
+    virtual void Present(const render::Picture& picture, std::span<const Rect> rects, int width, int height) = 0;
+};
+
+// A presenter for the window, or none when the window is not on an X display or its pixel format
+// is one this presenter does not write (the caller keeps SDL's window surface then).
+std::unique_ptr<DirectPresenter> CreateDirectPresenter(SDL_Window* window);
 
 }  // namespace tev::platform

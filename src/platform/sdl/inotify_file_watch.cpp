@@ -63,7 +63,8 @@ public:
     }
 
     bool TakeChanges() override {
-        if (fd_ >= 0) Drain();
+        // With no folder watched there is nothing to read; the window asks on every pass.
+        if (fd_ >= 0 && !folders_.empty()) Drain();
         const bool changed = changed_;
         changed_ = false;
         return changed;

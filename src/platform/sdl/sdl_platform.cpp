@@ -90,6 +90,7 @@ public:
         registry_[id_] = this;
     }
     ~SdlWindow() override {
+        direct_.reset();
         if (wrapped_ != nullptr) SDL_FreeSurface(wrapped_);
         registry_.erase(id_);
         SDL_DestroyWindow(window_);
@@ -132,6 +133,11 @@ public:
         return p;
     }
     void Present(const render::Picture& picture) override {
+        if (DirectPresenter* direct = Direct()) {
+            const Rect whole{0, 0, picture.width(), picture.height()};
+            direct->Present(picture, std::span<const Rect>(&whole, 1), ClientWidth(), ClientHeight());
+            return;
+        }
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (target == nullptr || picture.empty()) return;
         SDL_Surface* source = Wrap(picture);
@@ -143,6 +149,10 @@ public:
         shownHeight_ = target->h;
     }
     void PresentRects(const render::Picture& picture, std::span<const Rect> rects) override {
+        if (DirectPresenter* direct = Direct()) {
+            direct->Present(picture, rects, ClientWidth(), ClientHeight());
+            return;
+        }
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (target == nullptr || picture.empty()) return;
         // A window surface made anew (after a change of size) holds nothing yet: it gets everything.
@@ -170,6 +180,16 @@ public:
     }
 
 private:
+    // The window's own way to the display, looked for once; SDL's window surface serves where there
+    // is none.
+    DirectPresenter* Direct() {
+        if (!directTried_) {
+            directTried_ = true;
+            direct_ = CreateDirectPresenter(window_);
+        }
+        return direct_.get();
+    }
+
     // An SDL surface over the picture's pixels, which are 0x00BBGGRR words (SDL's XBGR8888 layout).
     // It is kept while the pixels stay where they are, since making one and preparing the blit from
     // it into the window surface costs more than the blit of a few small rectangles.
@@ -189,6 +209,8 @@ private:
     SDL_Window* window_ = nullptr;
     std::uint32_t id_ = 0;
     SDL_Surface* wrapped_ = nullptr;
+    std::unique_ptr<DirectPresenter> direct_;
+    bool directTried_ = false;
     std::vector<SDL_Rect> changed_;
     // The window surface the last whole picture went to, and its size.
     SDL_Surface* shown_ = nullptr;
@@ -257,9 +279,12 @@ public:
         SDL_PumpEvents();
         lastRead_ = SDL_GetTicks();
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+        // A wait that ends without anything from the display leaves nothing new to read: SDL's queue
+        // was read just before it, so the pumps of the next millisecond need not read it again.
         pollfd display{fd, POLLIN, 0};
-        ::poll(&display, 1, milliseconds);
-        readDue_ = true;
+        const int ready = ::poll(&display, 1, milliseconds);
+        lastRead_ = SDL_GetTicks();
+        readDue_ = ready != 0;
     }
 
     bool QuitRequested() override { return quitRequested_; }
