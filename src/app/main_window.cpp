@@ -194,6 +194,17 @@ MainWindow::MainWindow(platform::Platform& platformRef, std::filesystem::path fo
         Guarded([&] { handled = HandleKey(e); });
         return handled;
     };
+    // While a dialog shows, the keyboard belongs to it: a window manager that activates this window
+    // (a click on it) sends it back there.
+    form.onActivate = [this](bool gained) {
+        if (!gained) return;
+        if (messageBox_) {
+            messageBox_->form.window().Activate();
+        } else if (picker_) {
+            picker_->form.window().Activate();
+        }
+    };
+    form.window().SetIcon(AppIcon(), kIconKey);
     watch_ = platform.CreateFileWatch();
 }
 
@@ -554,6 +565,8 @@ void MainWindow::UnloadPicker() {
     if (!picker_) return;
     picker_->Unload();
     retiredPickers_.push_back(std::move(picker_));
+    // The picker is modal; a message box that replaces it keeps the window disabled itself.
+    if (!messageBox_ && !unloaded_) form.SetEnabled(true);
 }
 
 void MainWindow::Pump(bool present) {
@@ -600,6 +613,7 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
         if (!unloaded_) WatchFiles();
     };
     calls.runFrame = [this] {
+        KeepHoverHighlights();
         if (const auto output = engine.RunFrame()) {
             ShowFrameWritten();
             NoteFrameOutput(*output);

@@ -168,6 +168,10 @@ public:
     void PreviewMouseMove(int button, int shift, int x, int y);
     void PartImageMouseMove(int button, int shift, int x, int y);
     static constexpr int kRefreshMarks = -9;
+    // Before each frame: the parts under the pointer, on the part list or on the part image, stay
+    // highlighted while the pointer rests there; a pointer move alone would light them only for the
+    // few frames of the highlight's countdown.
+    void KeepHoverHighlights();
 
     // Shows the message box for the report just stored in engine.report, or brings it to the front
     // when it is already loaded.

@@ -78,6 +78,25 @@ void MainWindow::PartImageMouseMove(int button, int, int x, int y) {
     Pump();
 }
 
+void MainWindow::KeepHoverHighlights() {
+    for (std::size_t i = 0; i < Check1.size(); ++i) {
+        if (Check1[i]->Visible() && Check1[i]->PointerInside()) PartHover(static_cast<int>(i));
+    }
+    if (!Pic_Ori->Visible() || !Pic_Ori->PointerInside()) return;
+    const long long x = static_cast<long long>(form.pointerX()) - Pic_Ori->AbsoluteLeft();
+    const long long y = static_cast<long long>(form.pointerY()) - Pic_Ori->AbsoluteTop();
+    auto& model = engine.model;
+    const int count = std::min<int>(model.PartCount, model::kMaxParts);
+    for (int p = 1; p <= count; ++p) {
+        model::PartType& part = model.Part[static_cast<std::size_t>(p)];
+        // The same inclusive test as the pointer move's.
+        if (x >= part.rectX && x <= static_cast<long long>(part.rectX) + part.rectW && y >= part.rectY &&
+            y <= static_cast<long long>(part.rectY) + part.rectH) {
+            part.highlight = std::max(part.highlight, 9);
+        }
+    }
+}
+
 void MainWindow::DrawPartMark(int q, render::Color color) {
     // Only parts of the loaded character have a mark; the hover state survives loads, and slot 0 is
     // the root, which has no rectangle on the image.

@@ -66,16 +66,27 @@ TEST_F(WindowTest, HoveringThePartImageHighlightsAndMarksParts) {
     const render::Picture& shown = window.Pic_Ori->surface();
     EXPECT_EQ(render::GetPixel(shown, 4, 4), kRed);
 
-    // The preview marks the part for the frames after the pointer stops.
-    Frames(1);
+    // The preview marks the part for as long as the pointer rests on it.
+    Frames(20);
     EXPECT_GT(model().Part[2].highlight, 0);
-    Frames(9);
-    EXPECT_EQ(model().Part[2].highlight, 0);
 
     // Leaving every rectangle clears the highlights but keeps the last part.
     MoveOver(*window.Pic_Ori, 250, 70);
     EXPECT_EQ(window.HoverPart, 2);
     EXPECT_EQ(render::GetPixel(image, 4, 4), kRed);
+    Frames(1);
+    EXPECT_EQ(model().Part[2].highlight, 0);
+}
+
+TEST_F(WindowTest, APartStaysHighlightedWhileThePointerRestsOnItsButton) {
+    Load("20.ini");
+    MoveOver(*window.Check1[1], 30, 8);
+    Frames(20);
+    EXPECT_GT(model().Part[2].highlight, 0);
+    EXPECT_EQ(model().Part[3].highlight, 0);
+    Post(window.form, platform::EventType::PointerLeft, 0, 0);
+    Frames(4);
+    EXPECT_EQ(model().Part[2].highlight, 0);
 }
 
 TEST_F(WindowTest, ThePartImageWithoutACharacterDoesNothing) {
