@@ -221,6 +221,7 @@ void MainWindow::BuildControls() {
     for (const ControlRow& row : kControls) AddControl(row);
     PartUp = MakeScrollButton(ArrowUpIcon(), -1);
     PartDown = MakeScrollButton(ArrowDownIcon(), 1);
+    PartTip = std::make_unique<widgets::Tip>(form);
 }
 
 std::unique_ptr<widgets::PictureBox> MainWindow::MakePictureBox(const ControlRow& row, widgets::Control* parent,
@@ -331,7 +332,12 @@ PartCheckButton& MainWindow::MakePartButton(int i) {
     // A new element starts with the design settings of Check1(0): on.
     b->SetValue(CheckValue::On);
     b->onClick = [this, i] { Guarded([this, i] { PartClick(i); }); };
-    b->onMouseMove = [this, i](int, int, int, int) { Guarded([this, i] { PartHover(i); }); };
+    b->onMouseMove = [this, i](int, int, int, int) {
+        Guarded([this, i] {
+            PartHover(i);
+            UpdatePartTip();
+        });
+    };
     b->onWheel = [this](int notches) { ScrollParts(-kRowsPerNotch * notches); };
     Check1.push_back(std::move(b));
     partListed_.push_back(i == 0);
@@ -614,6 +620,7 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
     };
     calls.runFrame = [this] {
         KeepHoverHighlights();
+        UpdatePartTip();
         if (const auto output = engine.RunFrame()) {
             ShowFrameWritten();
             NoteFrameOutput(*output);

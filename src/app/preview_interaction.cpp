@@ -97,6 +97,24 @@ void MainWindow::KeepHoverHighlights() {
     }
 }
 
+void MainWindow::UpdatePartTip() {
+    // Where the check button prints its caption.
+    constexpr int kCaptionLeft = 18;
+    for (const auto& check : Check1) {
+        if (!check->Visible() || !check->PointerInside()) continue;
+        const std::string& caption = check->Caption();
+        if (render::MeasureText(check->surface(), caption).width <= check->width() - kCaptionLeft) break;
+        // Below the button, its text where the button's starts, kept inside the window.
+        const render::TextSize size = PartTip->SizeFor(caption);
+        const int x = std::max(std::min(check->AbsoluteLeft() + kCaptionLeft - 4,
+                                        form.window().ClientWidth() - size.width),
+                               0);
+        PartTip->ShowAt(x, check->AbsoluteTop() + check->height() + 1, caption);
+        return;
+    }
+    PartTip->Hide();
+}
+
 void MainWindow::DrawPartMark(int q, render::Color color) {
     // Only parts of the loaded character have a mark; the hover state survives loads, and slot 0 is
     // the root, which has no rectangle on the image.

@@ -61,7 +61,7 @@ void Form::SetFocus(Control* control) {
 Control* Form::ControlAt(int x, int y) {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         Control* c = *it;
-        if (!c->Visible()) continue;
+        if (!c->Visible() || !c->TakesPointer()) continue;
         const long long lx = static_cast<long long>(x) - c->AbsoluteLeft();
         const long long ly = static_cast<long long>(y) - c->AbsoluteTop();
         if (lx < 0 || ly < 0 || lx >= c->width() || ly >= c->height()) continue;
@@ -214,6 +214,14 @@ void Form::MoveFocus(int direction) {
 
 void Form::ResumeLeaveTimers() {
     for (Control* c : controls_) c->ResumeLeaveTimer();
+}
+
+void Form::BringToFront(Control& control) {
+    auto it = std::find(controls_.begin(), controls_.end(), &control);
+    if (it == controls_.end() || it + 1 == controls_.end()) return;
+    controls_.erase(it);
+    controls_.push_back(&control);
+    InvalidateTree(control);
 }
 
 void Form::Forget(Control& c) {

@@ -61,6 +61,8 @@ public:
     int pointerX() const { return pointerX_; }
     int pointerY() const { return pointerY_; }
     Control* capture() const { return capture_; }
+    // Draws the control (without children) after every other, on top of them.
+    void BringToFront(Control& control);
 
     std::function<void()> onClose;
     std::function<void()> onResize;
@@ -151,6 +153,8 @@ public:
     virtual void TextInput(std::string_view /*text*/) {}
     virtual void FocusChanged(bool /*gained*/) {}
     virtual bool CanFocus() const { return false; }
+    // False for a control the pointer passes through to the controls beneath it.
+    virtual bool TakesPointer() const { return true; }
 
 protected:
     // Called after the surface changed size; W and H are current.
