@@ -2,17 +2,22 @@
 
 #include "app/icons.h"
 #include "app/main_window.h"
+#include "app/status_line.h"
 
 namespace tev::app {
 
 DefinitionPicker::DefinitionPicker(MainWindow& main)
     : form(main.toolkit, kWindowTitle, kWidth, kHeight, false), main_(main) {
+    main.form.SetEnabled(false);
     form.window().SetTitle(kWindowTitle);
+    form.window().SetOwner(&main.form.window());
+    form.window().SetIcon(AppIcon(), kIconKey);
     // The browser walks from the drives down, so it is given the folder's absolute path.
     std::error_code ec;
-    std::filesystem::path start = std::filesystem::absolute(main.appFolder, ec);
-    if (ec) start = main.appFolder;
-    Path1 = std::make_unique<widgets::Path>(form, start.lexically_normal().string());
+    chars_ = std::filesystem::absolute(main.appFolder / "chars", ec);
+    if (ec) chars_ = main.appFolder / "chars";
+    chars_ = chars_.lexically_normal();
+    Path1 = std::make_unique<widgets::Path>(form, chars_.string());
     Path1->Move(8, 8, 153, 201);
     Button2 = std::make_unique<widgets::Button>(form);
     Button2->Move(4, 220, 73, 25);
@@ -20,10 +25,32 @@ DefinitionPicker::DefinitionPicker(MainWindow& main)
     Button2->SetPicture(EditIcon());
 
     Path1->PatternSet({"*.ini"});
-    // Only the name goes into the name field; the load reads it from the chars folder.
-    Path1->onFile = [this] { main_.Guarded([this] { main_.Text1->SetText(Path1->FileName()); }); };
+    Path1->onFile = [this] { main_.Guarded([this] { Choose(); }); };
     form.onClose = [this] { main_.UnloadPicker(); };
+    form.onKey = [this](const platform::Event& e) {
+        if (e.type != platform::EventType::KeyDown || e.key != platform::keys::kEscape) return false;
+        main_.UnloadPicker();
+        return true;
+    };
+    form.SetFocus(Path1.get());
     form.window().Show();
+    form.window().Activate();
+}
+
+void DefinitionPicker::Choose() {
+    // Only the name goes into the name field: the load reads it from the chars folder.
+    const std::string name = Path1->FileName();
+    std::filesystem::path folder(Path1->FilePath());
+    if (!folder.empty() && !folder.has_filename()) folder = folder.parent_path();
+    const bool inChars = folder.lexically_normal() == chars_;
+    MainWindow& main = main_;
+    main.Text1->SetText(name);
+    if (!inChars) {
+        main.Status->Show(name + " is not in chars: the load button reads chars/" + name);
+        return;
+    }
+    main.UnloadPicker();
+    main.LoadDefinition();
 }
 
 DefinitionPicker::~DefinitionPicker() = default;

@@ -4,22 +4,25 @@
 #include "widgets/file_browser.h"
 #include "widgets/form.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace tev::app {
 
 class MainWindow;
 
-// frm_Dia: a small tool window with a file browser of definition files. Choosing a file puts its
-// bare name into the main window's name field; the load button then reads it from the chars
-// folder, whatever folder it was chosen in.
+// frm_Dia: a small dialog of the main window with a file browser of definition files; the main
+// window takes no input while it shows. Choosing a file in the chars folder puts its name into the
+// main window's name field, closes the picker and loads it as the load button does. A file chosen
+// elsewhere only has its name filled in (the load reads names from chars) and the status line says
+// so. Enter chooses the selected row, Esc closes the picker.
 class DefinitionPicker {
 public:
     static constexpr int kWidth = 169;
     static constexpr int kHeight = 251;
 
-    // The load handler: builds the window with the browser in the application folder, filtered to
-    // "*.ini", and shows it.
+    // The load handler: builds the window with the browser in the chars folder, filtered to
+    // "*.ini", and shows it with the keyboard on the browser.
     explicit DefinitionPicker(MainWindow& main);
     ~DefinitionPicker();
     DefinitionPicker(const DefinitionPicker&) = delete;
@@ -33,7 +36,10 @@ public:
     std::unique_ptr<widgets::Button> Button2;
 
 private:
+    void Choose();
+
     MainWindow& main_;
+    std::filesystem::path chars_;
 };
 
 }  // namespace tev::app

@@ -2,6 +2,7 @@
 
 #include "render/raster.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
@@ -262,6 +263,50 @@ render::Picture InformationIcon() {
     render::FillBox(icon, 14, 7, 18, 11, Rgb(255, 255, 255));
     render::FillBox(icon, 14, 13, 18, 24, Rgb(255, 255, 255));
     render::FillBox(icon, 12, 23, 20, 25, Rgb(255, 255, 255));
+    return icon;
+}
+
+render::Picture AppIcon() {
+    constexpr int kSize = 32;
+    render::Picture icon(kSize, kSize, kIconKey);
+    // The tile: a square with corners of radius 5, lighter towards the top.
+    const auto inTile = [](int x, int y) {
+        const double cx = std::clamp(x + 0.5, 5.0, kSize - 5.0);
+        const double cy = std::clamp(y + 0.5, 5.0, kSize - 5.0);
+        return std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= 5.0;
+    };
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            if (!inTile(x, y)) continue;
+            const bool edge = !inTile(x - 1, y) || !inTile(x + 1, y) || !inTile(x, y - 1) || !inTile(x, y + 1);
+            render::SetPixel(icon, x, y, edge ? Rgb(10, 16, 40) : Rgb(30, 44 + (31 - y), 90 + 2 * (31 - y)));
+        }
+    }
+    // The limbs, from joint to joint: legs apart, the front arm punching, the rear arm guarding.
+    struct Limb {
+        int x1, y1, x2, y2;
+    };
+    constexpr Limb kLimbs[] = {
+        {15, 13, 15, 20},  // torso
+        {15, 20, 10, 24}, {10, 24, 8, 29},   // rear leg
+        {15, 20, 20, 24}, {20, 24, 23, 29},  // front leg
+        {15, 14, 20, 15}, {20, 15, 27, 13},  // front arm, punching
+        {15, 14, 11, 17}, {11, 17, 14, 12},  // rear arm, guarding
+    };
+    const Color limb = Rgb(240, 150, 60);
+    for (const Limb& l : kLimbs) {
+        for (int d = 0; d < 2; ++d) {
+            render::DrawLine(icon, l.x1 + d, l.y1, l.x2 + d, l.y2, limb);
+            render::DrawLine(icon, l.x1, l.y1 + d, l.x2, l.y2 + d, limb);
+        }
+    }
+    // The head, and the pivots of the joints in yellow.
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            if (std::hypot(x + 0.5 - 16.0, y + 0.5 - 9.0) <= 3.2) render::SetPixel(icon, x, y, Rgb(250, 200, 150));
+        }
+    }
+    for (const Limb& l : kLimbs) render::FillBox(icon, l.x1, l.y1, l.x1 + 2, l.y1 + 2, Rgb(255, 230, 40));
     return icon;
 }
 

@@ -23,6 +23,10 @@ render::Picture ExclamationIcon();
 // The 32 x 32 sign of a notice: a blue disc with a white "i".
 render::Picture InformationIcon();
 
+// The 32 x 32 icon of the program's windows: a fighter in a stance, built of limbs with their pivots
+// marked, on a rounded dark tile.
+render::Picture AppIcon();
+
 // Copies every pixel of a green-keyed icon but the key colour onto `target` at (x, y), clipped.
 void DrawKeyedIcon(render::Picture& target, int x, int y, const render::Picture& icon);
 

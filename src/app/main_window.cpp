@@ -194,6 +194,17 @@ MainWindow::MainWindow(platform::Platform& platformRef, std::filesystem::path fo
         Guarded([&] { handled = HandleKey(e); });
         return handled;
     };
+    // While a dialog shows, the keyboard belongs to it: a window manager that activates this window
+    // (a click on it) sends it back there.
+    form.onActivate = [this](bool gained) {
+        if (!gained) return;
+        if (messageBox_) {
+            messageBox_->form.window().Activate();
+        } else if (picker_) {
+            picker_->form.window().Activate();
+        }
+    };
+    form.window().SetIcon(AppIcon(), kIconKey);
     watch_ = platform.CreateFileWatch();
 }
 
@@ -210,6 +221,7 @@ void MainWindow::BuildControls() {
     for (const ControlRow& row : kControls) AddControl(row);
     PartUp = MakeScrollButton(ArrowUpIcon(), -1);
     PartDown = MakeScrollButton(ArrowDownIcon(), 1);
+    PartTip = std::make_unique<widgets::Tip>(form);
 }
 
 std::unique_ptr<widgets::PictureBox> MainWindow::MakePictureBox(const ControlRow& row, widgets::Control* parent,
@@ -320,7 +332,12 @@ PartCheckButton& MainWindow::MakePartButton(int i) {
     // A new element starts with the design settings of Check1(0): on.
     b->SetValue(CheckValue::On);
     b->onClick = [this, i] { Guarded([this, i] { PartClick(i); }); };
-    b->onMouseMove = [this, i](int, int, int, int) { Guarded([this, i] { PartHover(i); }); };
+    b->onMouseMove = [this, i](int, int, int, int) {
+        Guarded([this, i] {
+            PartHover(i);
+            UpdatePartTip();
+        });
+    };
     b->onWheel = [this](int notches) { ScrollParts(-kRowsPerNotch * notches); };
     Check1.push_back(std::move(b));
     partListed_.push_back(i == 0);
@@ -554,6 +571,8 @@ void MainWindow::UnloadPicker() {
     if (!picker_) return;
     picker_->Unload();
     retiredPickers_.push_back(std::move(picker_));
+    // The picker is modal; a message box that replaces it keeps the window disabled itself.
+    if (!messageBox_ && !unloaded_) form.SetEnabled(true);
 }
 
 void MainWindow::Pump(bool present) {
@@ -600,6 +619,8 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
         if (!unloaded_) WatchFiles();
     };
     calls.runFrame = [this] {
+        KeepHoverHighlights();
+        UpdatePartTip();
         if (const auto output = engine.RunFrame()) {
             ShowFrameWritten();
             NoteFrameOutput(*output);

@@ -14,6 +14,7 @@
 #include "widgets/picture_box.h"
 #include "widgets/scroll_h.h"
 #include "widgets/text_box.h"
+#include "widgets/tip.h"
 #include "widgets/toolkit.h"
 
 #include <array>
@@ -168,6 +169,13 @@ public:
     void PreviewMouseMove(int button, int shift, int x, int y);
     void PartImageMouseMove(int button, int shift, int x, int y);
     static constexpr int kRefreshMarks = -9;
+    // Before each frame: the parts under the pointer, on the part list or on the part image, stay
+    // highlighted while the pointer rests there; a pointer move alone would light them only for the
+    // few frames of the highlight's countdown.
+    void KeepHoverHighlights();
+    // Shows the whole caption of the part button under the pointer in a tip below it when the
+    // button has no room for it, and hides the tip otherwise.
+    void UpdatePartTip();
 
     // Shows the message box for the report just stored in engine.report, or brings it to the front
     // when it is already loaded.
@@ -232,6 +240,8 @@ public:
     // Shown under the part list when it has more rows than fit.
     std::unique_ptr<WheelButton> PartUp;
     std::unique_ptr<WheelButton> PartDown;
+    // The whole name of a part whose button cuts it off, while the pointer rests on the button.
+    std::unique_ptr<widgets::Tip> PartTip;
 
     // The preview's drag anchors and the part image's hover state.
     std::int32_t DragAnchorX = 0;

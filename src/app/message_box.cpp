@@ -51,9 +51,11 @@ void LockMainWindow(MainWindow& main) {
 
 MessageBox::MessageBox(MainWindow& main, Message message)
     : form(main.toolkit, kWindowTitle, kWidth, kHeight, false), main_(main) {
-    main.form.SetEnabled(false);
     main.UnloadPicker();
+    main.form.SetEnabled(false);
     form.window().SetTitle(kWindowTitle);
+    form.window().SetOwner(&main.form.window());
+    form.window().SetIcon(AppIcon(), kIconKey);
 
     // What the box shows is taken now: a later message does not change it.
     if (message.kind == MessageKind::Report) {
@@ -91,6 +93,7 @@ MessageBox::MessageBox(MainWindow& main, Message message)
     Command1[kContinue]->onClick = [this] { main_.Guarded([this] { Continue(); }); };
     Command1[kQuit]->onClick = [this] { main_.Guarded([this] { Quit(); }); };
     form.onClose = [this] { main_.Guarded([this] { Continue(); }); };
+    form.onKey = [this](const platform::Event& e) { return HandleKey(e); };
 
     // The panel ends as far above the buttons as the buttons end above the window's bottom edge.
     const int top = Command1[kContinue]->top();
@@ -108,10 +111,20 @@ MessageBox::MessageBox(MainWindow& main, Message message)
 
     form.onPaintBackground = [this](render::Picture& canvas) { Paint(canvas); };
     form.window().Show();
+    form.window().Activate();
     if (kind_ != MessageKind::Notice) PlayWarning();
 }
 
 MessageBox::~MessageBox() = default;
+
+bool MessageBox::HandleKey(const platform::Event& e) {
+    if (e.type != platform::EventType::KeyDown || e.repeat) return false;
+    // A button with the focus (reached with Tab) takes Enter itself.
+    if (e.key == platform::keys::kEnter && form.focus() != nullptr) return false;
+    if (e.key != platform::keys::kEnter && e.key != platform::keys::kEscape) return false;
+    main_.Guarded([this] { Continue(); });
+    return true;
+}
 
 void MessageBox::Continue() {
     MainWindow& main = main_;

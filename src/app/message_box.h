@@ -16,7 +16,7 @@ namespace tev::app {
 class MainWindow;
 
 // The hint that replaces the second line of a report about a bad or missing file.
-inline constexpr const char* kCharsFolderHint = "ensure data exists in\"\\chars\"";
+inline constexpr const char* kCharsFolderHint = "ensure data exists in \"chars\"";
 
 // What a message box shows, and what showing it does to the main window.
 enum class MessageKind {
@@ -32,8 +32,9 @@ struct Message {
     std::array<std::string, 2> lines;
 };
 
-// frm_Msg: the program's message window. Loading it (building this object) disables the main
-// window until it is dismissed. For a report it also stops playback and output in the main window
+// frm_Msg: the program's message window, a dialog of the main window (kept above it, with the
+// keyboard while it shows). Loading it (building this object) disables the main window until it is
+// dismissed; Enter presses the focused button, else Continue, and Esc is Continue. For a report it also stops playback and output in the main window
 // and locks it; for a report or a failure it draws a panel with the exclamation sign, a red title
 // line with the number and the two lines, for a notice the information sign, its title and the two
 // lines. It keeps what it drew: a second message while it is loaded only brings it to the front.
@@ -71,6 +72,7 @@ public:
     std::array<std::unique_ptr<widgets::Button>, 2> Command1;
 
 private:
+    bool HandleKey(const platform::Event& e);
     void Paint(render::Picture& canvas);
     void PrintAt(render::Picture& canvas, std::string_view text, int x, int y, std::int32_t colour, int align);
     void PlayWarning();

@@ -78,6 +78,43 @@ void MainWindow::PartImageMouseMove(int button, int, int x, int y) {
     Pump();
 }
 
+void MainWindow::KeepHoverHighlights() {
+    for (std::size_t i = 0; i < Check1.size(); ++i) {
+        if (Check1[i]->Visible() && Check1[i]->PointerInside()) PartHover(static_cast<int>(i));
+    }
+    if (!Pic_Ori->Visible() || !Pic_Ori->PointerInside()) return;
+    const long long x = static_cast<long long>(form.pointerX()) - Pic_Ori->AbsoluteLeft();
+    const long long y = static_cast<long long>(form.pointerY()) - Pic_Ori->AbsoluteTop();
+    auto& model = engine.model;
+    const int count = std::min<int>(model.PartCount, model::kMaxParts);
+    for (int p = 1; p <= count; ++p) {
+        model::PartType& part = model.Part[static_cast<std::size_t>(p)];
+        // The same inclusive test as the pointer move's.
+        if (x >= part.rectX && x <= static_cast<long long>(part.rectX) + part.rectW && y >= part.rectY &&
+            y <= static_cast<long long>(part.rectY) + part.rectH) {
+            part.highlight = std::max(part.highlight, 9);
+        }
+    }
+}
+
+void MainWindow::UpdatePartTip() {
+    // Where the check button prints its caption.
+    constexpr int kCaptionLeft = 18;
+    for (const auto& check : Check1) {
+        if (!check->Visible() || !check->PointerInside()) continue;
+        const std::string& caption = check->Caption();
+        if (render::MeasureText(check->surface(), caption).width <= check->width() - kCaptionLeft) break;
+        // Below the button, its text where the button's starts, kept inside the window.
+        const render::TextSize size = PartTip->SizeFor(caption);
+        const int x = std::max(std::min(check->AbsoluteLeft() + kCaptionLeft - 4,
+                                        form.window().ClientWidth() - size.width),
+                               0);
+        PartTip->ShowAt(x, check->AbsoluteTop() + check->height() + 1, caption);
+        return;
+    }
+    PartTip->Hide();
+}
+
 void MainWindow::DrawPartMark(int q, render::Color color) {
     // Only parts of the loaded character have a mark; the hover state survives loads, and slot 0 is
     // the root, which has no rectangle on the image.

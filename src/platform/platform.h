@@ -53,6 +53,15 @@ public:
     // Shows only the given rectangles of the picture (client coordinates, clipped to the picture and
     // the client area); the rest of the client area keeps what was presented before.
     virtual void PresentRects(const render::Picture& picture, std::span<const Rect> rects) = 0;
+
+    // Makes this window a dialog of `owner` (null: none): the window system keeps it above its owner
+    // and, when it is hidden while it has the keyboard, hands the keyboard back to the owner.
+    virtual void SetOwner(Window* owner) = 0;
+    // Raises the window and gives it the keyboard, also where no window manager would.
+    virtual void Activate() = 0;
+    // The picture the window system shows for the window (title bar, task list); its pixels are
+    // 0x00BBGGRR and `key` marks the transparent ones.
+    virtual void SetIcon(const render::Picture& icon, render::Color key) = 0;
 };
 
 // Receives the events of one pump pass.
@@ -92,8 +101,6 @@ public:
     virtual std::uint32_t TickCount() = 0;
     virtual void Sleep(int milliseconds) = 0;
 
-    // The pointer position in screen coordinates.
-    virtual ScreenPoint CursorPos() = 0;
     // The colour depth of the display in bits per pixel.
     virtual int DisplayBitsPerPixel() = 0;
 

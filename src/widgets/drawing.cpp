@@ -413,6 +413,4 @@ void PrepareIcon(render::Picture& icon) {
     icon = std::move(doubled);
 }
 
-platform::ScreenPoint CursorPos(platform::Platform& platform) { return platform.CursorPos(); }
-
 }  // namespace tev::widgets

@@ -87,7 +87,4 @@ void DrawScrollBar(render::Picture& p, RowScrollModel& model);
 // half, white where transparent, black where opaque). The picture doubles in height.
 void PrepareIcon(render::Picture& icon);
 
-// The pointer position in screen coordinates.
-platform::ScreenPoint CursorPos(platform::Platform& platform);
-
 }  // namespace tev::widgets

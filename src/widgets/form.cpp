@@ -61,7 +61,7 @@ void Form::SetFocus(Control* control) {
 Control* Form::ControlAt(int x, int y) {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         Control* c = *it;
-        if (!c->Visible()) continue;
+        if (!c->Visible() || !c->TakesPointer()) continue;
         const long long lx = static_cast<long long>(x) - c->AbsoluteLeft();
         const long long ly = static_cast<long long>(y) - c->AbsoluteTop();
         if (lx < 0 || ly < 0 || lx >= c->width() || ly >= c->height()) continue;
@@ -96,6 +96,28 @@ void Form::HandleEvent(const platform::Event& e) {
             // The pointer moved, left or pressed: a paused leave timer has something to watch again.
             ResumeLeaveTimers();
             break;
+        default: break;
+    }
+    switch (e.type) {
+        case EventType::MouseDown:
+            // A press where no move has put the pointer (it came back while the window took no input,
+            // or the window appeared under it) is first a move there, so that the control under it
+            // tracks the pointer as after any move and takes the click.
+            if (capture_ == nullptr && (!pointerKnown_ || pointerX_ != e.x || pointerY_ != e.y)) {
+                platform::Event move = e;
+                move.type = EventType::MouseMove;
+                move.buttons = 0;
+                HandleEvent(move);
+            }
+            [[fallthrough]];
+        case EventType::MouseMove:
+        case EventType::MouseUp:
+        case EventType::MouseWheel:
+            pointerKnown_ = true;
+            pointerX_ = e.x;
+            pointerY_ = e.y;
+            break;
+        case EventType::PointerLeft: pointerKnown_ = false; break;
         default: break;
     }
     switch (e.type) {
@@ -150,15 +172,19 @@ void Form::HandleEvent(const platform::Event& e) {
         case EventType::CloseRequested:
             if (onClose) onClose();
             break;
-        case EventType::PointerLeft:
         case EventType::FocusGained:
-        case EventType::FocusLost: break;
+        case EventType::FocusLost:
+            if (onActivate) onActivate(e.type == EventType::FocusGained);
+            break;
+        case EventType::PointerLeft: break;
     }
 }
 
 void Form::SetEnabled(bool enabled) {
     window_->SetEnabled(enabled);
-    // Moves of the pointer while the window takes no input go unheard: its timers watch for them.
+    // Moves of the pointer while the window takes no input go unheard, so the window no longer knows
+    // where it is: hovers end.
+    if (!enabled) pointerKnown_ = false;
     ResumeLeaveTimers();
     if (enabled) return;
     Control* held = capture_;
@@ -188,6 +214,14 @@ void Form::MoveFocus(int direction) {
 
 void Form::ResumeLeaveTimers() {
     for (Control* c : controls_) c->ResumeLeaveTimer();
+}
+
+void Form::BringToFront(Control& control) {
+    auto it = std::find(controls_.begin(), controls_.end(), &control);
+    if (it == controls_.end() || it + 1 == controls_.end()) return;
+    controls_.erase(it);
+    controls_.push_back(&control);
+    InvalidateTree(control);
 }
 
 void Form::Forget(Control& c) {
@@ -363,25 +397,19 @@ void Control::InvalidateArea(int x, int y, int width, int height) {
     form_.Invalidate(platform::Rect{AbsoluteLeft() + x, AbsoluteTop() + y, width, height});
 }
 
-void Control::TrackHover(int x, int y) {
+void Control::TrackHover(int, int) {
     if (!tracking_) tracking_ = true;
-    if (!leaveTimer.running()) {
-        const auto screen = platform().CursorPos();
-        offset_ = {screen.x - x, screen.y - y};
-        leaveTimer.Start();
-    }
+    if (!leaveTimer.running()) leaveTimer.Start();
 }
 
-bool Control::PointerInside() {
-    const auto screen = platform().CursorPos();
-    const long long x = static_cast<long long>(screen.x) - offset_.x;
-    const long long y = static_cast<long long>(screen.y) - offset_.y;
+bool Control::PointerInside() const {
+    if (formDetached_ || !form_.pointerKnown_) return false;
+    const long long x = static_cast<long long>(form_.pointerX_) - AbsoluteLeft();
+    const long long y = static_cast<long long>(form_.pointerY_) - AbsoluteTop();
     return x >= 0 && y >= 0 && x <= W && y <= H;
 }
 
-void Control::PauseLeaveTimer() {
-    if (form_.window().Enabled()) leaveTimer.SetQuiet(true);
-}
+void Control::PauseLeaveTimer() { leaveTimer.SetQuiet(true); }
 
 void Control::EndTracking() {
     tracking_ = false;

@@ -21,6 +21,11 @@ class Control;
 // typed text to the control with the focus), composes their pictures over the button-face
 // background and presents the result when something changed.
 //
+// It knows where the pointer is from the positions its own pointer events carry, and that the
+// pointer is away once it left the window or the window was disabled; hover tracking reads it
+// there, never from the screen, whose pointer position can lag behind the events (input sent
+// through the test extension of X, remote desktops).
+//
 // The canvas always holds the whole window as last presented. A control that is redrawn, shown or
 // hidden marks its rectangle; the next presentation composes only the marked rectangles again (the
 // background, then every visible control that reaches into them, in order) and presents only
@@ -51,7 +56,13 @@ public:
 
     Control* focus() const { return focus_; }
     void SetFocus(Control* control);
+    // The pointer's position in the client area, when the window knows it (see above).
+    bool pointerKnown() const { return pointerKnown_; }
+    int pointerX() const { return pointerX_; }
+    int pointerY() const { return pointerY_; }
     Control* capture() const { return capture_; }
+    // Draws the control (without children) after every other, on top of them.
+    void BringToFront(Control& control);
 
     std::function<void()> onClose;
     std::function<void()> onResize;
@@ -61,6 +72,8 @@ public:
     // Draws under the controls after the background fill, for pictures the window shows itself. It
     // runs when the whole window is composed; whoever changes what it draws calls Invalidate().
     std::function<void(render::Picture&)> onPaintBackground;
+    // The window got or lost the keyboard (true: got it).
+    std::function<void(bool)> onActivate;
 
 private:
     friend class Control;
@@ -84,6 +97,9 @@ private:
     Control* focus_ = nullptr;
     Control* capture_ = nullptr;
     int buttonsHeld_ = 0;
+    bool pointerKnown_ = false;
+    int pointerX_ = 0;
+    int pointerY_ = 0;
     // What the next presentation composes and shows: everything, or the marked rectangles (and then
     // the whole canvas after an exposure).
     bool composeAll_ = true;
@@ -123,6 +139,8 @@ public:
 
     // Paints the surface from the control's state and marks its rectangle for presentation.
     void Redraw();
+    // Whether the form knows the pointer to lie in [0, W] x [0, H] of the control.
+    bool PointerInside() const;
 
     // Input, in control coordinates (the pointer may lie outside while the control holds the capture).
     virtual void MouseMove(int /*buttons*/, int /*shift*/, int /*x*/, int /*y*/) {}
@@ -135,6 +153,8 @@ public:
     virtual void TextInput(std::string_view /*text*/) {}
     virtual void FocusChanged(bool /*gained*/) {}
     virtual bool CanFocus() const { return false; }
+    // False for a control the pointer passes through to the controls beneath it.
+    virtual bool TakesPointer() const { return true; }
 
 protected:
     // Called after the surface changed size; W and H are current.
@@ -145,13 +165,10 @@ protected:
 
     // Hover tracking: starts tracking and the leave timer on a pointer move.
     void TrackHover(int x, int y);
-    // Whether the pointer, read from the screen, lies in [0, W] x [0, H].
-    bool PointerInside();
     void EndTracking();
     // Makes the leave timer quiet after a tick that changed nothing: the next ticks would change
-    // nothing either until the pointer moves, presses or leaves the window, the control is redrawn
-    // or a control moves, which make it loud again. A disabled window hears of no pointer move, so
-    // its timers stay loud.
+    // nothing either until the pointer moves, presses or leaves the window, the control is redrawn,
+    // a control moves or the window is enabled or disabled, which make it loud again.
     void PauseLeaveTimer();
     bool tracking() const { return tracking_; }
 
@@ -180,7 +197,6 @@ private:
     bool surfaceEnabled_ = true;
     bool tracking_ = false;
     bool formDetached_ = false;
-    platform::ScreenPoint offset_;
     std::shared_ptr<const render::Font> font_;
     render::Picture surface_;
 };

@@ -193,33 +193,67 @@ TEST_F(WindowTest, RotateTurnsTheViewAndTheAngleSliderFollows) {
     EXPECT_EQ(window.PicScr1[kSliderAngle]->Value(), 366);
 }
 
-TEST_F(WindowTest, ThePickerFillsInTheNameOnly) {
+// The row of the picker's browser that shows `path` (a folder ends with "/"), or -1.
+int PickerRow(const DefinitionPicker& picker, const std::string& path) {
+    const auto& entries = picker.Path1->entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].path == path) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TEST_F(WindowTest, ThePickerIsAModalDialogInCharsThatLoadsTheChosenDefinition) {
+    WriteDefinition("chain.ini", ChainDefinition(3));
     Load("20.ini");
     const int parts = model().PartCount;
+    ASSERT_NE(parts, 3);
+    const std::string chars = std::filesystem::absolute(folder.path() / "chars").lexically_normal().string() + "/";
+    const std::string home = std::filesystem::absolute(folder.path()).lexically_normal().string() + "/";
+
     Click(*window.Command1[kCommandBrowse]);
     DefinitionPicker* picker = window.picker();
     ASSERT_NE(picker, nullptr);
-    Click(*window.Command1[kCommandBrowse]);
-    EXPECT_EQ(window.picker(), picker);  // a second press does nothing
+    auto& dialog = static_cast<platform::HeadlessWindow&>(picker->form.window());
+    EXPECT_EQ(dialog.owner(), &window.form.window());
+    EXPECT_FALSE(window.form.window().Enabled());
+    EXPECT_EQ(platform.keyboardWindow(), dialog.Id());
+    EXPECT_FALSE(dialog.icon().empty());
+    EXPECT_EQ(picker->Path1->currentPath(), chars);
+    std::vector<std::string> files;
+    for (const auto& e : picker->Path1->entries()) {
+        if (e.kind == widgets::Path::kFile) files.push_back(e.name);
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{"20.ini", "chain.ini", "old.ini"}));  // no part images
 
-    const auto& entries = picker->Path1->entries();
-    int row = -1;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].name == "chars") row = static_cast<int>(i);
-    }
-    ASSERT_GE(row, 0);
-    picker->Path1->ActivateRow(row);  // into the chars folder
-    row = -1;
-    for (std::size_t i = 0; i < picker->Path1->entries().size(); ++i) {
-        if (picker->Path1->entries()[i].name == "old.ini") row = static_cast<int>(i);
-    }
-    ASSERT_GE(row, 0);
-    picker->Path1->ActivateRow(row);
-    EXPECT_EQ(window.Text1->GetText(), "old.ini");
+    // A definition elsewhere only fills in its name: the load reads names from chars.
+    picker->Path1->ActivateRow(PickerRow(*picker, home));
+    picker->Path1->ActivateRow(PickerRow(*picker, home + "tev.ini"));
+    window.Pump();
+    EXPECT_EQ(window.picker(), picker);
+    EXPECT_EQ(window.Text1->GetText(), "tev.ini");
     EXPECT_EQ(model().PartCount, parts);
 
-    Post(picker->form, platform::EventType::CloseRequested, 0, 0);
+    // Esc closes it and gives the keyboard back; the next one opens in chars again.
+    platform::Event esc;
+    esc.type = platform::EventType::KeyDown;
+    esc.windowId = dialog.Id();
+    esc.key = platform::keys::kEscape;
+    platform.Post(esc);
+    window.Pump();
     EXPECT_EQ(window.picker(), nullptr);
+    EXPECT_TRUE(window.form.window().Enabled());
+    EXPECT_EQ(platform.keyboardWindow(), window.form.window().Id());
+
+    Click(*window.Command1[kCommandBrowse]);
+    picker = window.picker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->Path1->currentPath(), chars);
+    picker->Path1->ActivateRow(PickerRow(*picker, chars + "chain.ini"));
+    window.Pump();
+    EXPECT_EQ(window.picker(), nullptr);
+    EXPECT_TRUE(window.form.window().Enabled());
+    EXPECT_EQ(window.Text1->GetText(), "chain.ini");
+    EXPECT_EQ(model().PartCount, 3);
 }
 
 }  // namespace

@@ -71,6 +71,18 @@ TEST(MainWindowCaptions, EveryControlShowsItsLineOfTheCaptionFile) {
     for (const auto& [caption, expected] : shown) EXPECT_EQ(caption, expected);
 }
 
+TEST_F(WindowTest, TheWindowShowsTheProgramsIcon) {
+    const render::Picture& icon = static_cast<platform::HeadlessWindow&>(window.form.window()).icon();
+    ASSERT_EQ(icon.width(), 32);
+    ASSERT_EQ(icon.height(), 32);
+    // Its corners are transparent (the key colour turned into the platform's transparency), its
+    // middle is drawn, and it is more than one colour.
+    EXPECT_EQ(render::GetPixel(icon, 0, 0), 0xFF000000u);
+    EXPECT_EQ(render::GetPixel(icon, 31, 31), 0xFF000000u);
+    EXPECT_NE(render::GetPixel(icon, 16, 16), 0xFF000000u);
+    EXPECT_NE(render::GetPixel(icon, 16, 16), render::GetPixel(icon, 4, 28));
+}
+
 TEST_F(WindowTest, RebuildListsNamesThePartsAndColoursTheActions) {
     WriteDefinition("lists.ini", ChainDefinition(3,
                                                  "part.anim[idle]\n1, 0, 4\n)\n"

@@ -21,6 +21,40 @@ protected:
     }
 };
 
+TEST_F(MessageBoxTest, TheBoxIsAModalDialogThatEnterAndEscContinue) {
+    const std::uint32_t mainId = window.form.window().Id();
+    const auto key = [this](MessageBox& box, int code) {
+        for (const auto type : {platform::EventType::KeyDown, platform::EventType::KeyUp}) {
+            platform::Event e;
+            e.type = type;
+            e.windowId = box.form.window().Id();
+            e.key = code;
+            platform.Post(e);
+        }
+        window.Pump();
+    };
+    for (const int code : {platform::keys::kEnter, platform::keys::kEscape}) {
+        MessageBox& box = Report(1020, "Infinity loop detected", "");
+        EXPECT_EQ(static_cast<platform::HeadlessWindow&>(box.form.window()).owner(), &window.form.window());
+        EXPECT_FALSE(window.form.window().Enabled());
+        EXPECT_EQ(platform.keyboardWindow(), box.form.window().Id());
+        // A window manager that activates the main window meanwhile sees the keyboard sent back.
+        window.form.window().Activate();
+        window.Pump();
+        EXPECT_EQ(platform.keyboardWindow(), box.form.window().Id());
+        key(box, code);
+        EXPECT_EQ(window.messageBox(), nullptr) << code;
+        EXPECT_TRUE(window.form.window().Enabled()) << code;
+        EXPECT_EQ(platform.keyboardWindow(), mainId) << code;
+    }
+    // Enter on a button reached with Tab presses that button: the second one is quit.
+    MessageBox& box = Report(1020, "Infinity loop detected", "");
+    key(box, platform::keys::kTab);
+    key(box, platform::keys::kTab);
+    key(box, platform::keys::kEnter);
+    EXPECT_TRUE(view().QuitRequested);
+}
+
 TEST_F(MessageBoxTest, AReportLocksPlaybackAndOutputUntilTheNextLoad) {
     Load("20.ini");
     Click(*window.C2[kSwitchPause]);  // Pause on
@@ -75,7 +109,7 @@ TEST_F(MessageBoxTest, TheOutputStepDoesNotUnlockWriteFramesAfterAFailedWrite) {
 TEST_F(MessageBoxTest, FileErrorsGetTheHintOthersKeepTheirSecondLine) {
     MessageBox& box = Report(kErrFileNotFound, "File not found: chars/x.ini", "whatever the caller said");
     EXPECT_EQ(box.lines()[0], "File not found: chars/x.ini");
-    EXPECT_EQ(box.lines()[1], "ensure data exists in\"\\chars\"");
+    EXPECT_EQ(box.lines()[1], "ensure data exists in \"chars\"");
     Click(*box.Command1[MessageBox::kContinue]);
 
     MessageBox& second = Report(1020, "Infinity loop detected", "part 3");

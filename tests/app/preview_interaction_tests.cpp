@@ -66,16 +66,52 @@ TEST_F(WindowTest, HoveringThePartImageHighlightsAndMarksParts) {
     const render::Picture& shown = window.Pic_Ori->surface();
     EXPECT_EQ(render::GetPixel(shown, 4, 4), kRed);
 
-    // The preview marks the part for the frames after the pointer stops.
-    Frames(1);
+    // The preview marks the part for as long as the pointer rests on it.
+    Frames(20);
     EXPECT_GT(model().Part[2].highlight, 0);
-    Frames(9);
-    EXPECT_EQ(model().Part[2].highlight, 0);
 
     // Leaving every rectangle clears the highlights but keeps the last part.
     MoveOver(*window.Pic_Ori, 250, 70);
     EXPECT_EQ(window.HoverPart, 2);
     EXPECT_EQ(render::GetPixel(image, 4, 4), kRed);
+    Frames(1);
+    EXPECT_EQ(model().Part[2].highlight, 0);
+}
+
+TEST_F(WindowTest, APartStaysHighlightedWhileThePointerRestsOnItsButton) {
+    Load("20.ini");
+    MoveOver(*window.Check1[1], 30, 8);
+    Frames(20);
+    EXPECT_GT(model().Part[2].highlight, 0);
+    EXPECT_EQ(model().Part[3].highlight, 0);
+    Post(window.form, platform::EventType::PointerLeft, 0, 0);
+    Frames(4);
+    EXPECT_EQ(model().Part[2].highlight, 0);
+}
+
+TEST_F(WindowTest, ALongPartNameShowsWholeInATipWhileThePointerRestsOnItsButton) {
+    std::string text = testing::ChainDefinition(3);
+    text.replace(text.find("] p2"), 4, "] left_upper_arm_with_a_long_name");
+    WriteDefinition("long.ini", text);
+    Load("long.ini");
+    const widgets::Tip& tip = *window.PartTip;
+    MoveOver(*window.Check1[0], 30, 8);  // "01 p1" fits its button
+    EXPECT_FALSE(tip.Visible());
+    MoveOver(*window.Check1[1], 30, 8);
+    ASSERT_TRUE(tip.Visible());
+    EXPECT_EQ(tip.text(), "02 left_upper_arm_with_a_long_name");
+    EXPECT_LE(tip.AbsoluteLeft() + tip.width(), window.form.window().ClientWidth());
+    EXPECT_EQ(tip.AbsoluteTop(), window.Check1[1]->AbsoluteTop() + window.Check1[1]->height() + 1);
+    Frames(10);
+    EXPECT_TRUE(tip.Visible());
+    // The pointer on the button below, partly under the tip, hides it: that name fits.
+    MoveOver(*window.Check1[2], 30, 4);
+    EXPECT_FALSE(tip.Visible());
+    EXPECT_EQ(window.Check1[2]->look(), widgets::Look::Hover);
+    MoveOver(*window.Check1[1], 30, 8);
+    Post(window.form, platform::EventType::PointerLeft, 0, 0);
+    Frames(1);
+    EXPECT_FALSE(tip.Visible());
 }
 
 TEST_F(WindowTest, ThePartImageWithoutACharacterDoesNothing) {

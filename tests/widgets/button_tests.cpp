@@ -101,7 +101,7 @@ TEST_F(ButtonTest, ADisabledButtonIgnoresThePointer) {
 TEST_F(ButtonTest, TheLeaveTimerEndsTheHover) {
     MoveTo(30, 20);
     EXPECT_EQ(button.look(), Look::Hover);
-    platform.SetCursor({0, 0});  // the pointer left the window without a move inside it
+    Leave();
     Wait(100);
     EXPECT_EQ(button.look(), Look::Normal);
 }
@@ -140,7 +140,7 @@ TEST_F(ButtonTest, AClickOnAPausedButtonWatchesThePointerAgain) {
     Press(30, 20);
     Release(30, 20);
     EXPECT_EQ(button.look(), Look::Hover);
-    platform.SetCursor({0, 0});
+    Leave();
     Wait(100);
     EXPECT_EQ(button.look(), Look::Normal);
 }
@@ -150,10 +150,7 @@ TEST_F(ButtonTest, APointerRestingOnTheButtonRunsNoTimerUntilItLeavesTheWindow) 
     Wait(100);
     EXPECT_EQ(button.look(), Look::Hover);
     EXPECT_EQ(toolkit.MillisecondsToNextTimer(), -1);
-    platform.SetCursor({0, 0});  // straight out of the window: only the window hears of it
-    platform::Event left;
-    left.type = platform::EventType::PointerLeft;
-    Post(left);
+    Leave();  // straight out of the window: only the window hears of it
     Wait(100);
     EXPECT_EQ(button.look(), Look::Normal);
 }

@@ -29,6 +29,52 @@ TEST_F(CheckButtonTest, ClicksToggleBetweenOffAndOn) {
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(CheckButtonTest, ClicksWithThePointerStillEachToggleAndTheHoverLastsUntilItLeaves) {
+    // The window's own events say where the pointer is, so the leave timer's ticks between clicks
+    // keep the hover and every click counts, however long the pointer rests.
+    MoveTo(20, 8);
+    for (const int rest : {0, 1, 60, 500}) {
+        const CheckValue before = check.Value();
+        Wait(rest);
+        EXPECT_EQ(check.look(), Look::Hover) << rest;
+        Press(20, 8);
+        Release(20, 8);
+        EXPECT_NE(check.Value(), before) << rest;
+    }
+    EXPECT_EQ(clicks, 4);
+    Wait(100);
+    EXPECT_EQ(check.look(), Look::Hover);
+
+    struct Away {
+        const char* how;
+        bool leaveWindow;
+    };
+    for (const Away away : {Away{"onto the window outside the button", false}, Away{"out of the window", true}}) {
+        MoveTo(20, 8);
+        if (away.leaveWindow) {
+            Leave();
+        } else {
+            MoveTo(200, 100);
+        }
+        Wait(60);
+        EXPECT_EQ(check.look(), Look::Normal) << away.how;
+        EXPECT_FALSE(check.PointerInside()) << away.how;
+    }
+}
+
+TEST_F(CheckButtonTest, APressWithNoMoveBeforeItStillClicks) {
+    // The pointer came to rest on the button while the window took no input.
+    MoveTo(20, 8);
+    form.SetEnabled(false);
+    Wait(60);
+    EXPECT_EQ(check.look(), Look::Normal);
+    form.SetEnabled(true);
+    Press(20, 8);
+    Release(20, 8);
+    EXPECT_EQ(check.Value(), CheckValue::On);
+    EXPECT_EQ(check.look(), Look::Hover);
+}
+
 TEST_F(CheckButtonTest, LockedValuesIgnoreThePointerUntilUnlocked) {
     for (CheckValue locked : {CheckValue::OffLocked, CheckValue::OnLocked}) {
         check.SetValue(locked);

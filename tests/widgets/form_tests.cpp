@@ -6,6 +6,7 @@
 #include "widgets/list.h"
 #include "widgets/picture_box.h"
 #include "widgets/scroll_h.h"
+#include "widgets/tip.h"
 
 #include <functional>
 #include <utility>
@@ -77,6 +78,33 @@ TEST_F(FormTest, ThePressedControlKeepsThePointerUntilTheRelease) {
     EXPECT_EQ(form.capture(), nullptr);
     EXPECT_EQ(leftClicks, 0);
     EXPECT_EQ(rightClicks, 0);
+}
+
+TEST_F(FormTest, ATipLiesOverTheOtherControlsAndLetsThePointerThrough) {
+    Tip tip(form);
+    Button later(form);  // made after the tip, so drawn over it until the tip comes to the front
+    later.Move(0, 30, 120, 30);
+    Pump();
+    tip.ShowAt(10, 5, "a long text");
+    Pump();
+    ASSERT_TRUE(tip.Visible());
+    EXPECT_EQ(tip.width(), tip.SizeFor("a long text").width);
+    for (int y = 0; y < tip.height(); ++y) {
+        for (int x = 0; x < tip.width(); ++x) {
+            ASSERT_EQ(render::GetPixel(form.canvas(), 10 + x, 5 + y), render::GetPixel(tip.surface(), x, y));
+        }
+    }
+    // Under the tip, the pointer reaches the buttons beneath it.
+    for (Button* beneath : {&left, &later}) {
+        const int y = beneath == &left ? 10 : 35;
+        MoveTo(20, y);
+        EXPECT_EQ(beneath->look(), Look::Hover);
+        MoveTo(300, 200);
+        Wait(60);
+    }
+    tip.Hide();
+    Pump();
+    EXPECT_EQ(render::GetPixel(form.canvas(), 20, 10), render::GetPixel(left.surface(), 20, 10));
 }
 
 TEST_F(FormTest, TheWheelGoesToTheControlUnderThePointer) {

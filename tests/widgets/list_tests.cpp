@@ -237,7 +237,7 @@ TEST_F(ListTest, TheSelectedRowIsInvertedAndSeparatorsAreDrawn) {
     list.AddItem("ccc");
     const render::Color before = render::GetPixel(list.surface(), 60, 4);
     ClickRow(0);
-    platform.SetCursor({0, 0});
+    Leave();
     Wait(5);
     EXPECT_NE(render::GetPixel(list.surface(), 60, 4), before);
     EXPECT_NE(render::GetPixel(list.surface(), 50, 2 + 17 + 8), render::GetPixel(list.surface(), 50, 2 + 17 + 4));

@@ -148,7 +148,7 @@ TEST_F(ScrollHTest, HoverZonesAndLeaving) {
     EXPECT_EQ(slider.zone(), SliderZone::Thumb);
     MoveTo(10 + 108, 16);
     EXPECT_EQ(slider.zone(), SliderZone::RightArrow);
-    platform.SetCursor({0, 0});
+    Leave();
     Wait(100);
     EXPECT_EQ(slider.zone(), SliderZone::None);
     EXPECT_EQ(slider.look(), Look::Normal);

@@ -55,6 +55,13 @@ protected:
         Press(x, y);
         Release(x, y);
     }
+    // The pointer leaves the window: the window system says so, with no move inside the window.
+    void Leave() {
+        platform::Event e;
+        e.type = platform::EventType::PointerLeft;
+        Post(e);
+        Pump();
+    }
     void WheelAt(int x, int y, int delta) {
         platform::Event e;
         e.type = platform::EventType::MouseWheel;

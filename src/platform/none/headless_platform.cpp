@@ -73,13 +73,36 @@ bool HeadlessFileWatch::Watches(const std::filesystem::path& file) const {
 
 HeadlessWindow::HeadlessWindow(HeadlessPlatform& owner, std::uint32_t id, std::string title, int width,
                                int height)
-    : owner_(owner), id_(id), title_(std::move(title)), width_(width), height_(height) {
-    owner_.windows_.push_back(this);
+    : platform_(owner), id_(id), title_(std::move(title)), width_(width), height_(height) {
+    platform_.windows_.push_back(this);
 }
 
 HeadlessWindow::~HeadlessWindow() {
-    auto& list = owner_.windows_;
+    if (platform_.keyboard_ == id_) platform_.keyboard_ = 0;
+    auto& list = platform_.windows_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void HeadlessWindow::Show() {
+    visible_ = true;
+    platform_.MoveKeyboard(id_);
+}
+
+void HeadlessWindow::Hide() {
+    visible_ = false;
+    if (platform_.keyboard_ != id_) return;
+    platform_.MoveKeyboard(owner_ != nullptr && owner_->Visible() ? owner_->Id() : 0);
+}
+
+void HeadlessWindow::Activate() {
+    if (visible_) platform_.MoveKeyboard(id_);
+}
+
+void HeadlessWindow::SetIcon(const render::Picture& icon, render::Color key) {
+    icon_ = icon;
+    for (auto& pixel : icon_.pixels()) {
+        if (pixel == key) pixel = 0xFF000000u;
+    }
 }
 
 void HeadlessWindow::Resize(int width, int height) {
@@ -90,7 +113,7 @@ void HeadlessWindow::Resize(int width, int height) {
     e.windowId = id_;
     e.x = width_;
     e.y = height_;
-    owner_.queue_.push_back(e);
+    platform_.queue_.push_back(e);
 }
 
 void HeadlessWindow::Present(const render::Picture& picture) {
@@ -132,15 +155,20 @@ HeadlessWindow* HeadlessPlatform::FindWindow(std::uint32_t id) {
     return nullptr;
 }
 
-void HeadlessPlatform::Post(Event event) {
-    const bool pointer = event.type == EventType::MouseMove || event.type == EventType::MouseDown ||
-                         event.type == EventType::MouseUp;
-    if (pointer) {
-        if (auto* w = FindWindow(event.windowId)) {
-            cursor_ = {w->ClientOrigin().x + event.x, w->ClientOrigin().y + event.y};
-        }
+void HeadlessPlatform::MoveKeyboard(std::uint32_t id) {
+    if (id == keyboard_) return;
+    Event e;
+    if (keyboard_ != 0) {
+        e.type = EventType::FocusLost;
+        e.windowId = keyboard_;
+        queue_.push_back(e);
     }
-    queue_.push_back(std::move(event));
+    keyboard_ = id;
+    if (id != 0) {
+        e.type = EventType::FocusGained;
+        e.windowId = id;
+        queue_.push_back(e);
+    }
 }
 
 void HeadlessPlatform::PumpEvents(EventSink& sink) {

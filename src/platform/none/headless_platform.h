@@ -57,8 +57,9 @@ public:
 
     std::uint32_t Id() const override { return id_; }
     void SetTitle(std::string_view title) override { title_ = title; }
-    void Show() override { visible_ = true; }
-    void Hide() override { visible_ = false; }
+    // Showing a window gives it the keyboard, as the SDL backend does.
+    void Show() override;
+    void Hide() override;
     bool Visible() const override { return visible_; }
     void SetEnabled(bool enabled) override { enabled_ = enabled; }
     bool Enabled() const override { return enabled_; }
@@ -71,8 +72,14 @@ public:
     // what was shown, the window starts from the inverse of the picture, so that a pixel no rectangle
     // covered differs from the picture.
     void PresentRects(const render::Picture& picture, std::span<const Rect> rects) override;
+    void SetOwner(Window* owner) override { owner_ = owner; }
+    void Activate() override;
+    void SetIcon(const render::Picture& icon, render::Color key) override;
 
     const std::string& title() const { return title_; }
+    Window* owner() const { return owner_; }
+    // The icon set last, its key colour replaced by 0xFF000000 (empty: none was set).
+    const render::Picture& icon() const { return icon_; }
     const render::Picture& presented() const { return presented_; }
     int presentCount() const { return presentCount_; }
     // The rectangles of the last presentation (the whole picture for Present), clipped to the picture.
@@ -80,7 +87,9 @@ public:
     void MoveTo(ScreenPoint origin) { origin_ = origin; }
 
 private:
-    HeadlessPlatform& owner_;
+    HeadlessPlatform& platform_;
+    Window* owner_ = nullptr;
+    render::Picture icon_;
     std::uint32_t id_;
     std::string title_;
     int width_;
@@ -94,8 +103,8 @@ private:
 };
 
 // The window system without a display: events are posted by the test, the clock advances only when
-// told to (or by Sleep), the pointer is where the last posted pointer event put it, and pictures stay
-// in memory. File-system services are the real ones unless the drive list is replaced.
+// told to (or by Sleep), the keyboard goes to the window shown or activated last (with the focus
+// events a window system sends), and pictures stay in memory. File-system services are the real ones unless the drive list is replaced.
 class HeadlessPlatform : public Platform {
 public:
     HeadlessPlatform();
@@ -109,7 +118,6 @@ public:
     bool QuitRequested() override { return quitRequested_; }
     std::uint32_t TickCount() override { return now_; }
     void Sleep(int milliseconds) override;
-    ScreenPoint CursorPos() override { return cursor_; }
     int DisplayBitsPerPixel() override { return bitsPerPixel_; }
     bool PlayWave(const std::filesystem::path& file) override;
     std::string ClipboardText() override { return clipboard_; }
@@ -128,13 +136,13 @@ public:
     void ChangeFile(const std::filesystem::path& file);
     // Whether a live watch watches the file.
     bool Watched(const std::filesystem::path& file) const;
-    // Queues an event. Pointer events also move the pointer to their window position.
-    void Post(Event event);
+    void Post(Event event) { queue_.push_back(std::move(event)); }
+    // The id of the window that has the keyboard, 0 for none.
+    std::uint32_t keyboardWindow() const { return keyboard_; }
     // The window system's quit request, seen from now on.
     void PostQuit() { quitRequested_ = true; }
     void AdvanceClock(std::uint32_t milliseconds) { now_ += milliseconds; }
     void SetClock(std::uint32_t now) { now_ = now; }
-    void SetCursor(ScreenPoint screen) { cursor_ = screen; }
     void SetBitsPerPixel(int bits) { bitsPerPixel_ = bits; }
     void SetDrives(std::vector<Drive> drives) { drives_ = std::move(drives); }
     void SetEnvironment(std::string name, std::string value) { environment_[std::move(name)] = std::move(value); }
@@ -147,11 +155,13 @@ public:
 private:
     friend class HeadlessWindow;
     friend class HeadlessFileWatch;
+    // Moves the keyboard to the window (0: none) and queues the focus events of the change.
+    void MoveKeyboard(std::uint32_t id);
     std::deque<Event> queue_;
     bool quitRequested_ = false;
     std::uint32_t now_ = 0;
     std::uint32_t nextId_ = 1;
-    ScreenPoint cursor_{0, 0};
+    std::uint32_t keyboard_ = 0;
     int bitsPerPixel_ = 32;
     std::string clipboard_;
     std::shared_ptr<const render::Font> font_;

@@ -106,8 +106,13 @@ public:
         visible_ = true;
     }
     void Hide() override {
+        // With a window manager, a dialog that goes away hands the keyboard back to its owner; without
+        // one the keyboard would stay with the hidden window and every key would be lost.
+        const bool hadKeyboard = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0 ||
+                                 SDL_GetKeyboardFocus() == window_;
         SDL_HideWindow(window_);
         visible_ = false;
+        if (hadKeyboard && owner_ != nullptr && owner_->Visible()) owner_->Activate();
     }
     bool Visible() const override { return visible_; }
     void SetEnabled(bool enabled) override { enabled_ = enabled; }
@@ -179,6 +184,36 @@ public:
         if (!changed.empty()) SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
     }
 
+    void SetOwner(Window* owner) override {
+        owner_ = dynamic_cast<SdlWindow*>(owner);
+        // On X this sets WM_TRANSIENT_FOR, by which a window manager keeps the dialog above its owner.
+        if (owner_ != nullptr) SDL_SetWindowModalFor(window_, owner_->window_);
+    }
+    void Activate() override {
+        SDL_RaiseWindow(window_);
+        // Without a window manager nobody answers the raise's request for the keyboard.
+        if (visible_) SDL_SetWindowInputFocus(window_);
+    }
+    void SetIcon(const render::Picture& icon, render::Color key) override {
+        if (icon.empty()) return;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon.width(), icon.height(), 32,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+        if (surface == nullptr) return;
+        for (int y = 0; y < icon.height(); ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+            const auto source = icon.Row(y);
+            for (int x = 0; x < icon.width(); ++x) {
+                const render::Color c = source[static_cast<std::size_t>(x)];
+                const Uint32 rgb = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+                row[x] = c == key ? 0u : (0xFF000000u | rgb);
+            }
+        }
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
+    }
+
+    SDL_Window* handle() const { return window_; }
+
 private:
     // The window's own way to the display, looked for once; SDL's window surface serves where there
     // is none.
@@ -207,6 +242,7 @@ private:
 
     std::map<std::uint32_t, SdlWindow*>& registry_;
     SDL_Window* window_ = nullptr;
+    SdlWindow* owner_ = nullptr;
     std::uint32_t id_ = 0;
     SDL_Surface* wrapped_ = nullptr;
     std::unique_ptr<DirectPresenter> direct_;
@@ -224,6 +260,11 @@ class SdlPlatform : public Platform {
 public:
     SdlPlatform() {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // SDL's own capture during a press grabs the pointer for the window with the keyboard, which
+        // without a window manager need not be the one pressed (a dialog keeps the keyboard while its
+        // owner is clicked): the release then reaches the wrong window, followed by false leave and
+        // move events. The platform captures the pointer itself, for the pressed window (Route).
+        SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
             throw Error(kErrWindowSystem, std::string("Cannot open the display: ") + SDL_GetError());
@@ -292,12 +333,6 @@ public:
     std::uint32_t TickCount() override { return SDL_GetTicks(); }
     void Sleep(int milliseconds) override {
         if (milliseconds > 0) SDL_Delay(static_cast<Uint32>(milliseconds));
-    }
-
-    ScreenPoint CursorPos() override {
-        ScreenPoint p;
-        SDL_GetGlobalMouseState(&p.x, &p.y);
-        return p;
     }
 
     int DisplayBitsPerPixel() override {
@@ -379,10 +414,47 @@ private:
         }
         Event out;
         if (!Translate(e, out)) return;
+        Route(out);
         auto it = windows_.find(out.windowId);
         if (it == windows_.end()) return;
         if (IsInput(out.type) && !it->second->Enabled()) return;
         sink.OnEvent(out);
+    }
+
+    // While a button is held, every pointer event belongs to the window the press went to, as under
+    // the window system's own grab: moves and releases addressed elsewhere (or to no window, once the
+    // pointer has left) are readdressed to it, their positions made relative to it. The pointer is
+    // captured for that window while it has the keyboard, so that it hears of moves outside itself.
+    void Route(Event& out) {
+        const bool press = out.type == EventType::MouseDown;
+        const bool release = out.type == EventType::MouseUp;
+        if (out.type != EventType::MouseMove && !press && !release) return;
+        if (press && heldButtons_ == 0) {
+            pressWindow_ = out.windowId;
+            auto it = windows_.find(pressWindow_);
+            if (it != windows_.end() && SDL_GetKeyboardFocus() == it->second->handle()) {
+                captured_ = SDL_CaptureMouse(SDL_TRUE) == 0;
+            }
+        }
+        if (heldButtons_ == 0 && !press) return;
+        if (out.windowId != pressWindow_) {
+            auto from = windows_.find(out.windowId);
+            auto to = windows_.find(pressWindow_);
+            if (from != windows_.end() && to != windows_.end()) {
+                const ScreenPoint a = from->second->ClientOrigin();
+                const ScreenPoint b = to->second->ClientOrigin();
+                out.x += a.x - b.x;
+                out.y += a.y - b.y;
+            }
+            out.windowId = pressWindow_;
+            lastPointer_[out.windowId] = {out.x, out.y};
+        }
+        if (press) heldButtons_ |= out.button;
+        if (release) heldButtons_ &= ~out.button;
+        if (heldButtons_ == 0 && captured_) {
+            SDL_CaptureMouse(SDL_FALSE);
+            captured_ = false;
+        }
     }
 
     static bool IsInput(EventType type) {
@@ -479,6 +551,11 @@ private:
     int connectionFd_ = -2;
     bool quitRequested_ = false;
     std::map<std::uint32_t, ScreenPoint> lastPointer_;
+    // The window the first of the buttons held was pressed in, the buttons held, and whether the
+    // pointer is captured for it.
+    std::uint32_t pressWindow_ = 0;
+    int heldButtons_ = 0;
+    bool captured_ = false;
     std::shared_ptr<FontLibrary> fonts_;
     SDL_AudioDeviceID audioDevice_ = 0;
     SDL_AudioSpec audioSpec_{};

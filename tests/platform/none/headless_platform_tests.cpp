@@ -71,17 +71,37 @@ TEST(HeadlessPlatform, ADisabledWindowGetsNoInputButItsOtherEvents) {
     EXPECT_EQ(sink.seen[0].type, EventType::CloseRequested);
 }
 
-TEST(HeadlessPlatform, PointerEventsMoveThePointerAndSleepMovesTheClock) {
+TEST(HeadlessPlatform, SleepMovesTheClock) {
     HeadlessPlatform platform;
-    auto window = platform.CreateWindow("w", 100, 80, false);
-    const ScreenPoint origin = window->ClientOrigin();
-    platform.Post(Make(EventType::MouseMove, window->Id(), 7, 9));
-    EXPECT_EQ(platform.CursorPos().x, origin.x + 7);
-    EXPECT_EQ(platform.CursorPos().y, origin.y + 9);
     EXPECT_EQ(platform.TickCount(), 0u);
     platform.Sleep(1);
     platform.AdvanceClock(14);
     EXPECT_EQ(platform.TickCount(), 15u);
+}
+
+TEST(HeadlessPlatform, AHiddenDialogHandsTheKeyboardBackToItsOwner) {
+    HeadlessPlatform platform;
+    auto main = platform.CreateWindow("main", 100, 80, false);
+    auto dialog = platform.CreateWindow("dialog", 50, 40, false);
+    auto loose = platform.CreateWindow("loose", 50, 40, false);
+    dialog->SetOwner(main.get());
+    main->Show();
+    EXPECT_EQ(platform.keyboardWindow(), main->Id());
+    dialog->Show();
+    EXPECT_EQ(platform.keyboardWindow(), dialog->Id());
+    dialog->Hide();
+    EXPECT_EQ(platform.keyboardWindow(), main->Id());
+    Recorder sink;
+    platform.PumpEvents(sink);
+    ASSERT_GE(sink.seen.size(), 2u);
+    EXPECT_EQ(sink.seen.back().type, EventType::FocusGained);
+    EXPECT_EQ(sink.seen.back().windowId, main->Id());
+    // A window without an owner leaves the keyboard to nobody.
+    loose->Show();
+    loose->Hide();
+    EXPECT_EQ(platform.keyboardWindow(), 0u);
+    main->Activate();
+    EXPECT_EQ(platform.keyboardWindow(), main->Id());
 }
 
 TEST(HeadlessPlatform, WindowsKeepWhatIsPresented) {
