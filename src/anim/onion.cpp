@@ -113,15 +113,21 @@ bool OnionTimeline::Update(const model::CharacterModel& live, const model::ViewS
     const std::int64_t limit = std::int64_t{shown} + kLookAhead;
     while (!ended_ && copy_.AnimFrame < limit && (copy_.AnimFrame < shown || laterCount() < each)) PlayOne();
 
+    // The frame shown is the last that started at or before the tick shown; its neighbours stay
+    // the same until the next one starts.
+    auto anchor = starts_.upper_bound(shown);
+    const bool onFrame = anchor != starts_.begin();
+    if (onFrame) --anchor;
+
     // Frames further back than the earliest one shown are not needed again.
-    auto firstEarlier = starts_.lower_bound(shown);
-    for (std::int32_t k = 0; k < each && firstEarlier != starts_.begin(); ++k) --firstEarlier;
+    auto firstEarlier = anchor;
+    for (std::int32_t k = 0; onFrame && k < each && firstEarlier != starts_.begin(); ++k) --firstEarlier;
     starts_.erase(starts_.begin(), firstEarlier);
 
     std::vector<std::int32_t> ticks;
     std::vector<std::int32_t> offsets;
-    auto before = starts_.lower_bound(shown);
-    for (std::int32_t k = 1; k <= each && before != starts_.begin(); ++k) {
+    auto before = onFrame ? starts_.find(anchor->first) : starts_.begin();
+    for (std::int32_t k = 1; onFrame && k <= each && before != starts_.begin(); ++k) {
         --before;
         ticks.push_back(before->first);
         offsets.push_back(-k);

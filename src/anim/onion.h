@@ -26,7 +26,9 @@ struct OnionPose {
 // A frame of an animation with scan lines is a tick whose frame Auto Scan would write: one on which
 // a scan entry's position matches, every period, whether or not it has fired. An animation without
 // scan lines has a frame wherever a part starts a key. The engine shows on AnimFrame n the pose of
-// the tick that ran with AnimFrame n - 1; the poses here are numbered the same way.
+// the tick that ran with AnimFrame n - 1; the poses here are numbered the same way. The frame shown
+// is the last one that started at or before AnimFrame; its neighbours are the frames before it and
+// after it, so they change only when the next frame starts.
 //
 // The copy plays the animation from its start, as selecting it does, without pause. What a tick
 // leaves for the next (key index and remaining ticks, turn accumulated, rectangle, scale, layer)

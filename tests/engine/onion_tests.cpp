@@ -194,12 +194,13 @@ TEST(OnionTest, FramesAreTheTicksAutoScanWritesOrWherePartsStartKeysAndPoseAsSho
         std::vector<std::pair<std::int32_t, std::int32_t>> frames;  // offset, tick
     } cases[] = {
         // Entries match frames 0, 10, 20, 30...; the engine shows the frame of AnimFrame f at f + 1.
+        // Between two frames the one shown is the one before: here 11.
         {"scan lines", "part.anim[a]\n  (p1)l, 40, 12, 3\n  scan = 0, 20, 0\n  scan = 0, 20, 10\n)\n", 15,
-         {{-1, 11}, {-2, 1}, {1, 21}, {2, 31}}},
+         {{-1, 1}, {1, 21}, {2, 31}}},
         {"on a frame", "part.anim[a]\n  (p1)l, 40, 12, 3\n  scan = 0, 20, 0\n  scan = 0, 20, 10\n)\n", 21,
          {{-1, 11}, {-2, 1}, {1, 31}, {2, 41}}},
         // Keys of 10 and 5 ticks from the first: they start on ticks 1, 11, 16, 26, 31...
-        {"keys", "part.anim[a]\n  (p1)l, 20, 10, 2\n  (p1), -20, 5, 4\n)\n", 13, {{-1, 11}, {-2, 1}, {1, 16}, {2, 26}}},
+        {"keys", "part.anim[a]\n  (p1)l, 20, 10, 2\n  (p1), -20, 5, 4\n)\n", 13, {{-1, 1}, {1, 16}, {2, 26}}},
         {"on the first", "part.anim[a]\n  (p1)l, 20, 10, 2\n  (p1), -20, 5, 4\n)\n", 1, {{1, 11}, {2, 16}}},
     };
     for (const auto& c : cases) {
@@ -236,13 +237,12 @@ TEST(OnionTest, IsComposedAgainOnlyWhenItsFramesOrTheViewChange) {
     b.engine.Load("one.ini");
     b.engine.SelectAnim(0);
     b.engine.SetOnionFrames(1);
-    // Frames on ticks 1, 11, 21...: the neighbours change on a frame (it is not its own neighbour)
-    // and on the tick after it (it becomes the earlier one).
+    // Frames on ticks 1, 11, 21...: the neighbours change only when a frame starts.
     b.Ticks(63);
-    EXPECT_EQ(b.engine.onionLayer().compositions(), 14u);
+    EXPECT_EQ(b.engine.onionLayer().compositions(), 7u);
     b.engine.view.ViewOffsetX += 3;
     b.Ticks(2);
-    EXPECT_EQ(b.engine.onionLayer().compositions(), 15u);
+    EXPECT_EQ(b.engine.onionLayer().compositions(), 8u);
     EXPECT_LE(b.engine.onion().ticksPlayed(), 65 + 10);  // the copy plays no further ahead than needed
 }
 
