@@ -56,6 +56,21 @@ void BM_ComposeFrameSteadyState(benchmark::State& s) {
 }
 BENCHMARK(BM_ComposeFrameSteadyState)->Args({224, 170})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
 
+// A tick of walk as the window plays it (pose pass and frame), with the onion skin off (0) or
+// showing 5 frames either side, and 5 on while Rotate turns the view every tick, so that the
+// neighbours are posed and composed again on each.
+void BM_TickWithOnion(benchmark::State& s) {
+    Scene scene;
+    if (!scene.ready) return s.SkipWithError("the sample character is not there");
+    scene.engine.SetOnionFrames(static_cast<std::int32_t>(s.range(0)));
+    scene.engine.view.ShowRotate = s.range(1) != 0;
+    for (auto _ : s) {
+        scene.engine.RunFrame();
+        benchmark::DoNotOptimize(PreviewPixels(scene));
+    }
+}
+BENCHMARK(BM_TickWithOnion)->Args({0, 0})->Args({5, 0})->Args({5, 1})->Unit(benchmark::kMicrosecond);
+
 void BM_ComposeFrameEveryPartRedrawn(benchmark::State& s) {
     Scene scene;
     if (!scene.ready) return s.SkipWithError("the sample character is not there");

@@ -121,4 +121,6 @@ void AutoScanStep(model::CharacterModel& model, model::ViewState& view, ScanStat
 
 std::size_t ScanEntriesLeft(const ScanState& scan) { return scan.schedule.due.size(); }
 
+bool ScanEntryMatches(const model::ScanType& entry, std::int64_t frame) { return NextMatch(entry, frame) == frame; }
+
 }  // namespace tev::anim

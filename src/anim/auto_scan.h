@@ -27,4 +27,8 @@ void AutoScanStep(model::CharacterModel& model, model::ViewState& view, ScanStat
 // from where it is: none once every entry has fired or can never match again.
 std::size_t ScanEntriesLeft(const ScanState& scan);
 
+// Whether the entry's position matches `frame`, whether or not it is done: the step would fire it on
+// that frame if no other entry did.
+bool ScanEntryMatches(const model::ScanType& entry, std::int64_t frame);
+
 }  // namespace tev::anim

@@ -206,8 +206,19 @@ void MainWindow::OptionSwitch(int k) {
         case kSwitchReloadOnChange:
             if (value == CheckValue::Off) reloadPending_ = false;
             break;
+        case kSwitchOnion:
+            engine.SetOnionFrames(value == CheckValue::On ? PicScr1[kSliderOnionFrames]->Value() : 0);
+            Status->Show(value == CheckValue::On ? OnionStatus() : "onion skin off");
+            break;
         default: break;
     }
+}
+
+std::string MainWindow::OnionStatus() const {
+    const std::int32_t each = PicScr1[kSliderOnionFrames]->Value();
+    const bool on = C2[kSwitchOnion]->Value() == CheckValue::On;
+    return std::string(on ? "onion skin: " : "onion skin (off): ") +
+           Counted(static_cast<std::size_t>(each), "frame", "frames") + " before and after (earlier blue, later orange)";
 }
 
 void MainWindow::SwitchListOn(widgets::CheckButton& check) {
@@ -272,6 +283,10 @@ void MainWindow::SliderChange(int k) {
         case kSliderZoom: view.ViewZoom = value; break;
         case kSliderOffsetY: view.ViewOffsetY = value; break;
         case kSliderOffsetX: view.ViewOffsetX = value; break;
+        case kSliderOnionFrames:
+            if (C2[kSwitchOnion]->Value() == CheckValue::On) engine.SetOnionFrames(value);
+            Status->Show(OnionStatus());
+            break;
         default: break;
     }
     Pump();

@@ -26,7 +26,8 @@ inline constexpr int kSwitchTrueColor = 7;  // shows the display depth; the user
 inline constexpr int kSwitchSffList = 8;    // writes the sffmaker list along with the frames
 inline constexpr int kSwitchPcx = 9;        // written frames are PCX (256-colour modes only)
 inline constexpr int kSwitchReloadOnChange = 10;  // reloads the definition when it or its image changes on disk
-inline constexpr int kSwitchCount = 11;
+inline constexpr int kSwitchOnion = 11;           // the preview shows the frames around the one it shows
+inline constexpr int kSwitchCount = 12;
 
 // PicScr1: the sliders.
 inline constexpr int kSliderAngle = 0;
@@ -37,7 +38,8 @@ inline constexpr int kSliderBlue = 4;
 inline constexpr int kSliderZoom = 5;
 inline constexpr int kSliderOffsetY = 6;
 inline constexpr int kSliderOffsetX = 7;
-inline constexpr int kSliderCount = 8;
+inline constexpr int kSliderOnionFrames = 8;  // the onion skin's frames on either side, 1 to 5
+inline constexpr int kSliderCount = 9;
 
 // AXFrame: the titled frames around the groups of controls.
 inline constexpr int kFrameData = 0;

@@ -22,13 +22,14 @@ struct Shortcut {
     bool repeats;
 };
 
-const std::array<Shortcut, 11> kShortcuts = {{
+const std::array<Shortcut, 12> kShortcuts = {{
     {keys::kSpace, nullptr, "Space", "Pause", [](MainWindow& w) { w.PressSwitch(kSwitchPause); }, false},
     {0, ".", ".", "Step", [](MainWindow& w) { w.PressCommand(kCommandStep); }, true},
     {'W', nullptr, "W", "Write a frame", [](MainWindow& w) { w.PressCommand(kCommandWriteFrames); }, false},
     {'A', nullptr, "A", "Auto Scan", [](MainWindow& w) { w.PressSwitch(kSwitchAutoScan); }, false},
     {'R', nullptr, "R", "Reset the view", [](MainWindow& w) { w.PressCommand(kCommandResetView); }, false},
     {'M', nullptr, "M", "Mask", [](MainWindow& w) { w.PressSwitch(kSwitchMask); }, false},
+    {'O', nullptr, "O", "Onion skin", [](MainWindow& w) { w.PressSwitch(kSwitchOnion); }, false},
     {keys::kUp, nullptr, "Up", "Action above", [](MainWindow& w) { w.List1->KeyDown(keys::kUp, 0, false); }, true},
     {keys::kDown, nullptr, "Down", "Action below", [](MainWindow& w) { w.List1->KeyDown(keys::kDown, 0, false); },
      true},

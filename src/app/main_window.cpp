@@ -75,6 +75,11 @@ constexpr ControlRow kControls[] = {
     SingleRow(ControlKind::Preview, kFrameViewer, {1, 13, 224, 170}),
     // Over the preview, hidden until F1 or "?".
     SingleRow(ControlKind::KeyHelp, kFrameViewer, {1, 13, 224, 170}),
+    // The onion skin, a view option of the preview, in the free right part of the Viewer group's
+    // title row, lined up with "Reload on change" above it. The switch is as tall as its box and
+    // starts in the gap between the two groups, so it ends above the group's border line.
+    SwitchRow(kSwitchOnion, kOnForm, {106, 43, 54, 14}, "Onion", kNoCaption, CheckValue::Off),
+    SliderRow(kSliderOnionFrames, kOnForm, {162, 44, 62, 12}, kOnionFramesMax, 2, 1),
 
     FrameRow(kFrameBgColor, {2, 232, 93, 60}, "BG Color", kCaptionFrameBgColor),
     SliderRow(kSliderRed, kFrameBgColor, {4, 16, 85, 12}, 255, 180, 5),
@@ -219,6 +224,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::BuildControls() {
     for (const ControlRow& row : kControls) AddControl(row);
+    PicScr1[kSliderOnionFrames]->SetMin(1);
     PartUp = MakeScrollButton(ArrowUpIcon(), -1);
     PartDown = MakeScrollButton(ArrowDownIcon(), 1);
     PartTip = std::make_unique<widgets::Tip>(form);

@@ -53,6 +53,8 @@ inline constexpr int kStatusHeight = 16;
 inline constexpr int kMainWidth = 566;
 inline constexpr int kMainHeight = 475 + kStatusHeight;
 
+// The most frames the onion skin shows on either side of the frame shown.
+inline constexpr int kOnionFramesMax = 5;
 // The part list: the first check button's place and the pitch of its rows.
 inline constexpr int kPartLeft = 232;
 inline constexpr int kPartTop = 16;
@@ -285,6 +287,8 @@ private:
     void NoteFrameOutput(const render::FrameOutput& output);
     void NoteScanProgress();
     void NoteAnimationChanged();
+    // What the status line says of the onion skin's frames.
+    std::string OnionStatus() const;
     // Adds the frames the list in the pic folder names to those a write would replace; true when it
     // names any.
     bool NoteListedFrames(const std::filesystem::path& list);

@@ -76,12 +76,35 @@ model::DefinitionInfo Engine::LoadWith(const std::function<model::DefinitionInfo
     anim::ResetView(view);
     view.OutputRequested = false;
     view.AutoScan = false;
+    onion_.Reset();
+    onionLayer_.Clear();
     if (loaded) loaded(info);
     view.EngineHalted = false;
     return info;
 }
 
-void Engine::SelectAnim(std::int32_t index) { anim::SelectAnim(model, anim, index); }
+void Engine::SelectAnim(std::int32_t index) {
+    anim::SelectAnim(model, anim, index);
+    onion_.Reset();
+}
+
+void Engine::SetOnionFrames(std::int32_t each) {
+    onionFrames_ = std::max(each, 0);
+    if (onionFrames_ == 0) {
+        onion_.Reset();
+        onionLayer_.Clear();
+    }
+}
+
+const render::Picture* Engine::OnionUnderlay() {
+    if (onion_.Update(model, view, onionFrames_)) ++onionPosesVersion_;
+    const auto& poses = onion_.poses();
+    if (poses.empty()) return nullptr;
+    std::vector<render::OnionFrame> frames;
+    frames.reserve(poses.size());
+    for (const anim::OnionPose& pose : poses) frames.push_back({&pose.parts, &pose.drawOrder, pose.offset});
+    return &onionLayer_.Compose(render, model, view, onionPosesVersion_, frames, onionFrames_);
+}
 
 void Engine::ResetView() { anim::ResetView(view); }
 
@@ -104,8 +127,9 @@ void Engine::AdvancePose() {
 }
 
 std::optional<render::FrameOutput> Engine::DrawFrame() {
-    const render::ComposedFrame frame =
-        render::ComposeFrame(render, model, view, list_.IsOpen() ? std::string_view(listCaption_) : std::string_view());
+    const render::Picture* onion = onionFrames_ > 0 && !view.EngineHalted ? OnionUnderlay() : nullptr;
+    const render::ComposedFrame frame = render::ComposeFrame(
+        render, model, view, list_.IsOpen() ? std::string_view(listCaption_) : std::string_view(), onion);
     if (!frame.drawn || !view.OutputRequested) return std::nullopt;
     return RunOutputStep(frame);
 }

@@ -2,11 +2,13 @@
 
 #include "anim/engine_hooks.h"
 #include "anim/engine_state.h"
+#include "anim/onion.h"
 #include "model/character_model.h"
 #include "model/definition_reader.h"
 #include "model/error_report.h"
 #include "render/bmp_reader.h"
 #include "render/frame_output.h"
+#include "render/onion_layer.h"
 #include "render/render_state.h"
 #include "render/sff_list.h"
 
@@ -82,6 +84,14 @@ public:
     void SelectAnim(std::int32_t index);
     // The reset-view command: the view's angle, zoom and offset back to their start.
     void ResetView();
+    // The onion skin: the preview shows `each` frames before and after the one it shows (0: none),
+    // tinted and faded under it; written frames never show them. Finding and drawing those frames
+    // changes nothing else of the engine. The preview picture is the only thing it draws on.
+    void SetOnionFrames(std::int32_t each);
+    std::int32_t OnionFrames() const { return onionFrames_; }
+    const anim::OnionTimeline& onion() const { return onion_; }
+    const render::OnionLayer& onionLayer() const { return onionLayer_; }
+
     // The write-frames command: the next frame drawn is written.
     void RequestFrame() { view.OutputRequested = true; }
 
@@ -136,6 +146,8 @@ private:
                                    const std::function<render::IndexedImage()>& readImage,
                                    const LoadedHandler& loaded);
     render::FrameOutput RunOutputStep(const render::ComposedFrame& frame);
+    // The onion skin for the frame about to be drawn, or null when there is none to show.
+    const render::Picture* OnionUnderlay();
     void WriteListEntry(const std::vector<std::string>& lines);
 
     std::filesystem::path appFolder_;
@@ -146,6 +158,10 @@ private:
     std::int32_t framesWritten_ = 0;
     bool writing_ = true;
     render::FrameFormat frameFormat_ = render::FrameFormat::Bmp;
+    std::int32_t onionFrames_ = 0;
+    anim::OnionTimeline onion_;
+    render::OnionLayer onionLayer_;
+    std::uint64_t onionPosesVersion_ = 0;
 };
 
 }  // namespace tev::engine

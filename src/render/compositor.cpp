@@ -112,7 +112,7 @@ void MarkPart(Picture& p0, std::int32_t W, std::int32_t H, const model::PartType
 }  // namespace
 
 ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, const model::ViewState& view,
-                           std::string_view listCaption) {
+                           std::string_view listCaption, const Picture* underlay) {
     if (view.EngineHalted) return {};
     const auto& screen = view.ScreenInfo;
     const std::int32_t W = screen.width;
@@ -130,7 +130,11 @@ ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, con
         FillBox(state.P2Pic, 0, 0, Saturate(2 * std::int64_t{ox} + W), Saturate(2 * std::int64_t{oy} + H),
                 kCanvasGreen);
     }
-    FillBox(state.P0, 0, 0, W, H, static_cast<Color>(screen.bgColor) & 0x00FFFFFFu);
+    if (underlay != nullptr && underlay->width() == W && underlay->height() == H) {
+        BitBlt(state.P0, 0, 0, W, H, *underlay, 0, 0, RasterOp::SrcCopy);
+    } else {
+        FillBox(state.P0, 0, 0, W, H, static_cast<Color>(screen.bgColor) & 0x00FFFFFFu);
+    }
 
     for (int rank = 1; rank <= model.PartCount; ++rank) {
         const int p = model.DrawOrder[static_cast<std::size_t>(rank)];
@@ -191,6 +195,34 @@ ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, con
     }
     if (!listCaption.empty()) OverlayText(state.P0, 6, 30, listCaption);
     return frame;
+}
+
+void DrawPoseLayers(Picture& colours, Picture& coverage, PartCache& scratch, const RenderState& state,
+                    const model::ViewState& view, const std::array<model::PartType, model::kPartSlots>& parts,
+                    const std::array<std::uint8_t, model::kPartSlots>& drawOrder, std::int32_t partCount,
+                    const std::array<bool, model::kPartSlots>& shown) {
+    const auto& screen = view.ScreenInfo;
+    const std::int32_t ox = AddInt32(screen.centerX, screen.width / 2, "canvas origin");
+    const std::int32_t oy = AddInt32(screen.centerY, screen.height / 2, "canvas origin");
+    const int count = std::min<int>(partCount, model::kMaxParts);
+    for (int rank = 1; rank <= count; ++rank) {
+        const int p = drawOrder[static_cast<std::size_t>(rank)];
+        if (p < 1 || p > count) continue;
+        const model::PartType& part = parts[static_cast<std::size_t>(p)];
+        if (part.layer < 1 || !shown[static_cast<std::size_t>(p)] || !part.placementValid) continue;
+        const PartBox box = ComputePartBox(part);
+        const std::int32_t x = AddInt32(box.boxX, part.posX, "part box");
+        const std::int32_t y = AddInt32(box.boxY, part.posY, "part box");
+        const PartCacheKey key = KeyOf(part, x, y, box, state);
+        if (!scratch.valid || !(scratch.key == key)) {
+            scratch.valid = false;
+            RenderPartCache(scratch, state, part, ox, oy, x, y, box.boxW, box.boxH);
+            scratch.key = key;
+            scratch.valid = true;
+        }
+        DrawPart(colours, scratch, view.ViewOffsetX, view.ViewOffsetY, ox, oy, true);
+        DrawPart(coverage, scratch, view.ViewOffsetX, view.ViewOffsetY, ox, oy, false);
+    }
 }
 
 }  // namespace tev::render

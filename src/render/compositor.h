@@ -3,6 +3,7 @@
 #include "model/character_model.h"
 #include "render/render_state.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -27,13 +28,23 @@ struct ComposedFrame {
     std::int32_t cutOffPart = 0;
 };
 
-// Draws one frame: the background and the visible parts in DrawOrder into P0 through their mask and
+// Draws one frame: the background (or, when `underlay` is given and has the preview's size, the
+// picture it points to, which then stands for the background) and the visible parts in DrawOrder into P0 through their mask and
 // texture caches, the marks of highlighted parts and the information overlay (with `listCaption`
 // when it is not empty: the sffmaker list is being written); while OutputRequested is set, also the
 // parts onto the green output canvas P2Pic. Writes nothing: the caller runs the output step with
 // the result. Does nothing while EngineHalted is set. A part's cache is drawn again whenever anything
 // that determines its pixels changed (Part.cacheDirty tells whether this frame did so).
 ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, const model::ViewState& view,
-                           std::string_view listCaption);
+                           std::string_view listCaption, const Picture* underlay = nullptr);
+
+// Draws the parts of a pose other than the model's own (an onion skin frame) as the preview would
+// show them, through `scratch` as their cache: into `colours` their texture (what is under them stays
+// where they are transparent) and into `coverage` black where they are opaque. Parts are taken in
+// `drawOrder`, shown when `shown[p]` is set. The posed parts' caches in `state` are left alone.
+void DrawPoseLayers(Picture& colours, Picture& coverage, PartCache& scratch, const RenderState& state,
+                    const model::ViewState& view, const std::array<model::PartType, model::kPartSlots>& parts,
+                    const std::array<std::uint8_t, model::kPartSlots>& drawOrder, std::int32_t partCount,
+                    const std::array<bool, model::kPartSlots>& shown);
 
 }  // namespace tev::render

@@ -810,6 +810,33 @@ void AlphaBlend(Picture& target, int x, int y, int w, int h, const Picture& sour
     }
 }
 
+void BlendTinted(Picture& target, const Picture& colours, const Picture& coverage, Color tint, int alpha) {
+    const int w = target.width();
+    const int h = target.height();
+    if (colours.width() != w || colours.height() != h || coverage.width() != w || coverage.height() != h) return;
+    const std::uint32_t a = static_cast<std::uint32_t>(std::clamp(alpha, 0, 255));
+    const auto mix = [a, tint](Color colour, Color dst, int shift) {
+        const std::uint32_t tinted = (((colour >> shift) & 0xFFu) + 2u * ((tint >> shift) & 0xFFu) + 1u) / 3u;
+        const std::uint32_t cd = (dst >> shift) & 0xFFu;
+        return ((tinted * a + cd * (255u - a) + 127u) / 255u) << shift;
+    };
+    for (int y = 0; y < h; ++y) {
+        const Color* cover = coverage.Row(y);
+        const Color* in = colours.Row(y);
+        Color* out = nullptr;
+        std::int64_t first = -1;
+        std::int64_t last = -1;
+        for (int x = 0; x < w; ++x) {
+            if (cover[x] != 0) continue;
+            if (out == nullptr) out = PictureAccess::Row(target, y);
+            if (first < 0) first = x;
+            last = x;
+            out[x] = mix(in[x], out[x], 0) | mix(in[x], out[x], 8) | mix(in[x], out[x], 16);
+        }
+        if (first >= 0) PictureAccess::MarkRow(target, y, first, last + 1);
+    }
+}
+
 bool DrawText(Picture& picture, int x, int y, std::string_view text) {
     picture.currentX = x;
     picture.currentY = y;

@@ -109,6 +109,12 @@ void DrawSprite(Picture& target, int x, int y, const Sprite& sprite, bool withTe
 void AlphaBlend(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, int sw,
                 int sh, int alpha);
 
+// Blends a tinted copy of `colours` over `target` with a constant alpha (as AlphaBlend does) wherever
+// `coverage` is black (0); elsewhere the target stays. Each channel of the tinted colour is
+// (colour + 2 x tint) / 3, so the picture keeps its shading in the tint's hue. The three pictures
+// must be of one size; otherwise nothing is drawn.
+void BlendTinted(Picture& target, const Picture& colours, const Picture& coverage, Color tint, int alpha);
+
 // Prints text with its top-left corner at (x, y) in the picture's font and text colour, and leaves
 // the current position at the start of the next line. Returns false, drawing nothing, when the
 // picture has no font.

@@ -71,8 +71,13 @@ class ExportMatchesWindow : public testing::WindowTest, public ::testing::WithPa
 protected:
     // The README's procedure in the window, each animation played long enough for every entry that
     // can fire to fire.
-    void WriteThroughTheWindow(const std::string& name) {
+    // With `onion`, the onion skin shows the most frames meanwhile: the files are the same.
+    void WriteThroughTheWindow(const std::string& name, bool onion) {
         Load(name);
+        if (onion) {
+            window.PicScr1[kSliderOnionFrames]->SetValue(kOnionFramesMax);
+            Click(*window.C2[kSwitchOnion]);
+        }
         ClickRow(0);
         Click(*window.C2[kSwitchSffList]);
         Click(*window.C2[kSwitchAutoScan]);
@@ -104,7 +109,7 @@ TEST_P(ExportMatchesWindow, OnAGeneratedCharacter) {
         const std::string name = "g" + std::to_string(seed) + ".ini";
         WriteDefinition(name, GeneratedDefinition(seed));
         fs::remove_all(folder.path() / "pic");
-        WriteThroughTheWindow(name);
+        WriteThroughTheWindow(name, seed % 2 == 1);
         const auto shown = FilesIn(folder.path() / "pic");
         const auto exported = WriteThroughTheExport(name);
         ASSERT_FALSE(shown.empty());

@@ -227,6 +227,8 @@ TEST_F(LiveWindowTest, EachKeyDoesWhatItsControlDoes) {
         {"Space plays again", platform::keys::kSpace, nullptr, [](MainWindow& w) { return !w.engine.view.Paused; }},
         {"W writes", 'W', nullptr, [](MainWindow& w) { return w.engine.view.OutputRequested; }},
         {"M masks", 'M', nullptr, [](MainWindow& w) { return w.engine.view.ShowMask; }},
+        {"O shows the onion skin", 'O', nullptr,
+         [](MainWindow& w) { return w.engine.OnionFrames() == 2 && w.C2[kSwitchOnion]->Value() == CheckValue::On; }},
         {"Down selects the next action", platform::keys::kDown, nullptr,
          [](MainWindow& w) { return w.engine.model.CurrentAnim == 1 && w.List1->ListIndex() == 2; }},
         {"Up selects the one before", platform::keys::kUp, nullptr,

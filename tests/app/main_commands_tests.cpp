@@ -39,6 +39,28 @@ TEST_F(WindowTest, TheSwitchesSetTheirFlags) {
     EXPECT_FALSE(view().ShowRotate);
 }
 
+TEST_F(WindowTest, TheOnionSwitchAndItsSliderSetTheFramesEitherSide) {
+    Load("20.ini");
+    widgets::ScrollH& slider = *window.PicScr1[kSliderOnionFrames];
+    EXPECT_EQ(window.engine.OnionFrames(), 0);
+    ClickAt(slider, slider.width() - 3, slider.height() / 2);  // its right arrow, while the switch is off
+    EXPECT_EQ(slider.Value(), 3);
+    EXPECT_EQ(window.engine.OnionFrames(), 0);
+    Click(*window.C2[kSwitchOnion]);
+    EXPECT_EQ(window.engine.OnionFrames(), 3);
+    EXPECT_EQ(window.Status->text(), "onion skin: 3 frames before and after (earlier blue, later orange)");
+    for (int i = 0; i < 4; ++i) ClickAt(slider, slider.width() - 3, slider.height() / 2);
+    EXPECT_EQ(window.engine.OnionFrames(), kOnionFramesMax);
+    for (int i = 0; i < 6; ++i) ClickAt(slider, 2, slider.height() / 2);
+    EXPECT_EQ(window.engine.OnionFrames(), 1);
+    Click(*window.C2[kSwitchOnion]);
+    EXPECT_EQ(window.engine.OnionFrames(), 0);
+    EXPECT_EQ(window.Status->text(), "onion skin off");
+    bool listed = false;
+    for (const auto& line : KeyHelpLines()) listed = listed || line == HelpPanel::Line{"O", "Onion skin"};
+    EXPECT_TRUE(listed);
+}
+
 TEST_F(WindowTest, PauseAndSingleStepRunExactlyOneFrame) {
     Load("20.ini");
     Frames(2);

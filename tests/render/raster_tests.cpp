@@ -199,6 +199,33 @@ TEST(AlphaBlendTest, ConstantAlphaWithStretching) {
     EXPECT_EQ(ToGrid(small), (Grid{"GY"}));
 }
 
+TEST(BlendTintedTest, TintsOnlyWhereCovered) {
+    // Colour (r 30, g 60, b 90) and tint (r 255, g 0, b 0): the tinted colour is r 180, g 20, b 30.
+    const Picture colours(3, 1, Rgb(30, 60, 90));
+    Picture coverage(3, 1, 0xFFFFFFu);
+    SetPixel(coverage, 1, 0, 0);
+    SetPixel(coverage, 2, 0, 0x000001u);  // anything but black is uncovered
+    const struct {
+        int alpha;
+        Color covered;
+    } cases[] = {
+        {255, Rgb(180, 20, 30)},
+        {0, Rgb(10, 10, 10)},
+        {128, Rgb(95, 15, 20)},  // (180 x 128 + 10 x 127 + 127) / 255 = 95.8 -> 95
+        {400, Rgb(180, 20, 30)},  // clamped
+    };
+    for (const auto& c : cases) {
+        Picture target(3, 1, Rgb(10, 10, 10));
+        BlendTinted(target, colours, coverage, Rgb(255, 0, 0), c.alpha);
+        EXPECT_EQ(GetPixel(target, 0, 0), Rgb(10, 10, 10)) << c.alpha;
+        EXPECT_EQ(GetPixel(target, 1, 0), c.covered) << c.alpha;
+        EXPECT_EQ(GetPixel(target, 2, 0), Rgb(10, 10, 10)) << c.alpha;
+    }
+    Picture other(2, 1, Rgb(10, 10, 10));  // pictures of different sizes: nothing is drawn
+    BlendTinted(other, colours, coverage, Rgb(255, 0, 0), 255);
+    EXPECT_EQ(GetPixel(other, 1, 0), Rgb(10, 10, 10));
+}
+
 class FixedFont : public Font {
 public:
     void DrawText(Picture& target, int x, int y, std::string_view text, Color color) const override {
@@ -250,6 +277,11 @@ TEST(DrawnAreaTest, FillsWithTheBlankColourClearEverythingDrawn) {
         {"PlgBlt", [&](Picture& p) { PlgBlt(p, {Point{3, 0}, Point{9, 2}, Point{1, 6}}, source, 0, 0, 2, 3); }},
         {"DrawSprite", [&](Picture& p) { DrawSprite(p, 4, 2, sprite, true); }},
         {"AlphaBlend", [&](Picture& p) { AlphaBlend(p, 5, 0, 4, 7, source, 0, 0, 2, 3, 100); }},
+        {"BlendTinted", [](Picture& p) {
+             Picture cover(12, 8, 0xFFFFFFu);
+             FillBox(cover, 3, 2, 7, 5, 0);
+             BlendTinted(p, Picture(12, 8, 0xFFFFFFu), cover, 0x0000FFu, 200);
+         }},
         {"text telling its ink", [](Picture& p) {
              p.font = std::make_shared<DirectFont>(true);
              DrawText(p, 3, 1, "abc");
