@@ -26,8 +26,9 @@ std::string CanvasDigest(const render::Picture& canvas) {
 }
 
 // The default-size window, pixel for pixel as it was before the window could grow and scale: at
-// start, after the sample's load with an animation paused on a known tick, and with the key help
-// open. The digests were taken from the window before those features came.
+// start, and after the sample's load with an animation paused on a known tick. The digests were
+// taken from the window before those features came. The key help has one line more since then, for
+// the magnifier's keys.
 TEST_F(WindowTest, TheDefaultSizeWindowIsPixelIdenticalToItsEarlierLayout) {
     EXPECT_EQ(CanvasDigest(window.form.canvas()), "dcf9007bb8616110") << "at start";
     Load("20.ini");
@@ -38,7 +39,7 @@ TEST_F(WindowTest, TheDefaultSizeWindowIsPixelIdenticalToItsEarlierLayout) {
     EXPECT_EQ(CanvasDigest(window.form.canvas()), "4bdbcc86b427d3cc") << "loaded and paused";
     window.ShowKeyHelp(true);
     window.Pump();
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "396f432744d20f0e") << "key help";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "ee8d57187e287540") << "key help";
 }
 
 }  // namespace
