@@ -113,7 +113,8 @@ void AlphaBlend(Picture& target, int x, int y, int w, int h, const Picture& sour
                 int sh, int alpha);
 
 // Copies the source rectangle, stretched to the destination rectangle by nearest-pixel sampling as
-// AlphaBlend samples it; an integral ratio n draws every source pixel as an n x n block.
+// AlphaBlend samples it; an integral ratio n draws every source pixel as an n x n block. Both sample
+// in the pixels in memory, so that a scaled picture shows as much of a scaled source as it holds.
 void StretchBlt(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, int sw, int sh);
 
 // Prints text with its top-left corner at (x, y) in the picture's font and text colour, and leaves
