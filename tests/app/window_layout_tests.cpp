@@ -292,3 +292,28 @@ TEST(ScaledWindow, WithoutTextTheWindowAt2xIsTheWindowAt1xEnlarged) {
 
 }  // namespace
 }  // namespace tev::app::testing
+
+namespace tev::app::testing {
+namespace {
+
+// On a screen shorter than the window's start size the window starts as high as the screen and the
+// lists shrink into it; the part image does not widen it beyond the screen either.
+TEST(SmallScreen, TheWindowStaysOnTheScreenAndTheListsShrink) {
+    ScratchFolder folder;
+    platform::HeadlessPlatform platform;
+    platform.SetDisplay({96, 640, 400});
+    MainWindow window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName));
+    window.Load();
+    window.Pump();
+    EXPECT_EQ(window.form.ClientHeight(), 400);
+    EXPECT_EQ(platform.FindWindow(window.form.window().Id())->minimumSize().y, 400);
+    EXPECT_LE(window.List1->AbsoluteTop() + window.List1->height(), 400 - kStatusHeight);
+    window.Text1->SetText("20.ini");
+    window.Command1[kCommandLoad]->onClick();
+    window.Pump();
+    EXPECT_EQ(window.form.ClientWidth(), 640);  // the part image would need 724
+    EXPECT_EQ(window.Status->AbsoluteTop(), 400 - kStatusHeight);
+}
+
+}  // namespace
+}  // namespace tev::app::testing
