@@ -118,42 +118,67 @@ TEST_F(WindowTest, ALargerWindowGrowsThePreviewAndMovesTheGroupsBesideAndBelowIt
 
 // The window in a larger size, magnified 4x, writes what tev export --size writes at the preview's
 // size: the same relation of preview and canvas, and a magnifier that changes only what is shown.
+// Besides the sample, a character whose second part hangs 260 pixels to the right: the output canvas
+// of the start size cuts it off, that of the larger preview holds it. (It goes first: a character
+// loaded after another keeps that one's animation, and its list then starts with a separator that
+// a fresh export does not write.)
 TEST_F(WindowTest, ALargerMagnifiedWindowWritesWhatTheExportWritesAtItsPreviewSize) {
+    std::string wide = ChainDefinition(2, "part.anim[a0]\n  scannum = 1\n  scan = 0, 10, 0\n  1, 10, 5, 2\n)\n");
+    wide.replace(wide.rfind("pos = 0, -2"), 11, "pos = 260, -2");
+    wide.replace(wide.find("  max = 2\n"), 10, "  max = 2\n  axis = p2\n");
+    WriteDefinition("wide.ini", wide);
     window.form.window().Resize(kMainWidth + 120, kMainHeight + 60);
     Frames(1);
     const std::string size = std::to_string(window.P1->width()) + "x" + std::to_string(window.P1->height());
     ASSERT_EQ(size, "344x230");
-    Load("20.ini");
-    for (int i = 0; i < 2; ++i) Key(platform::keys::kOemPlus);
-    ASSERT_EQ(window.P1->zoom(), 3);
-    Key(platform::keys::kAdd);
-    ASSERT_EQ(window.P1->zoom(), 4);
-    fs::remove_all(folder.path() / "pic");
-    fs::create_directories(folder.path() / "pic");
-    ClickRow(0);
-    Click(*window.C2[kSwitchSffList]);
-    Click(*window.C2[kSwitchAutoScan]);
-    for (std::size_t a = 0; a < model().Anim.size(); ++a) {
-        ClickRow(static_cast<int>(a) + 1);
-        Frames(150);
-    }
-    Click(*window.C2[kSwitchSffList]);
-    EXPECT_EQ(WrongBlocks(*window.P1, window.engine.render.P0), 0);
-    const auto shown = FilesIn(folder.path() / "pic");
-
-    const fs::path home = folder.path() / "export";
-    fs::create_directories(home / "pic");
-    fs::copy(folder.path() / "chars", home / "chars");
-    std::ostringstream sink;
-    std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
-    RunExport({"--home", home.string(), "--size", size, "20.ini"}, "tev");
-    std::cout.rdbuf(out);
-    const auto exported = FilesIn(home / "pic");
-    ASSERT_GT(shown.size(), 5u);
-    EXPECT_EQ(shown.size(), exported.size());
-    for (const auto& [file, bytes] : shown) {
-        const auto it = exported.find(file);
-        EXPECT_TRUE(it != exported.end() && it->second == bytes) << file;
+    const auto exportFiles = [this](const std::string& name, const std::vector<std::string>& options) {
+        const fs::path home = folder.path() / "export";
+        fs::remove_all(home);
+        fs::create_directories(home / "pic");
+        fs::copy(folder.path() / "chars", home / "chars");
+        std::vector<std::string> args{"--home", home.string()};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(name);
+        std::ostringstream sink;
+        std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
+        std::streambuf* err = std::cerr.rdbuf(sink.rdbuf());
+        RunExport(args, "tev");
+        std::cout.rdbuf(out);
+        std::cerr.rdbuf(err);
+        return FilesIn(home / "pic");
+    };
+    for (const std::string name : {"wide.ini", "20.ini"}) {
+        Load(name);
+        window.ZoomPreview(1, 0, 0);
+        for (int i = 0; i < 2; ++i) Key(platform::keys::kOemPlus);
+        ASSERT_EQ(window.P1->zoom(), 3);
+        Key(platform::keys::kAdd);
+        ASSERT_EQ(window.P1->zoom(), 4);
+        fs::remove_all(folder.path() / "pic");
+        fs::create_directories(folder.path() / "pic");
+        ClickRow(0);
+        Click(*window.C2[kSwitchSffList]);
+        Click(*window.C2[kSwitchAutoScan]);
+        for (std::size_t a = 0; a < model().Anim.size(); ++a) {
+            ClickRow(static_cast<int>(a) + 1);
+            Frames(150);
+        }
+        Click(*window.C2[kSwitchSffList]);
+        Click(*window.C2[kSwitchAutoScan]);
+        EXPECT_EQ(WrongBlocks(*window.P1, window.engine.render.P0), 0);
+        const auto shown = FilesIn(folder.path() / "pic");
+        const auto exported = exportFiles(name, {"--size", size});
+        ASSERT_GE(shown.size(), 2u) << name;
+        EXPECT_EQ(shown.size(), exported.size()) << name;
+        for (const auto& [file, bytes] : shown) {
+            const auto it = exported.find(file);
+            EXPECT_TRUE(it != exported.end() && it->second == bytes)
+                << name << ": " << file
+                << (file.ends_with(".txt") && it != exported.end() ? ":\n" + bytes + "--- export:\n" + it->second : "");
+        }
+        if (name == "wide.ini") {
+            EXPECT_NE(exportFiles(name, {}), shown) << "the start size cuts the frame off";
+        }
     }
 }
 
