@@ -102,7 +102,8 @@ e2e_make_home() {
   echo "$home"
 }
 
-# e2e_start_tev TEV HOME: starts the window program on HOME and waits for its main window.
+# e2e_start_tev TEV HOME [ARG...]: starts the window program on HOME (with the further arguments) and
+# waits for its main window.
 e2e_start_tev() {
   local tev=$1
   E2E_HOME=$2
@@ -111,7 +112,7 @@ e2e_start_tev() {
   mkdir -p "$E2E_WORK/runtime"
   chmod 700 "$E2E_WORK/runtime"
   XDG_RUNTIME_DIR="$E2E_WORK/runtime" ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} \
-    "$tev" --home "$E2E_HOME" >"$E2E_WORK/tev.out" 2>"$E2E_WORK/tev.err" &
+    "$tev" --home "$E2E_HOME" "${@:3}" >"$E2E_WORK/tev.out" 2>"$E2E_WORK/tev.err" &
   E2E_TEV_PID=$!
   if ! e2e_poll 20 e2e_find_main; then
     e2e_explain_missing_window

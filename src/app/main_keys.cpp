@@ -22,7 +22,7 @@ struct Shortcut {
     bool repeats;
 };
 
-const std::array<Shortcut, 12> kShortcuts = {{
+const std::array<Shortcut, 18> kShortcuts = {{
     {keys::kSpace, nullptr, "Space", "Pause", [](MainWindow& w) { w.PressSwitch(kSwitchPause); }, false},
     {0, ".", ".", "Step", [](MainWindow& w) { w.PressCommand(kCommandStep); }, true},
     {'W', nullptr, "W", "Write a frame", [](MainWindow& w) { w.PressCommand(kCommandWriteFrames); }, false},
@@ -34,6 +34,13 @@ const std::array<Shortcut, 12> kShortcuts = {{
     {keys::kDown, nullptr, "Down", "Action below", [](MainWindow& w) { w.List1->KeyDown(keys::kDown, 0, false); },
      true},
     {keys::kF5, nullptr, "F5", "Reload", [](MainWindow& w) { w.ReloadDefinition(); }, false},
+    // The magnifier, on the main keyboard and on the keypad.
+    {keys::kOemPlus, nullptr, "+, -, 0", "Magnify; 0: 1x", [](MainWindow& w) { w.StepPreviewZoom(1); }, true},
+    {keys::kAdd, nullptr, nullptr, nullptr, [](MainWindow& w) { w.StepPreviewZoom(1); }, true},
+    {keys::kOemMinus, nullptr, nullptr, nullptr, [](MainWindow& w) { w.StepPreviewZoom(-1); }, true},
+    {keys::kSubtract, nullptr, nullptr, nullptr, [](MainWindow& w) { w.StepPreviewZoom(-1); }, true},
+    {'0', nullptr, nullptr, nullptr, [](MainWindow& w) { w.StepPreviewZoom(0); }, false},
+    {keys::kNumpad0, nullptr, nullptr, nullptr, [](MainWindow& w) { w.StepPreviewZoom(0); }, false},
     {keys::kF1, nullptr, "F1, ?", "These keys; Esc closes",
      [](MainWindow& w) { w.ShowKeyHelp(!w.KeyHelp->Visible()); }, false},
     {0, "?", nullptr, nullptr, [](MainWindow& w) { w.ShowKeyHelp(!w.KeyHelp->Visible()); }, false},

@@ -127,7 +127,7 @@ constexpr ControlRow kControls[] = {
     SingleRow(ControlKind::ActionList, kOnForm, {kActionListLeft, kActionListTop, kActionListWidth, 297}),
 
     FrameRow(kFramePartImage, {464, 1, 97, 13}, "Res", kCaptionFramePartImage),
-    SingleRow(ControlKind::PartImage, kOnForm, {464, 16, 0, 0}),
+    SingleRow(ControlKind::PartImage, kOnForm, {kPartImageLeft, 16, 0, 0}),
 
     // Along the bottom edge, the window's width; Resize keeps it there.
     SingleRow(ControlKind::StatusLine, kOnForm, {0, kMainHeight - kStatusHeight, kMainWidth, kStatusHeight}),
@@ -182,10 +182,11 @@ void WindowFrontEnd::PresentMarkedFrame(const render::Picture& preview) {
     window_.toolkit.PresentForms();
 }
 
-MainWindow::MainWindow(platform::Platform& platformRef, std::filesystem::path folder, CaptionTable table)
+MainWindow::MainWindow(platform::Platform& platformRef, std::filesystem::path folder, CaptionTable table, int scale)
     : platform(platformRef),
       appFolder(std::move(folder)),
       captions(std::move(table)),
+      toolkit(platformRef, scale),
       form(toolkit, kWindowTitle, kMainWidth, kMainHeight, true) {
     engine.report.onShow = [this](const model::ErrorReport&) { ShowReport(); };
     engine.SetListCaption(captions.UiText[kCaptionListSwitch]);
@@ -268,6 +269,10 @@ void MainWindow::AddControl(const ControlRow& row) {
             // A press on the preview takes the keys from the name field, for the window's shortcuts.
             P1->onMouseDown = [this](int, int, int, int) {
                 if (dynamic_cast<widgets::Text*>(form.focus()) != nullptr) form.SetFocus(nullptr);
+            };
+            // The wheel with Ctrl held magnifies about the pointer, a notch a step.
+            P1->onWheel = [this](int notches, int shift, int x, int y) {
+                if ((shift & platform::kCtrlKey) != 0) Guarded([&] { ZoomPreview(P1->zoom() + notches, x, y); });
             };
             break;
         case ControlKind::PartList: MakePartButton(0).SetCaption(row.caption); break;
@@ -401,21 +406,120 @@ void MainWindow::Load() {
     Command1[kCommandWriteFrames]->SetPicture(Img[1]);
     Command1[kCommandBrowse]->SetPicture(Img[2]);
 
+    previewReady_ = true;
+    // The window never starts larger than the usable screen, nor can it be made smaller than its
+    // start size where that fits.
+    form.SetMinimumClientSize(std::min(kMainWidth, MaxClientWidth()), std::min(kMainHeight, MaxClientHeight()));
+    if (form.ClientWidth() > MaxClientWidth() || form.ClientHeight() > MaxClientHeight()) {
+        form.ResizeClient(std::min(form.ClientWidth(), MaxClientWidth()), std::min(form.ClientHeight(), MaxClientHeight()));
+    }
     Resize();
     form.window().Show();
     form.SetFocus(Text1.get());
     Text1->SelectFileName();
 }
 
-int MainWindow::LayoutHeight() { return form.window().ClientHeight() - kStatusHeight; }
+int MainWindow::LayoutHeight() { return form.ClientHeight() - kStatusHeight; }
 
 void MainWindow::Resize() {
+    LayoutGroups();
     const int layoutHeight = LayoutHeight();
-    List1->Move(kActionListLeft, kActionListTop, kActionListWidth, std::abs(layoutHeight - 1 - kActionListTop));
-    if (Status->top() != layoutHeight || Status->width() != form.window().ClientWidth()) {
-        Status->Move(0, layoutHeight, form.window().ClientWidth(), kStatusHeight);
+    List1->Move(kActionListLeft + growX_, kActionListTop, kActionListWidth,
+                std::abs(layoutHeight - 1 - kActionListTop));
+    if (Status->top() != layoutHeight || Status->width() != form.ClientWidth()) {
+        Status->Move(0, layoutHeight, form.ClientWidth(), kStatusHeight);
     }
     LayoutParts();
+}
+
+int MainWindow::LayoutBaseWidth() {
+    return std::max(kMainWidth, kPartImageLeft + Pic_Ori->width() + 4);
+}
+
+int MainWindow::LayoutBaseHeight() {
+    return std::max(kMainHeight, kPartTop + Pic_Ori->height() + 4 + kStatusHeight);
+}
+
+int MainWindow::MaxClientWidth() {
+    const int usable = platform.Display().usableWidth;
+    return usable > 0 ? std::min(usable / form.scale(), kMaxGrownSide) : kMaxGrownSide;
+}
+
+int MainWindow::MaxClientHeight() {
+    const int usable = platform.Display().usableHeight;
+    return usable > 0 ? std::min(usable / form.scale(), kMaxGrownSide) : kMaxGrownSide;
+}
+
+void MainWindow::LayoutGroups() {
+    const int growX = std::max(form.ClientWidth() - LayoutBaseWidth(), 0);
+    const int growY = std::max(form.ClientHeight() - LayoutBaseHeight(), 0);
+    if (growX == growX_ && growY == growY_) return;
+    growX_ = growX;
+    growY_ = growY;
+    // The design's boxes decide: the viewer grows, what lies right of the left column moves right,
+    // and the groups of the left column below the viewer move down. The part list, the action list,
+    // the part image and the status line follow in their own layouts.
+    int viewerBottom = 0;
+    for (const ControlRow& row : kControls) {
+        if (row.kind == ControlKind::Frame && row.index == kFrameViewer) viewerBottom = row.box.y + row.box.h;
+    }
+    for (const ControlRow& row : kControls) {
+        widgets::Control* control = nullptr;
+        ControlBox box = row.box;
+        if (row.kind == ControlKind::Frame) {
+            control = AXFrame[row.index].get();
+            if (row.index == kFrameViewer) {
+                box.w += growX;
+                box.h += growY;
+            } else if (box.x >= kPartLeft) {
+                box.x += growX;
+            } else if (box.y >= viewerBottom) {
+                box.y += growY;
+            }
+        } else if (row.kind == ControlKind::Preview || row.kind == ControlKind::KeyHelp) {
+            control = row.kind == ControlKind::Preview ? static_cast<widgets::Control*>(P1.get()) : KeyHelp.get();
+            box.w += growX;
+            box.h += growY;
+        } else if (row.kind == ControlKind::PartImage) {
+            control = Pic_Ori.get();
+            box = {row.box.x + growX, row.box.y, Pic_Ori->width(), Pic_Ori->height()};
+        }
+        if (control == nullptr) continue;
+        if (control->left() != box.x || control->top() != box.y || control->width() != box.w ||
+            control->height() != box.h) {
+            control->Move(box.x, box.y, box.w, box.h);
+        }
+    }
+    if (previewReady_ && (P1->width() != engine.view.ScreenInfo.width || P1->height() != engine.view.ScreenInfo.height)) {
+        previewSizePending_ = true;
+    }
+}
+
+void MainWindow::ApplyPreviewSize() {
+    if (!previewSizePending_) return;
+    previewSizePending_ = false;
+    auto& view = engine.view;
+    const int oldCenterX = view.ScreenInfo.centerX;
+    const int oldCenterY = view.ScreenInfo.centerY;
+    // The frames are composed at the preview's size, as tev export --size composes them.
+    engine.SetupPreview(P1->width(), P1->height(), view.ScreenInfo.bgColor);
+    // The view keeps its place relative to the preview's centre.
+    const auto follow = [](widgets::ScrollH& slider, std::int32_t max, std::int64_t value) {
+        slider.SetMax(max);
+        slider.SetValue(static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, max)));
+        return slider.Value();
+    };
+    view.ViewOffsetX = follow(*PicScr1[kSliderOffsetX], view.ScreenInfo.width,
+                              std::int64_t{view.ViewOffsetX} + view.ScreenInfo.centerX - oldCenterX);
+    view.ViewOffsetY = follow(*PicScr1[kSliderOffsetY], view.ScreenInfo.height,
+                              std::int64_t{view.ViewOffsetY} + view.ScreenInfo.centerY - oldCenterY);
+    P1->Show(engine.render.P0);
+}
+
+void MainWindow::ZoomPreview(int zoom, int x, int y) { P1->SetZoom(zoom, x, y); }
+
+void MainWindow::StepPreviewZoom(int step) {
+    ZoomPreview(step == 0 ? 1 : P1->zoom() + step, P1->width() / 2, P1->height() / 2);
 }
 
 void MainWindow::Unload() {
@@ -503,8 +607,8 @@ void MainWindow::LayoutParts() {
         const int row = static_cast<int>(i) - partScroll_;
         const bool shown = partListed_[i] && row >= 0 && row < fit;
         PartCheckButton& check = *Check1[i];
-        if (shown && check.top() != kPartTop + kPartPitch * row) {
-            check.Move(kPartLeft, kPartTop + kPartPitch * row, kPartWidth, kPartHeight);
+        if (shown && (check.top() != kPartTop + kPartPitch * row || check.left() != kPartLeft + growX_)) {
+            check.Move(kPartLeft + growX_, kPartTop + kPartPitch * row, kPartWidth, kPartHeight);
         }
         check.SetVisible(shown);
     }
@@ -513,9 +617,9 @@ void MainWindow::LayoutParts() {
     PartDown->SetVisible(scrolling);
     if (scrolling) {
         const int half = kPartWidth / 2;
-        if (PartUp->top() != buttonsTop) {
-            PartUp->Move(kPartLeft, buttonsTop, half - 1, kPartHeight);
-            PartDown->Move(kPartLeft + half, buttonsTop, kPartWidth - half, kPartHeight);
+        if (PartUp->top() != buttonsTop || PartUp->left() != kPartLeft + growX_) {
+            PartUp->Move(kPartLeft + growX_, buttonsTop, half - 1, kPartHeight);
+            PartDown->Move(kPartLeft + growX_ + half, buttonsTop, kPartWidth - half, kPartHeight);
         }
         PartUp->SetEnabled(partScroll_ > 0);
         PartDown->SetEnabled(partScroll_ < rowsNeeded - fit);
@@ -523,13 +627,14 @@ void MainWindow::LayoutParts() {
 }
 
 void MainWindow::GrowForPartImage() {
-    const int needWidth = Pic_Ori->left() + Pic_Ori->width() + 4;
-    const int needHeight = Pic_Ori->top() + Pic_Ori->height() + 4 + kStatusHeight;
-    const int width = form.window().ClientWidth();
-    const int height = form.window().ClientHeight();
+    // The preview keeps what it has grown by.
+    const int needWidth = LayoutBaseWidth() + growX_;
+    const int needHeight = LayoutBaseHeight() + growY_;
+    const int width = form.ClientWidth();
+    const int height = form.ClientHeight();
     if (needWidth <= width && needHeight <= height) return;
-    form.window().Resize(std::min(std::max(width, needWidth), kMaxGrownSide),
-                         std::min(std::max(height, needHeight), kMaxGrownSide));
+    form.ResizeClient(std::min(std::max(width, needWidth), MaxClientWidth()),
+                      std::min(std::max(height, needHeight), MaxClientHeight()));
 }
 
 void MainWindow::ShowReport() {
@@ -623,6 +728,7 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
         Pump();
         if (!unloaded_ && (StopSignals::Received() != 0 || platform.QuitRequested())) Guarded([this] { Unload(); });
         if (!unloaded_) WatchFiles();
+        if (!unloaded_) Guarded([this] { ApplyPreviewSize(); });
     };
     calls.runFrame = [this] {
         KeepHoverHighlights();

@@ -47,8 +47,9 @@ inline constexpr const char* kWindowTitle = "tev";
 // The status line along the window's bottom edge, under every group.
 inline constexpr int kStatusHeight = 16;
 
-// The main window's client size at start; a part image wider or taller than the space beside the
-// lists makes the window grow when it is loaded. The height holds the "MUGEN SFF" group at the
+// The main window's client size at start, and its smallest; a part image wider or taller than the
+// space beside the lists makes the window grow when it is loaded. What the user makes the window
+// larger than the layout needs goes to the preview (see MainWindow::LayoutGroups). The height holds the "MUGEN SFF" group at the
 // bottom of the left column with its second row of controls, and the status line below it.
 inline constexpr int kMainWidth = 566;
 inline constexpr int kMainHeight = 475 + kStatusHeight;
@@ -66,6 +67,9 @@ inline constexpr int kPartPitch = kPartHeight + 1;
 inline constexpr int kActionListLeft = 344;
 inline constexpr int kActionListTop = 16;
 inline constexpr int kActionListWidth = 116;
+
+// The part image's left edge at the window's start size.
+inline constexpr int kPartImageLeft = 464;
 
 // The window's keys as the key help lists them: the key, and what it does.
 std::vector<HelpPanel::Line> KeyHelpLines();
@@ -110,8 +114,9 @@ private:
 // relative to the frame that holds them.
 class MainWindow {
 public:
-    // Builds the window, hidden, with its controls and the placeholders of their captions.
-    MainWindow(platform::Platform& platform, std::filesystem::path appFolder, CaptionTable captions);
+    // Builds the window, hidden, with its controls and the placeholders of their captions; every
+    // window of the program is drawn at `scale` (1 to 3).
+    MainWindow(platform::Platform& platform, std::filesystem::path appFolder, CaptionTable captions, int scale = 1);
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -169,6 +174,11 @@ public:
     // The pointer over the preview and over the part image (preview_interaction.cpp). The part
     // image handler takes button -9 as the refresh call that outlines every part.
     void PreviewMouseMove(int button, int shift, int x, int y);
+    // The preview's magnifier: `zoom` (1 to 8) about the preview's point (x, y). It changes only what
+    // the window shows, never the frames written.
+    void ZoomPreview(int zoom, int x, int y);
+    // The magnifier's keys: one step in (+1) or out (-1) about the preview's centre, or back to 1x (0).
+    void StepPreviewZoom(int step);
     void PartImageMouseMove(int button, int shift, int x, int y);
     static constexpr int kRefreshMarks = -9;
     // Before each frame: the parts under the pointer, on the part list or on the part image, stay
@@ -220,7 +230,7 @@ public:
     const CaptionTable captions;
     engine::Engine engine{appFolder};
     WindowFrontEnd frontEnd{*this};
-    widgets::Toolkit toolkit{platform};
+    widgets::Toolkit toolkit;
     widgets::Form form;
 
     // The icons of the load, write-frames and browse buttons.
@@ -268,6 +278,17 @@ private:
     PartCheckButton& MakePartButton(int i);
     void LayoutParts();
     void GrowForPartImage();
+    // Places the groups for the window's size: the preview takes what the window has beyond the size
+    // the layout needs, and the groups right of it and below it move along.
+    void LayoutGroups();
+    // The client size the layout needs with the preview at its default size.
+    int LayoutBaseWidth();
+    int LayoutBaseHeight();
+    // The largest client size that fits the usable screen (kMaxGrownSide where it is unknown).
+    int MaxClientWidth();
+    int MaxClientHeight();
+    // Between frames: the engine composes at the preview's new size.
+    void ApplyPreviewSize();
     void DrawPartMark(int q, render::Color color);
     void LoadControls(const model::DefinitionInfo& info);
     void ShowFrameWritten();
@@ -311,6 +332,12 @@ private:
     std::vector<bool> partListed_;
     int partScroll_ = 0;
     int partRowsShown_ = 0;
+    // What the preview has grown by, which the groups right of it and below it moved by; whether the
+    // engine's preview is set up (after Load) and has still to follow the preview's size.
+    int growX_ = 0;
+    int growY_ = 0;
+    bool previewReady_ = false;
+    bool previewSizePending_ = false;
     bool unloaded_ = false;
     // The definition the last successful load read (empty until then and during a load), which
     // Build SFF scans again.

@@ -71,7 +71,7 @@ MessageBox::MessageBox(MainWindow& main, Message message)
     lines_ = std::move(message.lines);
 
     const CaptionTable& captions = main.captions;
-    font_ = main.platform.OpenFont(captions.UiFontName, 9, captions.UiCharset);
+    font_ = main.platform.OpenFont(captions.UiFontName, 9 * form.scale(), captions.UiCharset);
     struct ButtonRow {
         int index;
         int left;
@@ -102,12 +102,12 @@ MessageBox::MessageBox(MainWindow& main, Message message)
     sign_ = kind_ == MessageKind::Notice ? InformationIcon() : ExclamationIcon();
 
     // The box is as wide as its design unless a line of the report would be cut off.
-    render::Picture measure;
+    render::Picture measure(0, 0, 0, form.scale());
     measure.font = font_;
     int widest = 0;
     for (const std::string& line : lines_) widest = std::max(widest, render::MeasureText(measure, line).width);
     const int needed = panelHeight_ + 5 + widest + 8;
-    if (needed > kWidth) form.window().Resize(std::min(needed, kMaxWidth), kHeight);
+    if (needed > kWidth) form.ResizeClient(std::min(needed, kMaxWidth), kHeight);
 
     form.onPaintBackground = [this](render::Picture& canvas) { Paint(canvas); };
     form.window().Show();

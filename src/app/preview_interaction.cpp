@@ -28,17 +28,20 @@ std::int32_t Difference(std::int64_t a, std::int64_t b) {
 
 void MainWindow::PreviewMouseMove(int button, int, int x, int y) {
     auto& view = engine.view;
+    // The offset follows the pointer in the preview picture's pixels, also while it is magnified.
+    const int px = P1->PictureX(x);
+    const int py = P1->PictureY(y);
     if (button == 0) {
         // The anchors are taken while no button is held, so a drag starts from the view as it was
         // just before the press.
-        DragAnchorX = Difference(x, view.ViewOffsetX);
-        DragAnchorY = Difference(y, view.ViewOffsetY);
+        DragAnchorX = Difference(px, view.ViewOffsetX);
+        DragAnchorY = Difference(py, view.ViewOffsetY);
         DragAnchorZoom = Difference(y, view.ViewZoom);
         DragAnchorAngle = ToInt32(static_cast<double>(x) - static_cast<double>(view.ViewAngle), "drag anchor");
     } else if (button == platform::kLeftButton) {
-        PicScr1[kSliderOffsetX]->SetValue(Difference(x, DragAnchorX));
+        PicScr1[kSliderOffsetX]->SetValue(Difference(px, DragAnchorX));
         view.ViewOffsetX = PicScr1[kSliderOffsetX]->Value();
-        PicScr1[kSliderOffsetY]->SetValue(Difference(y, DragAnchorY));
+        PicScr1[kSliderOffsetY]->SetValue(Difference(py, DragAnchorY));
         view.ViewOffsetY = PicScr1[kSliderOffsetY]->Value();
     } else if (button == platform::kRightButton) {
         PicScr1[kSliderZoom]->SetValue(Difference(y, DragAnchorZoom));

@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/main_window.h"
+#include "app/window_scale.h"
 #include "base/error.h"
 #include "base/stop_signals.h"
 #include "platform/sdl/sdl_platform.h"
@@ -19,20 +20,33 @@ namespace tev::app {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tev [--home DIR]\n"
+    "usage: tev [--home DIR] [--scale 1|2|3]\n"
     "Opens the main window: load a character from the chars folder, play and inspect it, and write\n"
-    "its frames and the sffmaker list into the pic folder. Only one copy (or tev export) runs per\n"
-    "application folder. Exit status 0 when the window is closed (or SIGINT, SIGTERM, SIGHUP or the\n"
-    "window system's quit ends it), 1 when the program cannot start (another copy is running, the\n"
-    "caption file tev.ini is missing) or fails, 2 for wrong arguments, 3 when no window can be opened\n"
-    "(no display).\n";
+    "its frames and the sffmaker list into the pic folder. --scale draws the windows at 1, 2 or 3\n"
+    "times their size (default: the environment variable TEV_SCALE, else from the display: 2 from\n"
+    "145 dots per inch, 3 from 241), lowered until the main window fits the screen. Only one copy\n"
+    "(or tev export) runs per application folder. Exit status 0 when the window is closed (or SIGINT,\n"
+    "SIGTERM, SIGHUP or the window system's quit ends it), 1 when the program cannot start (another\n"
+    "copy is running, the caption file tev.ini is missing) or fails, 2 for wrong arguments (error 380:\n"
+    "a bad --scale or TEV_SCALE), 3 when no window can be opened (no display).\n";
 
 }  // namespace
 
 int RunWindow(std::vector<std::string> args, const char* argv0) {
     std::filesystem::path home;
-    if (auto status = ParseModeArguments("", kUsage, std::move(args), argv0, home, [](CommandLine& line) {
+    std::optional<std::string> scaleOption;
+    std::optional<std::string> scaleEnvironment;
+    if (const char* value = std::getenv("TEV_SCALE")) scaleEnvironment = value;
+    if (auto status = ParseModeArguments("", kUsage, std::move(args), argv0, home, [&](CommandLine& line) {
+            scaleOption = line.TakeOption("--scale");
             line.NoNames("the window takes no names; type the name into the window");
+            // A wrong scale is a wrong argument, said before anything starts.
+            try {
+                if (scaleOption) ParseScale(*scaleOption, "--scale");
+                if (scaleEnvironment && !scaleEnvironment->empty()) ParseScale(*scaleEnvironment, "TEV_SCALE");
+            } catch (const Error& e) {
+                throw UsageError{"error " + std::to_string(e.number()) + ": " + e.description()};
+            }
         })) {
         return *status;
     }
@@ -68,7 +82,11 @@ int RunWindow(std::vector<std::string> args, const char* argv0) {
     std::unique_ptr<MainWindow> window;
     try {
         platform = platform::CreateSdlPlatform();
-        window = std::make_unique<MainWindow>(*platform, home, std::move(captions));
+        const platform::DisplayMetrics display = platform->Display();
+        const ScaleChoice scale = ChooseScale(scaleOption, scaleEnvironment, display.dpi, kMainWidth, kMainHeight,
+                                              display.usableWidth, display.usableHeight);
+        if (!scale.note.empty()) std::cerr << "tev: " << scale.note << "\n";
+        window = std::make_unique<MainWindow>(*platform, home, std::move(captions), scale.scale);
     } catch (const Error& e) {
         if (e.number() != kErrWindowSystem) {
             std::cerr << "tev: error " << e.number() << ": " << e.description() << "\n";

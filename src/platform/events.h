@@ -23,8 +23,13 @@ inline constexpr int kRight = 39;
 inline constexpr int kDown = 40;
 inline constexpr int kInsert = 45;
 inline constexpr int kDelete = 46;
+inline constexpr int kNumpad0 = 96;
+inline constexpr int kAdd = 107;       // + on the numeric keypad
+inline constexpr int kSubtract = 109;  // - on the numeric keypad
 inline constexpr int kF1 = 112;
 inline constexpr int kF5 = 116;
+inline constexpr int kOemPlus = 187;   // the = and + key
+inline constexpr int kOemMinus = 189;  // the - and _ key
 }  // namespace keys
 
 // Mouse button bits, used both for the button of a press or release and for the buttons held.

@@ -30,6 +30,15 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// What the program needs to know of the screen to choose the scale it draws at: the dots per inch
+// (the desktop's font setting where there is one, else from the screen's physical size; 0 when
+// unknown) and the size of the screen less the desktop's panels (0 when unknown).
+struct DisplayMetrics {
+    double dpi = 0;
+    int usableWidth = 0;
+    int usableHeight = 0;
+};
+
 // A top-level window. Its client area shows the last picture presented to it; input addressed to it
 // arrives through the platform's event pump with its id.
 class Window {
@@ -46,6 +55,8 @@ public:
     virtual int ClientWidth() const = 0;
     virtual int ClientHeight() const = 0;
     virtual void Resize(int width, int height) = 0;
+    // The smallest client size the user can give a resizable window.
+    virtual void SetMinimumSize(int width, int height) = 0;
     // The screen position of the client area's top-left pixel.
     virtual ScreenPoint ClientOrigin() const = 0;
     // Shows the picture in the client area, top-left aligned.
@@ -103,6 +114,7 @@ public:
 
     // The colour depth of the display in bits per pixel.
     virtual int DisplayBitsPerPixel() = 0;
+    virtual DisplayMetrics Display() = 0;
 
     // Starts playing a WAV file and returns at once. Returns false when nothing could be played (no
     // audio device, missing or unreadable file); that is never an error.

@@ -17,12 +17,24 @@ void CheckSize(int width, int height) {
 
 }  // namespace
 
-Picture::Picture(int width, int height, Color fill) { Reset(width, height, fill); }
+Picture::Picture(int width, int height, Color fill, int scale) { Reset(width, height, fill, scale); }
 
-void Picture::Reset(int width, int height, Color fill) {
+void Picture::Reset(int width, int height, Color fill, int scale) {
     width = width < 0 ? 0 : width;
     height = height < 0 ? 0 : height;
-    CheckSize(width, height);
+    if (scale < kMinPictureScale || scale > kMaxPictureScale) {
+        throw OverflowError("a picture at scale " + std::to_string(scale) + " is beyond the raster layer's scales");
+    }
+    if (!PictureSizeAllowed(std::int64_t{width} * scale, std::int64_t{height} * scale)) {
+        throw OverflowError("a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels at scale " + std::to_string(scale) + " is larger than the raster layer allows");
+    }
+    CheckSize(width * scale, height * scale);
+    logicalWidth_ = width;
+    logicalHeight_ = height;
+    scale_ = scale;
+    width = width * scale;
+    height = height * scale;
     width_ = width;
     height_ = height;
     pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);

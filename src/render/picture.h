@@ -19,6 +19,12 @@ inline constexpr Color Rgb(int r, int g, int b) {
 // colour, current position, font). Pixels are stored row by row, top row first, each as 0x00BBGGRR.
 // Only the raster operations touch the pixel memory.
 //
+// A picture may be drawn at a scale: each of its width x height logical pixels is then a square of
+// scale x scale pixels in memory. The raster operations take logical coordinates and draw every
+// logical pixel as its square, text at the size of the picture's font (which the caller opens at
+// scale times the logical size, so that text stays sharp), and blits between pictures of different
+// scales with nearest-pixel sampling. Row() and pixels() are the pixels in memory.
+//
 // A picture remembers where the raster operations drew since it was last filled whole: per row a
 // span of columns outside which every pixel still has the colour of that fill. A fill with the same
 // colour then only needs to cover what was drawn, so clearing a large picture on which little was
@@ -29,19 +35,27 @@ public:
     Picture() = default;
     // Creates a picture filled with `fill`. Sizes below 0 count as 0; a size beyond the limits of the
     // raster layer raises the overflow error rather than allocating without bound.
-    Picture(int width, int height, Color fill = 0);
+    // The scale (kMinPictureScale to kMaxPictureScale) applies to both sides; the limits apply to the
+    // pixels in memory.
+    Picture(int width, int height, Color fill = 0, int scale = 1);
 
     // Gives the picture a new size and fills it, reusing the pixel memory where it suffices; the same
     // limits as the constructor apply, and on error the picture is left as it was.
-    void Reset(int width, int height, Color fill = 0);
+    void Reset(int width, int height, Color fill = 0, int scale = 1);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    // The logical size.
+    int width() const { return logicalWidth_; }
+    int height() const { return logicalHeight_; }
+    int scale() const { return scale_; }
+    // The size of the pixels in memory: the logical size times the scale.
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
     bool empty() const { return width_ == 0 || height_ == 0; }
-    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    // Whether the logical pixel (x, y) lies inside.
+    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < logicalWidth_ && y < logicalHeight_; }
 
-    // Unchecked row access, which the caller clips. Writing access makes the picture forget where it
-    // was drawn.
+    // Unchecked access to the pixel rows in memory (0 to pixelHeight() - 1), which the caller clips.
+    // Writing access makes the picture forget where it was drawn.
     Color* Row(int y) {
         drawnKnown_ = false;
         return pixels_.data() + static_cast<std::size_t>(y) * width_;
@@ -60,7 +74,7 @@ public:
     };
 
     // Whether the picture knows where it was drawn since its last whole fill; then every pixel
-    // outside the rows' drawn spans has the colour Blank().
+    // outside the rows' drawn spans has the colour Blank(). Rows and columns are those in memory.
     bool DrawnKnown() const { return drawnKnown_; }
     Color Blank() const { return blank_; }
     // Rows [DrawnTop(), DrawnBottom()) hold every drawn span; meaningful while DrawnKnown().
@@ -78,8 +92,12 @@ public:
 private:
     friend struct PictureAccess;  // the raster layer's own access (raster.cpp)
 
+    // The pixels in memory; the logical size is theirs divided by the scale.
     int width_ = 0;
     int height_ = 0;
+    int logicalWidth_ = 0;
+    int logicalHeight_ = 0;
+    int scale_ = 1;
     std::vector<Color> pixels_;
     // While drawnKnown_, every pixel outside the rows' spans has the colour blank_; rows outside
     // [drawnTop_, drawnBottom_) have no span.
@@ -89,6 +107,10 @@ private:
     int drawnTop_ = 0;
     int drawnBottom_ = 0;
 };
+
+// The scales a picture can be drawn at.
+inline constexpr int kMinPictureScale = 1;
+inline constexpr int kMaxPictureScale = 8;
 
 // The largest picture side the raster layer creates, and the most pixels a picture holds (256 MiB of
 // pixel memory).

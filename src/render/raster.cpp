@@ -95,11 +95,18 @@ struct Span {
 
 // The result is empty (x1 <= x0 or y1 <= y0 never reversed) when the box misses the picture.
 Span ClipBox(const Picture& p, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
-    Span s{std::max<std::int64_t>(x0, 0), std::max<std::int64_t>(y0, 0), std::min<std::int64_t>(x1, p.width()),
-           std::min<std::int64_t>(y1, p.height())};
+    Span s{std::max<std::int64_t>(x0, 0), std::max<std::int64_t>(y0, 0), std::min<std::int64_t>(x1, p.pixelWidth()),
+           std::min<std::int64_t>(y1, p.pixelHeight())};
     if (s.x1 < s.x0) s.x1 = s.x0;
     if (s.y1 < s.y0) s.y1 = s.y0;
     return s;
+}
+
+// A logical coordinate of a scaled picture in pixels: far-away values stay far away, but inside the
+// int range.
+int Scaled(std::int64_t v, int scale) {
+    constexpr std::int64_t kFar = std::int64_t{1} << 30;
+    return static_cast<int>(std::clamp<std::int64_t>(v * scale, -kFar, kFar));
 }
 
 }  // namespace
@@ -187,20 +194,37 @@ struct PictureAccess {
     static void SetKnown(Picture& p, bool known) { p.drawnKnown_ = known; }
 };
 
+namespace {
+
+// Fills the square of the logical pixel (x, y), which lies inside the picture.
+void FillLogicalPixel(Picture& picture, std::int64_t x, std::int64_t y, Color color) {
+    const int s = picture.scale();
+    if (s == 1) {
+        PictureAccess::Row(picture, y)[x] = color;
+        PictureAccess::MarkRow(picture, y, x, x + 1);
+        return;
+    }
+    PictureAccess::Fill(picture, Span{x * s, y * s, (x + 1) * s, (y + 1) * s}, color);
+}
+
+}  // namespace
+
 Color GetPixel(const Picture& picture, int x, int y) {
     if (!picture.Contains(x, y)) return kInvalidColor;
-    return picture.Row(y)[x];
+    const int s = picture.scale();
+    return picture.Row(y * s)[static_cast<std::size_t>(x) * static_cast<std::size_t>(s)];
 }
 
 void SetPixel(Picture& picture, int x, int y, Color color) {
     if (!picture.Contains(x, y)) return;
-    PictureAccess::Row(picture, y)[x] = color & 0x00FFFFFFu;
-    PictureAccess::MarkRow(picture, y, x, std::int64_t{x} + 1);
+    FillLogicalPixel(picture, x, y, color & 0x00FFFFFFu);
 }
 
 void FillBox(Picture& picture, int x1, int y1, int x2, int y2, Color color) {
-    const Span s = ClipBox(picture, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
-    PictureAccess::Fill(picture, s, color & 0x00FFFFFFu);
+    const std::int64_t s = picture.scale();
+    const Span box = ClipBox(picture, std::min(x1, x2) * s, std::min(y1, y2) * s, std::max(x1, x2) * s,
+                             std::max(y1, y2) * s);
+    PictureAccess::Fill(picture, box, color & 0x00FFFFFFu);
 }
 
 void DrawLine(Picture& picture, int x1, int y1, int x2, int y2, Color color) {
@@ -231,8 +255,7 @@ void DrawLine(Picture& picture, int x1, int y1, int x2, int y2, Color color) {
         if (b < 0 || b >= minorSize) continue;
         const std::int64_t x = xMajor ? a : b;
         const std::int64_t y = xMajor ? b : a;
-        PictureAccess::Row(picture, y)[x] = color;
-        PictureAccess::MarkRow(picture, y, x, x + 1);
+        FillLogicalPixel(picture, x, y, color);
     }
 }
 
@@ -241,8 +264,9 @@ void DrawRectangle(Picture& picture, int x1, int y1, int x2, int y2, Color color
     const int right = std::max(x1, x2);
     const int top = std::min(y1, y2);
     const int bottom = std::max(y1, y2);
+    const std::int64_t s = picture.scale();
     const auto fill = [&](std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by) {
-        PictureAccess::Fill(picture, ClipBox(picture, ax, ay, bx, by), color & 0x00FFFFFFu);
+        PictureAccess::Fill(picture, ClipBox(picture, ax * s, ay * s, bx * s, by * s), color & 0x00FFFFFFu);
     };
     fill(left, top, std::int64_t{right} + 1, std::int64_t{top} + 1);
     fill(left, bottom, std::int64_t{right} + 1, std::int64_t{bottom} + 1);
@@ -250,7 +274,22 @@ void DrawRectangle(Picture& picture, int x1, int y1, int x2, int y2, Color color
     fill(right, top, std::int64_t{right} + 1, std::int64_t{bottom} + 1);
 }
 
-void BitBlt(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, RasterOp op) {
+namespace {
+
+void Combine(Color* out, const Color* in, std::int64_t count, RasterOp op) {
+    switch (op) {
+        case RasterOp::SrcCopy: std::copy(in, in + count, out); break;
+        case RasterOp::SrcAnd:
+            for (std::int64_t i = 0; i < count; ++i) out[i] &= in[i];
+            break;
+        case RasterOp::SrcInvert:
+            for (std::int64_t i = 0; i < count; ++i) out[i] ^= in[i];
+            break;
+    }
+}
+
+// BitBlt in the pixels in memory of two pictures.
+void BitBltPixels(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, RasterOp op) {
     if (w <= 0 || h <= 0) return;
     // Clip the block so that both its source and its destination lie inside their pictures.
     std::int64_t dx0 = x, dy0 = y, sx0 = sx, sy0 = sy, bw = w, bh = h;
@@ -262,8 +301,8 @@ void BitBlt(Picture& target, int x, int y, int w, int h, const Picture& source, 
     };
     clipStart(dx0, sx0, bw);
     clipStart(dy0, sy0, bh);
-    bw = std::min({bw, target.width() - dx0, source.width() - sx0});
-    bh = std::min({bh, target.height() - dy0, source.height() - sy0});
+    bw = std::min({bw, std::int64_t{target.pixelWidth()} - dx0, std::int64_t{source.pixelWidth()} - sx0});
+    bh = std::min({bh, std::int64_t{target.pixelHeight()} - dy0, std::int64_t{source.pixelHeight()} - sy0});
     if (bw <= 0 || bh <= 0) return;
 
     std::vector<Color> copy;
@@ -284,17 +323,52 @@ void BitBlt(Picture& target, int x, int y, int w, int h, const Picture& source, 
     for (std::int64_t j = 0; j < bh; ++j) {
         const Color* in = from->Row(static_cast<int>(sy0 + j)) + sx0;
         Color* out = PictureAccess::Row(target, dy0 + j) + dx0;
-        switch (op) {
-            case RasterOp::SrcCopy:
-                std::copy(in, in + bw, out);
-                break;
-            case RasterOp::SrcAnd:
-                for (std::int64_t i = 0; i < bw; ++i) out[i] &= in[i];
-                break;
-            case RasterOp::SrcInvert:
-                for (std::int64_t i = 0; i < bw; ++i) out[i] ^= in[i];
-                break;
+        Combine(out, in, bw, op);
+    }
+}
+
+// BitBlt between pictures of different scales: each pixel of the target's block takes the source
+// pixel at the same place of the logical block (nearest-pixel sampling).
+void BitBltRescaled(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy,
+                    RasterOp op) {
+    if (w <= 0 || h <= 0) return;
+    std::int64_t dx0 = x, dy0 = y, sx0 = sx, sy0 = sy, bw = w, bh = h;
+    const auto clipStart = [](std::int64_t& d, std::int64_t& s, std::int64_t& size) {
+        const std::int64_t cut = std::max<std::int64_t>({0, -d, -s});
+        d += cut;
+        s += cut;
+        size -= cut;
+    };
+    clipStart(dx0, sx0, bw);
+    clipStart(dy0, sy0, bh);
+    bw = std::min({bw, std::int64_t{target.width()} - dx0, std::int64_t{source.width()} - sx0});
+    bh = std::min({bh, std::int64_t{target.height()} - dy0, std::int64_t{source.height()} - sy0});
+    if (bw <= 0 || bh <= 0) return;
+    const std::int64_t ts = target.scale();
+    const std::int64_t ss = source.scale();
+    const Span box{dx0 * ts, dy0 * ts, (dx0 + bw) * ts, (dy0 + bh) * ts};
+    PictureAccess::Mark(target, box);
+    std::vector<Color> row(static_cast<std::size_t>(box.x1 - box.x0));
+    for (std::int64_t ty = box.y0; ty < box.y1; ++ty) {
+        const Color* in = source.Row(static_cast<int>(sy0 * ss + (ty - box.y0) * ss / ts));
+        for (std::int64_t i = 0; i < box.x1 - box.x0; ++i) {
+            row[static_cast<std::size_t>(i)] = in[sx0 * ss + i * ss / ts];
         }
+        Combine(PictureAccess::Row(target, ty) + box.x0, row.data(), box.x1 - box.x0, op);
+    }
+}
+
+}  // namespace
+
+void BitBlt(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, RasterOp op) {
+    const int s = target.scale();
+    if (source.scale() != s) {
+        BitBltRescaled(target, x, y, w, h, source, sx, sy, op);
+    } else if (s == 1) {
+        BitBltPixels(target, x, y, w, h, source, sx, sy, op);
+    } else {
+        BitBltPixels(target, Scaled(x, s), Scaled(y, s), Scaled(std::max(w, 0), s), Scaled(std::max(h, 0), s),
+                     source, Scaled(sx, s), Scaled(sy, s), op);
     }
 }
 
@@ -307,7 +381,7 @@ struct PictureSampler {
     int w;
     int h;
     explicit PictureSampler(const Picture& picture)
-        : pixels(picture.pixels().data()), w(picture.width()), h(picture.height()) {}
+        : pixels(picture.pixels().data()), w(picture.pixelWidth()), h(picture.pixelHeight()) {}
     int width() const { return w; }
     int height() const { return h; }
     Color At(std::int64_t offset) const { return pixels[offset]; }
@@ -654,7 +728,7 @@ template <class Sampler>
 void PlgBltFrom(Picture& target, const std::array<Point, 3>& points, const Sampler& source, int sx, int sy, int sw,
                 int sh) {
     BlitGeometry g{};
-    if (!MakeGeometry(g, points, target.width(), target.height(), sw, sh)) return;
+    if (!MakeGeometry(g, points, target.pixelWidth(), target.pixelHeight(), sw, sh)) return;
     if (source.width() <= 0 || source.height() <= 0) return;
     PictureSink<Sampler> sink{target, source};
     if (!PlgBltFast(g, source.width(), source.height(), sx, sy, sw, sh, sink)) {
@@ -755,8 +829,8 @@ void DrawSprite(Picture& target, int x, int y, const Sprite& sprite, bool withTe
     // The block of the sprite that lands on the target.
     const std::int64_t left = std::max<std::int64_t>(0, -std::int64_t{x});
     const std::int64_t top = std::max<std::int64_t>(0, -std::int64_t{y});
-    const std::int64_t right = std::min<std::int64_t>(sprite.width, std::int64_t{target.width()} - x);
-    const std::int64_t bottom = std::min<std::int64_t>(sprite.height, std::int64_t{target.height()} - y);
+    const std::int64_t right = std::min<std::int64_t>(sprite.width, std::int64_t{target.pixelWidth()} - x);
+    const std::int64_t bottom = std::min<std::int64_t>(sprite.height, std::int64_t{target.pixelHeight()} - y);
     if (left >= right || top >= bottom) return;
     const Color* maskColours = sprite.maskColours->data();
     const Color* textureColours = sprite.textureColours->data();
@@ -780,34 +854,50 @@ void DrawSprite(Picture& target, int x, int y, const Sprite& sprite, bool withTe
     }
 }
 
+namespace {
+
+// Stretches the source rectangle onto the target rectangle by nearest-pixel sampling, both in the
+// pixels in memory (logical coordinates times each picture's scale), and combines each pair of
+// pixels with `put(source, destination)`.
+template <class Put>
+void StretchPixels(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, int sw,
+                   int sh, Put put) {
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
+    const std::int64_t ts = target.scale();
+    const std::int64_t ss = source.scale();
+    const std::int64_t px = x * ts, py = y * ts, pw = w * ts, ph = h * ts;
+    const std::int64_t psx = sx * ss, psy = sy * ss, psw = sw * ss, psh = sh * ss;
+    const Span s = ClipBox(target, px, py, px + pw, py + ph);
+    PictureAccess::Mark(target, s);
+    for (std::int64_t ty = s.y0; ty < s.y1; ++ty) {
+        // The source row and column under the centre of the destination pixel.
+        const std::int64_t j = ty - py;
+        const std::int64_t srcY = psy + (2 * j + 1) * psh / (2 * ph);
+        if (srcY < 0 || srcY >= source.pixelHeight()) continue;
+        const Color* in = source.Row(static_cast<int>(srcY));
+        Color* out = PictureAccess::Row(target, ty);
+        for (std::int64_t tx = s.x0; tx < s.x1; ++tx) {
+            const std::int64_t i = tx - px;
+            const std::int64_t srcX = psx + (2 * i + 1) * psw / (2 * pw);
+            if (srcX < 0 || srcX >= source.pixelWidth()) continue;
+            out[tx] = put(in[srcX], out[tx]);
+        }
+    }
+}
+
+}  // namespace
+
 void AlphaBlend(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, int sw,
                 int sh, int alpha) {
-    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
     alpha = std::clamp(alpha, 0, 255);
-    const Span s = ClipBox(target, x, y, std::int64_t{x} + w, std::int64_t{y} + h);
-    PictureAccess::Mark(target, s);
     const std::uint32_t a = static_cast<std::uint32_t>(alpha);
     const auto mix = [a](Color src, Color dst, int shift) {
         const std::uint32_t cs = (src >> shift) & 0xFFu;
         const std::uint32_t cd = (dst >> shift) & 0xFFu;
         return ((cs * a + cd * (255u - a) + 127u) / 255u) << shift;
     };
-    for (std::int64_t ty = s.y0; ty < s.y1; ++ty) {
-        // The source row and column under the centre of the destination pixel.
-        const std::int64_t j = ty - y;
-        const std::int64_t srcY = sy + (2 * j + 1) * sh / (2 * std::int64_t{h});
-        if (srcY < 0 || srcY >= source.height()) continue;
-        const Color* in = source.Row(static_cast<int>(srcY));
-        Color* out = PictureAccess::Row(target, ty);
-        for (std::int64_t tx = s.x0; tx < s.x1; ++tx) {
-            const std::int64_t i = tx - x;
-            const std::int64_t srcX = sx + (2 * i + 1) * sw / (2 * std::int64_t{w});
-            if (srcX < 0 || srcX >= source.width()) continue;
-            const Color src = in[srcX];
-            const Color dst = out[tx];
-            out[tx] = mix(src, dst, 0) | mix(src, dst, 8) | mix(src, dst, 16);
-        }
-    }
+    StretchPixels(target, x, y, w, h, source, sx, sy, sw, sh,
+                  [&mix](Color src, Color dst) { return mix(src, dst, 0) | mix(src, dst, 8) | mix(src, dst, 16); });
 }
 
 void BlendTinted(Picture& target, const Picture& colours, const Picture& coverage, Color tint, int alpha) {
@@ -837,31 +927,47 @@ void BlendTinted(Picture& target, const Picture& colours, const Picture& coverag
     }
 }
 
+void StretchBlt(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, int sw, int sh) {
+    StretchPixels(target, x, y, w, h, source, sx, sy, sw, sh, [](Color src, Color) { return src; });
+}
+
+namespace {
+
+// A size in pixels as logical pixels of a picture at `scale`, rounded up so that the text fits.
+int Logical(int pixels, int scale) { return scale == 1 ? pixels : (pixels + scale - 1) / scale; }
+
+}  // namespace
+
 bool DrawText(Picture& picture, int x, int y, std::string_view text) {
     picture.currentX = x;
     picture.currentY = y;
     if (!picture.font) return false;
     const std::shared_ptr<const Font> font = picture.font;
+    const int s = picture.scale();
     if (!text.empty()) {
         // The font writes through Row(), which forgets where the picture was drawn; its ink box lets
         // the picture remember.
         const bool known = PictureAccess::Known(picture);
-        font->DrawText(picture, x, y, text, picture.textColor);
+        const int px = Scaled(x, s);
+        const int py = Scaled(y, s);
+        font->DrawText(picture, px, py, text, picture.textColor);
         const std::optional<TextBox> ink = font->InkBox(text);
         if (known && ink) {
             PictureAccess::SetKnown(picture, true);
             PictureAccess::Mark(picture,
-                                ClipBox(picture, x + ink->left, y + ink->top, x + ink->right, y + ink->bottom));
+                                ClipBox(picture, px + ink->left, py + ink->top, px + ink->right, py + ink->bottom));
         }
     }
     const TextSize size = font->Measure(text.empty() ? std::string_view("A") : text);
-    picture.currentY = y + size.height;
+    picture.currentY = y + Logical(size.height, s);
     return true;
 }
 
 TextSize MeasureText(const Picture& picture, std::string_view text) {
     if (!picture.font) return {};
-    return picture.font->Measure(text);
+    const TextSize size = picture.font->Measure(text);
+    const int s = picture.scale();
+    return {Logical(size.width, s), Logical(size.height, s)};
 }
 
 }  // namespace tev::render

@@ -12,6 +12,8 @@ namespace tev::render {
 
 // The raster operations over pictures. Every operation clips to the pictures it touches and never
 // reads or writes outside a pixel buffer; coordinates outside a picture simply draw nothing there.
+// Coordinates are logical pixels of a scaled picture (see Picture), except for PlgBlt and the
+// sprites, which the compositor uses on unscaled pictures and which work in the pixels in memory.
 
 // The value GetPixel returns for a point outside the picture (no colour has its top byte set).
 inline constexpr Color kInvalidColor = 0xFFFFFFFFu;
@@ -36,7 +38,8 @@ enum class RasterOp {
 };
 
 // Combines the w x h block of `source` at (sx, sy) into `target` at (x, y). Pixels whose source or
-// destination lies outside its picture are skipped. The two pictures may be the same one.
+// destination lies outside its picture are skipped. The two pictures may be the same one. Between
+// pictures of different scales each pixel takes the nearest source pixel.
 void BitBlt(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, RasterOp op);
 
 struct Point {
@@ -115,12 +118,17 @@ void AlphaBlend(Picture& target, int x, int y, int w, int h, const Picture& sour
 // must be of one size; otherwise nothing is drawn.
 void BlendTinted(Picture& target, const Picture& colours, const Picture& coverage, Color tint, int alpha);
 
+// Copies the source rectangle, stretched to the destination rectangle by nearest-pixel sampling as
+// AlphaBlend samples it; an integral ratio n draws every source pixel as an n x n block. Both sample
+// in the pixels in memory, so that a scaled picture shows as much of a scaled source as it holds.
+void StretchBlt(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, int sw, int sh);
+
 // Prints text with its top-left corner at (x, y) in the picture's font and text colour, and leaves
 // the current position at the start of the next line. Returns false, drawing nothing, when the
 // picture has no font.
 bool DrawText(Picture& picture, int x, int y, std::string_view text);
 
-// The size of the text in the picture's font; zero without a font.
+// The size of the text in the picture's font, in logical pixels rounded up; zero without a font.
 TextSize MeasureText(const Picture& picture, std::string_view text);
 
 }  // namespace tev::render

@@ -127,7 +127,7 @@ void Button::Paint() {
         captionColor = SysColor(kButtonText);
     }
 
-    render::Picture a(W + 1, H + 1);
+    render::Picture a(W + 1, H + 1, 0, surface().scale());
     a.font = font();
     FillRect(a, 0, 0, W + 1, H + 1, SysColor(kButtonFace));
     DrawPanel(a, 0, 0, W, H, edge, fill, 0, 3);

@@ -95,7 +95,7 @@ void InvertBox(render::Picture& p, int x, int y, int w, int h) {
     const int x2 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + w, p.width()));
     const int y2 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + h, p.height()));
     if (x2 <= x1 || y2 <= y1) return;
-    const render::Picture white(x2 - x1, y2 - y1, 0xFFFFFFu);
+    const render::Picture white(x2 - x1, y2 - y1, 0xFFFFFFu, p.scale());
     render::BitBlt(p, x1, y1, x2 - x1, y2 - y1, white, 0, 0, render::RasterOp::SrcInvert);
 }
 
@@ -294,7 +294,7 @@ void BlurArea(render::Picture& p, int x, int y, int w, int h, int passes, std::i
     if (w <= 0 || h <= 0) return;
     passes = std::max(passes, 0);
     const int memHeight = Sum(2LL * (static_cast<long long>(h) + passes));
-    render::Picture mem(w, memHeight);
+    render::Picture mem(w, memHeight, 0, p.scale());
     CopyBits(mem, 0, 0, w, h, p, x, y);
     const int k = Sum(static_cast<long long>(h) + 2LL * passes);
     for (int i = 0; i <= passes && blurDepth <= 1; ++i) {
@@ -353,7 +353,7 @@ void DrawScrollBar(render::Picture& p, RowScrollModel& m) {
     const int s = Sum(a - 5LL);
     const int yb = Sum(static_cast<long long>(m.height) - a + 2);
 
-    render::Picture saved(std::max(a, 0), std::max(m.height, 0));
+    render::Picture saved(std::max(a, 0), std::max(m.height, 0), 0, p.scale());
     CopyBits(saved, 0, 0, a, m.height, p, bx, 0);
 
     m.thumbTop = Sum(a + static_cast<long long>(std::nearbyint(

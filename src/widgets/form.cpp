@@ -3,6 +3,7 @@
 #include "platform/system_colors.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tev::widgets {
 
@@ -31,6 +32,14 @@ platform::Rect Union(const platform::Rect& a, const platform::Rect& b) {
     return {x, y, static_cast<int>(std::max(Right(a), Right(b)) - x), static_cast<int>(std::max(Bottom(a), Bottom(b)) - y)};
 }
 
+// A coordinate of the window's pixels as a logical one: rounded down, also below 0.
+int Logical(int pixels, int scale) {
+    return scale == 1 ? pixels : static_cast<int>(std::floor(static_cast<double>(pixels) / scale));
+}
+
+// A size of the window's pixels in logical pixels, rounded up so that the canvas covers the window.
+int LogicalSize(int pixels, int scale) { return (std::max(pixels, 0) + scale - 1) / scale; }
+
 }  // namespace
 
 std::int32_t WheelParam(int wheelDelta) {
@@ -39,10 +48,17 @@ std::int32_t WheelParam(int wheelDelta) {
 }
 
 Form::Form(Toolkit& toolkit, std::string_view title, int width, int height, bool resizable)
-    : toolkit_(toolkit), window_(toolkit.platform().CreateWindow(title, width, height, resizable)) {
-    canvas_ = render::Picture(window_->ClientWidth(), window_->ClientHeight(), ButtonFace());
+    : toolkit_(toolkit),
+      scale_(toolkit.scale()),
+      window_(toolkit.platform().CreateWindow(title, width * toolkit.scale(), height * toolkit.scale(), resizable)) {
+    canvas_ = render::Picture(LogicalSize(window_->ClientWidth(), scale_), LogicalSize(window_->ClientHeight(), scale_),
+                              ButtonFace(), scale_);
     toolkit_.forms_.push_back(this);
 }
+
+void Form::ResizeClient(int width, int height) { window_->Resize(width * scale_, height * scale_); }
+
+void Form::SetMinimumClientSize(int width, int height) { window_->SetMinimumSize(width * scale_, height * scale_); }
 
 Form::~Form() {
     auto& list = toolkit_.forms_;
@@ -80,13 +96,21 @@ void Form::Deliver(Control& c, const platform::Event& e) {
         case platform::EventType::MouseMove: c.MouseMove(buttonsHeld_, e.shift, x, y); break;
         case platform::EventType::MouseDown: c.MouseDown(e.button, e.shift, x, y); break;
         case platform::EventType::MouseUp: c.MouseUp(e.button, e.shift, x, y); break;
-        case platform::EventType::MouseWheel: c.Wheel(WheelParam(e.wheelDelta)); break;
+        case platform::EventType::MouseWheel: c.WheelAt(WheelParam(e.wheelDelta), e.shift, x, y); break;
         default: break;
     }
 }
 
-void Form::HandleEvent(const platform::Event& e) {
+void Form::HandleEvent(const platform::Event& event) {
     using platform::EventType;
+    // Pointer positions in logical pixels.
+    platform::Event scaled;
+    if (scale_ != 1 && event.type != EventType::Resized) {
+        scaled = event;
+        scaled.x = Logical(event.x, scale_);
+        scaled.y = Logical(event.y, scale_);
+    }
+    const platform::Event& e = scale_ != 1 && event.type != EventType::Resized ? scaled : event;
     switch (e.type) {
         case EventType::MouseMove:
         case EventType::MouseDown:
@@ -164,7 +188,7 @@ void Form::HandleEvent(const platform::Event& e) {
             if (focus_ != nullptr) focus_->TextInput(e.text);
             break;
         case EventType::Resized:
-            canvas_ = render::Picture(std::max(e.x, 0), std::max(e.y, 0), ButtonFace());
+            canvas_ = render::Picture(LogicalSize(e.x, scale_), LogicalSize(e.y, scale_), ButtonFace(), scale_);
             if (onResize) onResize();
             composeAll_ = true;
             break;
@@ -307,7 +331,7 @@ void Form::Present() {
         // Without a background painter the background is the button face alone, filled where needed.
         background_ = render::Picture();
         if (onPaintBackground) {
-            background_ = render::Picture(canvas_.width(), canvas_.height(), ButtonFace());
+            background_ = render::Picture(canvas_.width(), canvas_.height(), ButtonFace(), scale_);
             onPaintBackground(background_);
         }
         Compose({0, 0, canvas_.width(), canvas_.height()});
@@ -318,8 +342,14 @@ void Form::Present() {
     for (const auto& r : dirty_) Compose(r);
     if (presentAll_) {
         window_->Present(canvas_);
-    } else {
+    } else if (scale_ == 1) {
         window_->PresentRects(canvas_, dirty_);
+    } else {
+        dirtyPixels_.clear();
+        for (const auto& r : dirty_) {
+            dirtyPixels_.push_back({r.x * scale_, r.y * scale_, r.width * scale_, r.height * scale_});
+        }
+        window_->PresentRects(canvas_, dirtyPixels_);
     }
     presentAll_ = false;
     dirty_.clear();
@@ -338,7 +368,7 @@ Control::~Control() {
 void Control::Move(int left, int top, int width, int height) {
     left_ = left;
     top_ = top;
-    render::Picture resized(std::max(width, 0), std::max(height, 0), ButtonFace());
+    render::Picture resized(std::max(width, 0), std::max(height, 0), ButtonFace(), form_.scale());
     resized.font = surface_.font;
     resized.textColor = surface_.textColor;
     surface_ = std::move(resized);
@@ -379,7 +409,7 @@ void Control::SetSurfaceEnabled(bool enabled) {
 }
 
 void Control::SetFont(std::string_view name, double size, int charset) {
-    font_ = platform().OpenFont(name, size, charset);
+    font_ = platform().OpenFont(name, size * form_.scale(), charset);
     surface_.font = font_;
     Resized();
     InvalidateArea(0, 0, width(), height());

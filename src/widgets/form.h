@@ -31,8 +31,14 @@ class Control;
 // background, then every visible control that reaches into them, in order) and presents only
 // those. A change of size, a control moved or destroyed, or Invalidate() composes the whole window;
 // an exposure presents the whole canvas again.
+//
+// A form is drawn at its toolkit's scale: the window is scale times the logical size, the canvas and
+// every control's surface are pictures at that scale, controls open their fonts at scale times
+// their size, and pointer positions reach the controls divided by the scale. Controls and their
+// owners place and draw everything in logical pixels.
 class Form {
 public:
+    // The size is logical: the window is scale times as large.
     Form(Toolkit& toolkit, std::string_view title, int width, int height, bool resizable = false);
     ~Form();
     Form(const Form&) = delete;
@@ -41,6 +47,13 @@ public:
     Toolkit& toolkit() { return toolkit_; }
     platform::Window& window() { return *window_; }
     const render::Picture& canvas() const { return canvas_; }
+    int scale() const { return scale_; }
+    // The client area's logical size (the window's pixels divided by the scale, rounded up), and a
+    // change of it.
+    int ClientWidth() const { return canvas_.width(); }
+    int ClientHeight() const { return canvas_.height(); }
+    void ResizeClient(int width, int height);
+    void SetMinimumClientSize(int width, int height);
 
     void HandleEvent(const platform::Event& event);
     // Composes and presents what changed since the last presentation.
@@ -88,6 +101,7 @@ private:
     void ResumeLeaveTimers();
 
     Toolkit& toolkit_;
+    int scale_ = 1;
     std::unique_ptr<platform::Window> window_;
     render::Picture canvas_;
     // The button face with what onPaintBackground drew, as it lies under the controls; empty when
@@ -105,6 +119,8 @@ private:
     bool composeAll_ = true;
     bool presentAll_ = false;
     std::vector<platform::Rect> dirty_;
+    // The marked rectangles in the window's pixels, for the presentation.
+    std::vector<platform::Rect> dirtyPixels_;
 };
 
 // The machinery every owner-drawn control shares: a surface picture the size of the control, the
@@ -148,6 +164,8 @@ public:
     virtual void MouseUp(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {}
     // The wheel parameter as a 32-bit value: the delta (120 a notch) in the high 16 bits.
     virtual void Wheel(std::int32_t /*wheelParam*/) {}
+    // The wheel with the modifier keys held and the pointer's place; by default Wheel.
+    virtual void WheelAt(std::int32_t wheelParam, int /*shift*/, int /*x*/, int /*y*/) { Wheel(wheelParam); }
     virtual void KeyDown(int /*key*/, int /*shift*/, bool /*repeat*/) {}
     virtual void KeyUp(int /*key*/, int /*shift*/) {}
     virtual void TextInput(std::string_view /*text*/) {}

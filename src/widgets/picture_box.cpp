@@ -1,6 +1,7 @@
 #include "widgets/picture_box.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tev::widgets {
@@ -10,27 +11,92 @@ namespace {
 // Unchanged rows between two changed ones that still join them into one band.
 constexpr int kBandGap = 8;
 
+int FloorDiv(int a, int b) { return static_cast<int>(std::floor(static_cast<double>(a) / b)); }
+
 }  // namespace
 
+int PictureBox::PictureX(int x) const { return originX_ + FloorDiv(x, zoom_); }
+
+int PictureBox::PictureY(int y) const { return originY_ + FloorDiv(y, zoom_); }
+
+void PictureBox::ClampOrigin() {
+    const int columns = (width() + zoom_ - 1) / zoom_;
+    const int rows = (height() + zoom_ - 1) / zoom_;
+    originX_ = std::clamp(originX_, 0, std::max(shown_.width() - columns, 0));
+    originY_ = std::clamp(originY_, 0, std::max(shown_.height() - rows, 0));
+}
+
+void PictureBox::DrawBlock(int x, int y, int w, int h) {
+    const int z = zoom_;
+    const long long left = (static_cast<long long>(x) - originX_) * z;
+    const long long top = (static_cast<long long>(y) - originY_) * z;
+    if (left >= width() || top >= height() || left + static_cast<long long>(w) * z <= 0 ||
+        top + static_cast<long long>(h) * z <= 0) {
+        return;
+    }
+    render::StretchBlt(drawingSurface(), static_cast<int>(left), static_cast<int>(top), w * z, h * z, shown_, x, y, w,
+                       h);
+    InvalidateArea(static_cast<int>(left), static_cast<int>(top), w * z, h * z);
+}
+
+void PictureBox::Resized() {
+    shownSpansKnown_ = false;
+    // A new surface holds nothing of the picture yet.
+    ClampOrigin();
+    if (shown_.empty()) return;
+    const int columns = std::min((width() + zoom_ - 1) / zoom_, shown_.width() - originX_);
+    const int rows = std::min((height() + zoom_ - 1) / zoom_, shown_.height() - originY_);
+    DrawBlock(originX_, originY_, columns, rows);
+}
+
+void PictureBox::SetZoom(int zoom, int x, int y) {
+    zoom = std::clamp(zoom, 1, kMaxZoom);
+    if (zoom == zoom_) return;
+    // The picture's point under (x, y), in fractions of a pixel, stays under it.
+    const double px = originX_ + static_cast<double>(x) / zoom_;
+    const double py = originY_ + static_cast<double>(y) / zoom_;
+    zoom_ = zoom;
+    originX_ = static_cast<int>(std::lround(px - static_cast<double>(x) / zoom_));
+    originY_ = static_cast<int>(std::lround(py - static_cast<double>(y) / zoom_));
+    Resized();
+}
+
 void PictureBox::Show(const render::Picture& picture) {
-    // Only what differs from the box's pixels is copied and marked for presentation: bands of
+    // Only what differs from the pixels shown is copied and marked for presentation: bands of
     // changed rows, each with the span of columns that changed in it. Most frames of a preview
-    // change a few small areas.
-    const int w = std::min(picture.width(), width());
-    const int h = std::min(picture.height(), height());
+    // change a few small areas. A box that shows the picture pixel for pixel compares against its
+    // own surface; a magnified one against the last picture.
+    const bool direct = Direct();
+    if (shown_.width() != picture.width() || shown_.height() != picture.height()) {
+        // A box that compares against its surface keeps the picture as it is; a magnified one starts
+        // from its inverse, which differs from it in every pixel.
+        shown_ = picture;
+        if (!direct) {
+            render::FillBox(shown_, 0, 0, shown_.width(), shown_.height(), 0xFFFFFFu);
+            render::BitBlt(shown_, 0, 0, shown_.width(), shown_.height(), picture, 0, 0, render::RasterOp::SrcInvert);
+        }
+        ClampOrigin();
+    }
+    const int w = direct ? std::min(picture.width(), width()) : picture.width();
+    const int h = direct ? std::min(picture.height(), height()) : picture.height();
     if (w <= 0 || h <= 0) return;
     // When both this picture and the one shown before know where they were drawn on the same blank
     // colour, a row can only differ inside the two drawn spans; rows drawn in neither are skipped.
     const bool spansKnown = picture.DrawnKnown() && shownSpansKnown_ && picture.Blank() == shownBlank_ &&
-                            static_cast<int>(shownSpans_.size()) == h;
-    const render::Picture& shown = surface();
+                            spansDirect_ == direct && spansWidth_ == w && static_cast<int>(shownSpans_.size()) == h;
+    const render::Picture& shown = direct ? surface() : shown_;
     int top = -1;
     int last = -1;
     int left = 0;
     int right = 0;
     const auto flush = [&] {
-        CopyBits(drawingSurface(), left, top, right - left, last + 1 - top, picture, left, top);
-        InvalidateArea(left, top, right - left, last + 1 - top);
+        CopyBits(shown_, left, top, right - left, last + 1 - top, picture, left, top);
+        if (direct) {
+            CopyBits(drawingSurface(), left, top, right - left, last + 1 - top, picture, left, top);
+            InvalidateArea(left, top, right - left, last + 1 - top);
+        } else {
+            DrawBlock(left, top, right - left, last + 1 - top);
+        }
         top = -1;
     };
     for (int y = 0; y < h; ++y) {
@@ -67,9 +133,10 @@ void PictureBox::Show(const render::Picture& picture) {
         last = y;
     }
     if (top >= 0) flush();
-    // The box now holds the picture's pixels over [0, w) x [0, h); what it knows of them is kept
-    // only when that is the whole box.
-    shownSpansKnown_ = picture.DrawnKnown() && w == width() && h == height();
+    // What the box compares against now holds the picture's pixels over [0, w) x [0, h).
+    shownSpansKnown_ = picture.DrawnKnown() && picture.scale() == 1;
+    spansDirect_ = direct;
+    spansWidth_ = w;
     if (shownSpansKnown_) {
         shownBlank_ = picture.Blank();
         shownSpans_.resize(static_cast<std::size_t>(h));
@@ -87,6 +154,12 @@ void PictureBox::MouseDown(int button, int shift, int x, int y) {
 
 void PictureBox::MouseUp(int button, int shift, int x, int y) {
     if (onMouseUp) onMouseUp(button, shift, x, y);
+}
+
+void PictureBox::WheelAt(std::int32_t wheelParam, int shift, int x, int y) {
+    const auto delta = static_cast<std::int16_t>(static_cast<std::uint32_t>(wheelParam) >> 16);
+    const int notches = delta / platform::kWheelNotch != 0 ? delta / platform::kWheelNotch : (delta > 0) - (delta < 0);
+    if (onWheel && notches != 0) onWheel(notches, shift, x, y);
 }
 
 }  // namespace tev::widgets

@@ -9,31 +9,67 @@ namespace tev::widgets {
 
 // A plain picture on a window (the preview and the part image of the main window): it shows what
 // is copied into it and reports the pointer in its own coordinates.
+//
+// The box can magnify what it shows (1x to kMaxZoom): every pixel of the picture becomes a square of
+// zoom x zoom logical pixels, and the box shows the part of the picture from its origin on.
 class PictureBox : public Control {
 public:
+    static constexpr int kMaxZoom = 8;
+
     explicit PictureBox(Form& form, Control* parent = nullptr) : Control(form, parent) {}
 
-    // Copies the picture in at (0, 0), unscaled, clipped to the box, and shows it at the next
-    // presentation. The part outside the copied picture keeps its former pixels. Only the areas
-    // whose pixels changed are copied and presented again.
+    // Copies the picture (an unscaled one) in at (0, 0), pixel for pixel or magnified, clipped to the
+    // box, and shows it at the next presentation. The part outside the copied picture keeps its former pixels. Only the
+    // areas whose pixels changed are copied and presented again.
     void Show(const render::Picture& picture);
+
+    // Magnifies by `zoom` (clamped to 1..kMaxZoom), keeping the picture's pixel under the box's
+    // point (x, y) where it is, as far as the picture reaches; shows the last picture again.
+    void SetZoom(int zoom, int x, int y);
+    int zoom() const { return zoom_; }
+    // The picture's pixel shown at the box's top-left corner.
+    int originX() const { return originX_; }
+    int originY() const { return originY_; }
+    // The pixel of the picture shown at the box's point (x, y), which may lie outside the picture.
+    int PictureX(int x) const;
+    int PictureY(int y) const;
 
     // Pointer events in box coordinates: buttons (or the button), shift, x, y.
     std::function<void(int, int, int, int)> onMouseDown;
     std::function<void(int, int, int, int)> onMouseMove;
     std::function<void(int, int, int, int)> onMouseUp;
+    // The wheel: notches (positive away from the user), shift, and the pointer in box coordinates.
+    std::function<void(int, int, int, int)> onWheel;
 
     void MouseMove(int buttons, int shift, int x, int y) override;
     void MouseDown(int button, int shift, int x, int y) override;
     void MouseUp(int button, int shift, int x, int y) override;
+    void WheelAt(std::int32_t wheelParam, int shift, int x, int y) override;
 
 protected:
-    void Resized() override { shownSpansKnown_ = false; }
+    void Resized() override;
     void Paint() override {}
 
 private:
-    // Where the picture last shown was drawn on its blank colour, when it knew and covered the box.
+    // Whether the surface holds the picture pixel for pixel, which Show compares against.
+    bool Direct() const { return zoom_ == 1 && surface().scale() == 1 && originX_ == 0 && originY_ == 0; }
+    // Keeps the origin where the box shows no area beyond the picture's right and bottom edges that
+    // the picture could fill.
+    void ClampOrigin();
+    // Draws the picture's block (x, y, w, h) where the box shows it and marks it for presentation.
+    void DrawBlock(int x, int y, int w, int h);
+
+    int zoom_ = 1;
+    int originX_ = 0;
+    int originY_ = 0;
+    // The last picture shown, as far as it was copied in: what a change of zoom shows again and what
+    // a magnified box compares new pictures against.
+    render::Picture shown_;
+    // Where the picture last shown was drawn on its blank colour, when it knew, and the columns and
+    // comparison it was shown with.
     bool shownSpansKnown_ = false;
+    bool spansDirect_ = false;
+    int spansWidth_ = 0;
     render::Color shownBlank_ = 0;
     std::vector<render::Picture::DrawnSpan> shownSpans_;
 };

@@ -351,7 +351,7 @@ void RowList::LeaveTick() {
 
 void RowList::Paint() {
     if (width() <= 0 || height() <= 0) return;
-    render::Picture work(width(), height());
+    render::Picture work(width(), height(), 0, surface().scale());
     work.font = font();
     PaintRows(work);
     if (m_.rows < m_.count) DrawScrollBar(work, m_);

@@ -235,7 +235,8 @@ void Text::Paint() {
 
     const int fieldWidth = W - 1;
     if (fieldWidth <= 0) return;
-    render::Picture field(fieldWidth, fieldHeight_, static_cast<render::Color>(TranslateColor(SysColor(kWindow))));
+    render::Picture field(fieldWidth, fieldHeight_, static_cast<render::Color>(TranslateColor(SysColor(kWindow))),
+                          s.scale());
     field.font = font();
     const int origin = TextOrigin();
     const std::string shown = Shown();
@@ -246,7 +247,7 @@ void Text::Paint() {
         FillRect(field, x1, 0, x2 - x1, fieldHeight_, SysColor(kHighlight));
         // The selected characters again, in the selection's text colour, clipped to the selection.
         render::Picture part(std::max(x2 - x1, 1), fieldHeight_,
-                             static_cast<render::Color>(TranslateColor(SysColor(kHighlight))));
+                             static_cast<render::Color>(TranslateColor(SysColor(kHighlight))), s.scale());
         part.font = font();
         PrintText(part, shown, origin - x1, 0, SysColor(kHighlightText));
         CopyBits(field, x1, 0, x2 - x1, fieldHeight_, part, 0, 0);

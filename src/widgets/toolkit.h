@@ -47,11 +47,13 @@ private:
 // shows every form whose picture changed.
 class Toolkit : public platform::EventSink {
 public:
-    explicit Toolkit(platform::Platform& platform) : platform_(platform) {}
+    // Every window of the toolkit is drawn at `scale` (see Form).
+    explicit Toolkit(platform::Platform& platform, int scale = 1) : platform_(platform), scale_(scale) {}
     Toolkit(const Toolkit&) = delete;
     Toolkit& operator=(const Toolkit&) = delete;
 
     platform::Platform& platform() { return platform_; }
+    int scale() const { return scale_; }
     std::uint32_t Now() { return platform_.TickCount(); }
     // The nesting counter of BlurArea.
     std::int32_t& BlurDepth() { return blurDepth_; }
@@ -70,6 +72,7 @@ private:
     friend class Timer;
     friend class Form;
     platform::Platform& platform_;
+    int scale_ = 1;
     std::vector<Timer*> timers_;
     // How many of the timers run; a pass without a running timer skips them.
     int runningTimers_ = 0;

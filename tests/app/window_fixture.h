@@ -46,8 +46,9 @@ private:
 // place in its window.
 class WindowTest : public ::testing::Test {
 protected:
-    WindowTest()
-        : window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName)),
+    // The window drawn at `scale`.
+    explicit WindowTest(int scale = 1)
+        : window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName), scale),
           loop(window.engine.view, window.engine.report, window.LoopCalls()) {
         window.Load();
         window.Pump();

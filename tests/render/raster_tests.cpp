@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -316,6 +317,85 @@ TEST(TextTest, DrawsThroughTheFontOrReportsThatThereIsNone) {
     EXPECT_EQ(ToGrid(p)[1], ".RR.");
     EXPECT_EQ(p.currentY, 4);
     EXPECT_EQ(MeasureText(p, "abc").width, 3);
+}
+
+}  // namespace
+}  // namespace tev::render
+
+namespace tev::render {
+namespace {
+
+// A scaled picture holds what an unscaled one holds after the same drawing, each pixel as a square:
+// every operation the controls use, checked against the unscaled picture pixel by pixel.
+TEST(ScaledPictureTest, EveryOperationDrawsWhatTheUnscaledOneDrawsEnlarged) {
+    const Picture icon = testing::FromGrid({"RGB", "YMC", "WoR"});
+    struct Case {
+        const char* name;
+        std::function<void(Picture&)> draw;
+    };
+    const Case cases[] = {
+        {"fill", [](Picture& p) { FillBox(p, 9, 7, 2, 1, 0x0000FFu); }},
+        {"pixels", [](Picture& p) {
+             SetPixel(p, 3, 4, 0x00FF00u);
+             SetPixel(p, 10, 10, 0x00FF00u);  // outside
+             SetPixel(p, 0, 0, GetPixel(p, 3, 4));
+         }},
+        {"lines", [](Picture& p) {
+             DrawLine(p, 0, 0, 11, 7, 0xFF0000u);
+             DrawLine(p, 10, -3, 2, 9, 0x00FFFFu);
+         }},
+        {"rectangle", [](Picture& p) { DrawRectangle(p, 1, 1, 8, 5, 0xFFFFFFu); }},
+        {"blit within", [](Picture& p) {
+             FillBox(p, 0, 0, 4, 4, 0x0000FFu);
+             BitBlt(p, 2, 2, 6, 5, p, 0, 0, RasterOp::SrcCopy);
+             BitBlt(p, -1, 0, 5, 3, p, 3, 3, RasterOp::SrcInvert);
+         }},
+        {"blit from unscaled", [&icon](Picture& p) {
+             FillBox(p, 0, 0, 12, 9, 0x808080u);
+             BitBlt(p, 1, 2, 3, 3, icon, 0, 0, RasterOp::SrcCopy);
+             BitBlt(p, 7, 6, 3, 3, icon, 0, 0, RasterOp::SrcAnd);
+             BitBlt(p, 10, -1, 3, 3, icon, 0, 0, RasterOp::SrcInvert);
+         }},
+        {"stretch", [&icon](Picture& p) {
+             StretchBlt(p, 0, 0, 9, 6, icon, 0, 0, 3, 3);
+             // Whole ratios: other ratios sample at the finer pixels of a scaled picture.
+             AlphaBlend(p, 4, 3, 6, 3, icon, 1, 0, 2, 3, 100);
+         }},
+    };
+    for (const Case& c : cases) {
+        Picture plain(12, 9, 0x000000u);
+        c.draw(plain);
+        for (int scale : {2, 3}) {
+            Picture scaled(12, 9, 0x000000u, scale);
+            c.draw(scaled);
+            ASSERT_EQ(scaled.pixelWidth(), 12 * scale);
+            // Read through a const view: writing access would make the picture forget what was drawn.
+            const Picture& seen = scaled;
+            const Picture& expected = plain;
+            int wrong = 0;
+            for (int y = 0; y < seen.pixelHeight(); ++y) {
+                for (int x = 0; x < seen.pixelWidth(); ++x) {
+                    wrong += seen.Row(y)[x] != expected.Row(y / scale)[x / scale] ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << c.name << " at scale " << scale;
+            // What was drawn is remembered in pixels: a fill with the blank colour clears all of it.
+            FillBox(scaled, 0, 0, 12, 9, 0x000000u);
+            EXPECT_EQ(std::count(seen.pixels().begin(), seen.pixels().end(), 0u),
+                      static_cast<long>(seen.pixels().size()))
+                << c.name << " cleared at scale " << scale;
+        }
+    }
+}
+
+TEST(ScaledPictureTest, AnUnscaledPictureReadFromAScaledOneTakesEachSquaresCorner) {
+    Picture scaled(3, 2, 0x000000u, 2);
+    SetPixel(scaled, 1, 1, 0x0000FFu);
+    Picture plain(3, 2);
+    BitBlt(plain, 0, 0, 3, 2, scaled, 0, 0, RasterOp::SrcCopy);
+    EXPECT_EQ(testing::ToGrid(plain), (std::vector<std::string>{"...", ".R."}));
+    EXPECT_THROW(Picture(1, 1, 0, 0), Error);
+    EXPECT_THROW(Picture(20000, 1, 0, 2), Error);
 }
 
 }  // namespace

@@ -18,10 +18,10 @@ void FixedFont::DrawText(render::Picture& target, int x, int y, std::string_view
         if (c != ' ') {
             for (int row = 1; row < height_ - 1; ++row) {
                 const long long py = static_cast<long long>(y) + row;
-                if (py < 0 || py >= target.height()) continue;
+                if (py < 0 || py >= target.pixelHeight()) continue;
                 for (int col = 0; col < advance_ - 1; ++col) {
                     const long long px = cellX + col;
-                    if (px < 0 || px >= target.width()) continue;
+                    if (px < 0 || px >= target.pixelWidth()) continue;
                     target.Row(static_cast<int>(py))[px] = color;
                 }
             }
@@ -106,8 +106,9 @@ void HeadlessWindow::SetIcon(const render::Picture& icon, render::Color key) {
 }
 
 void HeadlessWindow::Resize(int width, int height) {
-    width_ = std::max(width, 0);
-    height_ = std::max(height, 0);
+    // As a window manager does, the minimum size holds.
+    width_ = std::max({width, minimum_.x, 0});
+    height_ = std::max({height, minimum_.y, 0});
     Event e;
     e.type = EventType::Resized;
     e.windowId = id_;
@@ -118,12 +119,12 @@ void HeadlessWindow::Resize(int width, int height) {
 
 void HeadlessWindow::Present(const render::Picture& picture) {
     presented_ = picture;
-    presentedRects_.assign(1, Rect{0, 0, picture.width(), picture.height()});
+    presentedRects_.assign(1, Rect{0, 0, picture.pixelWidth(), picture.pixelHeight()});
     ++presentCount_;
 }
 
 void HeadlessWindow::PresentRects(const render::Picture& picture, std::span<const Rect> rects) {
-    if (presented_.width() != picture.width() || presented_.height() != picture.height()) {
+    if (presented_.pixelWidth() != picture.pixelWidth() || presented_.pixelHeight() != picture.pixelHeight()) {
         presented_ = picture;
         for (auto& pixel : presented_.pixels()) pixel ^= 0x00FFFFFFu;
     }
@@ -131,10 +132,13 @@ void HeadlessWindow::PresentRects(const render::Picture& picture, std::span<cons
     for (const Rect& r : rects) {
         const int x0 = std::max(r.x, 0);
         const int y0 = std::max(r.y, 0);
-        const int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(r.x) + r.width, picture.width()));
-        const int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(r.y) + r.height, picture.height()));
+        const int x1 =
+            static_cast<int>(std::min<long long>(static_cast<long long>(r.x) + r.width, picture.pixelWidth()));
+        const int y1 =
+            static_cast<int>(std::min<long long>(static_cast<long long>(r.y) + r.height, picture.pixelHeight()));
         if (x1 <= x0 || y1 <= y0) continue;
-        render::BitBlt(presented_, x0, y0, x1 - x0, y1 - y0, picture, x0, y0, render::RasterOp::SrcCopy);
+        // The rectangles are in the pixels the window shows, as a real window's are.
+        for (int y = y0; y < y1; ++y) std::copy(picture.Row(y) + x0, picture.Row(y) + x1, presented_.Row(y) + x0);
         presentedRects_.push_back({x0, y0, x1 - x0, y1 - y0});
     }
     ++presentCount_;

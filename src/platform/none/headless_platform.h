@@ -66,6 +66,7 @@ public:
     int ClientWidth() const override { return width_; }
     int ClientHeight() const override { return height_; }
     void Resize(int width, int height) override;
+    void SetMinimumSize(int width, int height) override { minimum_ = {width, height}; }
     ScreenPoint ClientOrigin() const override { return origin_; }
     void Present(const render::Picture& picture) override;
     // Copies only the rectangles into what the window shows. When the picture's size differs from
@@ -85,6 +86,8 @@ public:
     // The rectangles of the last presentation (the whole picture for Present), clipped to the picture.
     const std::vector<Rect>& presentedRects() const { return presentedRects_; }
     void MoveTo(ScreenPoint origin) { origin_ = origin; }
+    // The minimum size last set, as (width, height).
+    ScreenPoint minimumSize() const { return minimum_; }
 
 private:
     HeadlessPlatform& platform_;
@@ -97,6 +100,7 @@ private:
     bool visible_ = false;
     bool enabled_ = true;
     ScreenPoint origin_{100, 50};
+    ScreenPoint minimum_{0, 0};
     render::Picture presented_;
     std::vector<Rect> presentedRects_;
     int presentCount_ = 0;
@@ -119,6 +123,7 @@ public:
     std::uint32_t TickCount() override { return now_; }
     void Sleep(int milliseconds) override;
     int DisplayBitsPerPixel() override { return bitsPerPixel_; }
+    DisplayMetrics Display() override { return display_; }
     bool PlayWave(const std::filesystem::path& file) override;
     std::string ClipboardText() override { return clipboard_; }
     void SetClipboardText(std::string_view text) override { clipboard_ = text; }
@@ -144,6 +149,7 @@ public:
     void AdvanceClock(std::uint32_t milliseconds) { now_ += milliseconds; }
     void SetClock(std::uint32_t now) { now_ = now; }
     void SetBitsPerPixel(int bits) { bitsPerPixel_ = bits; }
+    void SetDisplay(DisplayMetrics display) { display_ = display; }
     void SetDrives(std::vector<Drive> drives) { drives_ = std::move(drives); }
     void SetEnvironment(std::string name, std::string value) { environment_[std::move(name)] = std::move(value); }
     // The face OpenFont hands out: 6 pixels a character, 13 pixels a line unless replaced.
@@ -163,6 +169,7 @@ private:
     std::uint32_t nextId_ = 1;
     std::uint32_t keyboard_ = 0;
     int bitsPerPixel_ = 32;
+    DisplayMetrics display_{96, 0, 0};
     std::string clipboard_;
     std::shared_ptr<const render::Font> font_;
     std::optional<std::vector<Drive>> drives_;

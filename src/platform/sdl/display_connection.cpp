@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace tev::platform {
@@ -48,15 +49,15 @@ public:
         for (const Rect& r : rects) {
             const int x0 = std::max(r.x, 0);
             const int y0 = std::max(r.y, 0);
-            const long long x1 = std::min<long long>({static_cast<long long>(r.x) + r.width, picture.width(), width});
-            const long long y1 = std::min<long long>({static_cast<long long>(r.y) + r.height, picture.height(), height});
+            const long long x1 = std::min<long long>({static_cast<long long>(r.x) + r.width, picture.pixelWidth(), width});
+            const long long y1 = std::min<long long>({static_cast<long long>(r.y) + r.height, picture.pixelHeight(), height});
             if (x1 <= x0 || y1 <= y0) continue;
             const int w = static_cast<int>(x1 - x0);
             const int h = static_cast<int>(y1 - y0);
             const int pitch = w * bytesPerPixel_;
             staging_.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h));
             const render::Color* from = picture.Row(y0) + x0;
-            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_XBGR8888, from, picture.width() * 4, format_, staging_.data(), pitch);
+            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_XBGR8888, from, picture.pixelWidth() * 4, format_, staging_.data(), pitch);
             XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                                          reinterpret_cast<char*>(staging_.data()), static_cast<unsigned>(w),
                                          static_cast<unsigned>(h), bytesPerPixel_ * 8, pitch);
@@ -134,6 +135,28 @@ std::unique_ptr<DirectPresenter> CreateDirectPresenter(SDL_Window* window) {
 #else
     (void)window;
     return nullptr;
+#endif
+}
+
+double X11DisplayDpi() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 0;
+    double dpi = 0;
+    if (const char* resource = XGetDefault(display, "Xft", "dpi"); resource != nullptr) {
+        char* end = nullptr;
+        const double value = std::strtod(resource, &end);
+        if (end != resource && value > 0 && value < 10000) dpi = value;
+    }
+    if (dpi == 0) {
+        const int screen = DefaultScreen(display);
+        const int millimetres = DisplayWidthMM(display, screen);
+        if (millimetres > 0) dpi = DisplayWidth(display, screen) * 25.4 / millimetres;
+    }
+    XCloseDisplay(display);
+    return dpi;
+#else
+    return 0;
 #endif
 }
 

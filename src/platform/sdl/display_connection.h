@@ -20,13 +20,17 @@ int DisplayConnectionFd(SDL_Window* window);
 class DirectPresenter {
 public:
     virtual ~DirectPresenter() = default;
-    // Copies the rectangles of the picture (clipped to it and to the width x height client area)
-    // into the window.
+    // Copies the rectangles of the picture's pixels in memory (clipped to them and to the width x
+    // height client area) into the window.
     virtual void Present(const render::Picture& picture, std::span<const Rect> rects, int width, int height) = 0;
 };
 
 // A presenter for the window, or none when the window is not on an X display or its pixel format
 // is one this presenter does not write (the caller keeps SDL's window surface then).
 std::unique_ptr<DirectPresenter> CreateDirectPresenter(SDL_Window* window);
+
+// The dots per inch of the X display named by DISPLAY: the Xft.dpi resource when the desktop sets
+// one, else from the first screen's size in pixels and millimetres; 0 without an X display.
+double X11DisplayDpi();
 
 }  // namespace tev::platform

@@ -135,9 +135,9 @@ public:
             const long long left = pen + g.left;
             const long long top = baseline - g.top;
             const int c0 = static_cast<int>(std::clamp<long long>(-left, 0, g.width));
-            const int c1 = static_cast<int>(std::clamp<long long>(target.width() - left, 0, g.width));
+            const int c1 = static_cast<int>(std::clamp<long long>(target.pixelWidth() - left, 0, g.width));
             const int r0 = static_cast<int>(std::clamp<long long>(-top, 0, g.rows));
-            const int r1 = static_cast<int>(std::clamp<long long>(target.height() - top, 0, g.rows));
+            const int r1 = static_cast<int>(std::clamp<long long>(target.pixelHeight() - top, 0, g.rows));
             for (int r = r0; r < r1; ++r) {
                 render::Color* row = target.Row(static_cast<int>(top + r));
                 const std::uint8_t* coverage = g.coverage.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width);

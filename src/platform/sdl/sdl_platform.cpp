@@ -66,6 +66,12 @@ int KeyCode(SDL_Keycode key) {
         case SDLK_DELETE: return keys::kDelete;
         case SDLK_F1: return keys::kF1;
         case SDLK_F5: return keys::kF5;
+        case SDLK_EQUALS:
+        case SDLK_PLUS: return keys::kOemPlus;
+        case SDLK_MINUS: return keys::kOemMinus;
+        case SDLK_KP_PLUS: return keys::kAdd;
+        case SDLK_KP_MINUS: return keys::kSubtract;
+        case SDLK_KP_0: return keys::kNumpad0;
         default: break;
     }
     if (key >= SDLK_a && key <= SDLK_z) return static_cast<int>('A' + (key - SDLK_a));
@@ -132,6 +138,9 @@ public:
     void Resize(int width, int height) override {
         SDL_SetWindowSize(window_, std::max(width, 1), std::max(height, 1));
     }
+    void SetMinimumSize(int width, int height) override {
+        SDL_SetWindowMinimumSize(window_, std::max(width, 1), std::max(height, 1));
+    }
     ScreenPoint ClientOrigin() const override {
         ScreenPoint p;
         SDL_GetWindowPosition(window_, &p.x, &p.y);
@@ -139,7 +148,7 @@ public:
     }
     void Present(const render::Picture& picture) override {
         if (DirectPresenter* direct = Direct()) {
-            const Rect whole{0, 0, picture.width(), picture.height()};
+            const Rect whole{0, 0, picture.pixelWidth(), picture.pixelHeight()};
             direct->Present(picture, std::span<const Rect>(&whole, 1), ClientWidth(), ClientHeight());
             return;
         }
@@ -172,8 +181,8 @@ public:
         for (const Rect& r : rects) {
             const int x0 = std::max(r.x, 0);
             const int y0 = std::max(r.y, 0);
-            const long long x1 = std::min<long long>({static_cast<long long>(r.x) + r.width, picture.width(), target->w});
-            const long long y1 = std::min<long long>({static_cast<long long>(r.y) + r.height, picture.height(), target->h});
+            const long long x1 = std::min<long long>({static_cast<long long>(r.x) + r.width, picture.pixelWidth(), target->w});
+            const long long y1 = std::min<long long>({static_cast<long long>(r.y) + r.height, picture.pixelHeight(), target->h});
             if (x1 <= x0 || y1 <= y0) continue;
             const SDL_Rect box{x0, y0, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
             SDL_Rect at = box;  // the blit writes the clipped rectangle back
@@ -230,13 +239,14 @@ private:
     // it into the window surface costs more than the blit of a few small rectangles.
     SDL_Surface* Wrap(const render::Picture& picture) {
         const void* pixels = picture.pixels().data();
-        if (wrapped_ != nullptr && wrapped_->pixels == pixels && wrapped_->w == picture.width() &&
-            wrapped_->h == picture.height()) {
+        if (wrapped_ != nullptr && wrapped_->pixels == pixels && wrapped_->w == picture.pixelWidth() &&
+            wrapped_->h == picture.pixelHeight()) {
             return wrapped_;
         }
         if (wrapped_ != nullptr) SDL_FreeSurface(wrapped_);
-        wrapped_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(pixels), picture.width(), picture.height(),
-                                                      32, picture.width() * 4, SDL_PIXELFORMAT_XBGR8888);
+        wrapped_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(pixels), picture.pixelWidth(),
+                                                      picture.pixelHeight(), 32, picture.pixelWidth() * 4,
+                                                      SDL_PIXELFORMAT_XBGR8888);
         return wrapped_;
     }
 
@@ -339,6 +349,19 @@ public:
         SDL_DisplayMode mode;
         if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return 24;
         return static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+    }
+
+    DisplayMetrics Display() override {
+        DisplayMetrics metrics;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            metrics.usableWidth = usable.w;
+            metrics.usableHeight = usable.h;
+        }
+        metrics.dpi = X11DisplayDpi();
+        float dpi = 0;
+        if (metrics.dpi <= 0 && SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0) metrics.dpi = dpi;
+        return metrics;
     }
 
     bool PlayWave(const std::filesystem::path& file) override {
