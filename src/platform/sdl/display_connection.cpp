@@ -55,9 +55,21 @@ public:
             const int w = static_cast<int>(x1 - x0);
             const int h = static_cast<int>(y1 - y0);
             const int pitch = w * bytesPerPixel_;
-            staging_.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h));
-            const render::Color* from = picture.Row(y0) + x0;
-            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_XBGR8888, from, picture.pixelWidth() * 4, format_, staging_.data(), pitch);
+            staging_.resize((static_cast<std::size_t>(pitch) * static_cast<std::size_t>(h) + 3) / 4);
+            if (format_ == SDL_PIXELFORMAT_XRGB8888) {
+                // The usual display: red and blue trade places.
+                std::uint32_t* out = staging_.data();
+                for (int y = 0; y < h; ++y) {
+                    const render::Color* in = picture.Row(y0 + y) + x0;
+                    for (int x = 0; x < w; ++x) {
+                        const render::Color c = in[x];
+                        *out++ = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+                    }
+                }
+            } else {
+                SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_XBGR8888, picture.Row(y0) + x0, picture.pixelWidth() * 4, format_,
+                                  staging_.data(), pitch);
+            }
             XImage* image = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                                          reinterpret_cast<char*>(staging_.data()), static_cast<unsigned>(w),
                                          static_cast<unsigned>(h), bytesPerPixel_ * 8, pitch);
@@ -79,7 +91,7 @@ private:
     int bytesPerPixel_;
     Uint32 format_;
     GC gc_;
-    std::vector<std::uint8_t> staging_;
+    std::vector<std::uint32_t> staging_;
 };
 
 // The pixels of an image of this depth take this many bits on the display; 0 when it has no such
@@ -107,6 +119,16 @@ int DisplayConnectionFd(SDL_Window* window) {
     (void)window;
 #endif
     return -1;
+}
+
+bool DisplayHoldsEvents(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    return X11Info(window, info) && XEventsQueued(info.info.x11.display, QueuedAlready) > 0;
+#else
+    (void)window;
+    return false;
+#endif
 }
 
 std::unique_ptr<DirectPresenter> CreateDirectPresenter(SDL_Window* window) {

@@ -14,6 +14,10 @@ namespace tev::platform {
 // readable when the display sends anything; -1 on another window system.
 int DisplayConnectionFd(SDL_Window* window);
 
+// Whether the X library holds events it has read from that connection which SDL has not taken yet;
+// asks without reading or writing. False on another window system.
+bool DisplayHoldsEvents(SDL_Window* window);
+
 // Shows pictures in a window on an X display without waiting for the display to confirm each one.
 // SDL's window surface waits for a round trip after every update, which wakes the program a second
 // time for every frame it shows; this one sends the changed rectangles and flushes.

@@ -124,10 +124,9 @@ public:
         if (!primary_->ok()) return;
         const long long baseline = static_cast<long long>(y) + primary_->ascender();
         long long pen = x;
-        const int cr = static_cast<int>(color & 0xFF);
-        const int cg = static_cast<int>((color >> 8) & 0xFF);
-        const int cb = static_cast<int>((color >> 16) & 0xFF);
-        const render::Color solid = render::Rgb(cr, cg, cb);
+        const std::uint32_t cr = color & 0xFFu;
+        const std::uint32_t cg = (color >> 8) & 0xFFu;
+        const std::uint32_t cb = (color >> 16) & 0xFFu;
         for (std::size_t i = 0; i < text.size();) {
             const char32_t cp = utf8::NextCodePoint(text, i);
             const Glyph& g = GlyphOf(cp);
@@ -142,22 +141,18 @@ public:
                 render::Color* row = target.Row(static_cast<int>(top + r));
                 const std::uint8_t* coverage = g.coverage.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width);
                 for (int c = c0; c < c1; ++c) {
-                    const int a = coverage[c];
-                    if (a == 0) continue;
+                    // Coverage mixes the text colour over the old pixel, rounded to nearest; no
+                    // coverage keeps the old pixel and full coverage gives the text colour, so no
+                    // pixel needs a branch. (s + 1 + (s >> 8)) >> 8 is s / 255 for s below 65535.
+                    const std::uint32_t a = coverage[c];
+                    const std::uint32_t rest = 255u - a;
                     render::Color& pixel = row[left + c];
-                    if (a == 255) {
-                        pixel = solid;
-                        continue;
-                    }
                     const render::Color old = pixel;
-                    const int orr = static_cast<int>(old & 0xFF);
-                    const int og = static_cast<int>((old >> 8) & 0xFF);
-                    const int ob = static_cast<int>((old >> 16) & 0xFF);
-                    // Coverage mixes the text colour over the old pixel, rounded to nearest.
-                    const int nr = (cr * a + orr * (255 - a) + 127) / 255;
-                    const int ng = (cg * a + og * (255 - a) + 127) / 255;
-                    const int nb = (cb * a + ob * (255 - a) + 127) / 255;
-                    pixel = render::Rgb(nr, ng, nb);
+                    const auto mix = [a, rest, old](std::uint32_t ink, int shift) {
+                        const std::uint32_t sum = ink * a + ((old >> shift) & 0xFFu) * rest + 127u;
+                        return ((sum + 1u + (sum >> 8)) >> 8) << shift;
+                    };
+                    pixel = (old & 0xFF000000u) | mix(cr, 0) | mix(cg, 8) | mix(cb, 16);
                 }
             }
             pen += g.advance;

@@ -310,6 +310,7 @@ public:
         if (readDue_ || now != lastRead_) {
             SDL_PumpEvents();
             lastRead_ = now;
+            lastPumped_ = now;
             readDue_ = false;
         }
         SDL_Event e;
@@ -326,9 +327,18 @@ public:
             return;
         }
         // On X the wait is one read of the queue and then a sleep until the display sends anything
-        // (SDL's own wait reads the queue several times around its sleep).
-        SDL_PumpEvents();
-        lastRead_ = SDL_GetTicks();
+        // (SDL's own wait reads the queue several times around its sleep). After a wait that the
+        // display did not end, the read is left out when the X library holds no events either: what
+        // arrives since makes the connection readable and ends this wait at once. SDL still reads at
+        // least every kQuietReadInterval, for the events it makes itself from time to time.
+        const Uint32 now = SDL_GetTicks();
+        if (readDue_ || now - lastPumped_ >= kQuietReadInterval || windows_.empty() ||
+            DisplayHoldsEvents(SDL_GetWindowFromID(windows_.begin()->first))) {
+            SDL_PumpEvents();
+            lastPumped_ = now;
+        }
+        lastRead_ = now;
+        readDue_ = false;
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
         // A wait that ends without anything from the display leaves nothing new to read: SDL's queue
         // was read just before it, so the pumps of the next millisecond need not read it again.
@@ -569,6 +579,9 @@ private:
     // When SDL last read the window system's queue (SDL_GetTicks), and whether the next pump must read
     // it whatever the time (after a wait that may have ended because something arrived).
     Uint32 lastRead_ = 0;
+    // When SDL last read the queue; the longest a wait goes without a read.
+    Uint32 lastPumped_ = 0;
+    static constexpr Uint32 kQuietReadInterval = 50;
     bool readDue_ = false;
     // The display connection's descriptor once known (-1: none, use SDL's wait), -2 before that.
     int connectionFd_ = -2;

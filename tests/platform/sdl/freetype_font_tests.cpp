@@ -42,6 +42,31 @@ TEST(FreeTypeFont, DrawsAntiAliasedInTheColourOverTheBackground) {
     for (int x = 0; x < 90; ++x) EXPECT_EQ(render::GetPixel(p, x, 0), 0xFFFFFFu);
 }
 
+// White on black gives each pixel's coverage; every other pair of colours must mix by it, channel
+// by channel, as (ink x a + old x (255 - a)) / 255 rounded to nearest.
+TEST(FreeTypeFont, CoverageMixesTheColoursRoundedToNearest) {
+    auto font = FontLibrary::Create()->Open("MS UI Gothic", 24, 1);
+    render::Picture coverage(90, 50, 0u);
+    font->DrawText(coverage, 2, 2, "Wj&g", 0xFFFFFFu);
+    const std::pair<render::Color, render::Color> pairs[] = {
+        {0x0000FFu, 0xFFFFFFu}, {0x123456u, 0xFEDCBAu}, {0xFFFFFFu, 0x010203u}, {0x808080u, 0x7F7F7Fu}};
+    for (const auto& [ink, background] : pairs) {
+        render::Picture p(90, 50, background);
+        font->DrawText(p, 2, 2, "Wj&g", ink);
+        for (int y = 0; y < 50; ++y) {
+            for (int x = 0; x < 90; ++x) {
+                const std::uint32_t a = render::GetPixel(coverage, x, y) & 0xFFu;
+                render::Color want = 0;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    const std::uint32_t sum = ((ink >> shift) & 0xFFu) * a + ((background >> shift) & 0xFFu) * (255u - a);
+                    want |= ((sum + 127u) / 255u) << shift;
+                }
+                ASSERT_EQ(render::GetPixel(p, x, y), want) << x << "," << y << " ink " << std::hex << ink;
+            }
+        }
+    }
+}
+
 TEST(FreeTypeFont, JapaneseTextIsDrawnEvenWithALatinFamily) {
     auto font = FontLibrary::Create()->Open("DejaVu Sans", 9, 0);
     render::Picture p(60, 30, 0xFFFFFFu);
