@@ -167,7 +167,7 @@ public:
         long long pen = 0;
         for (std::size_t i = 0; i < text.size();) {
             const char32_t cp = utf8::NextCodePoint(text, i);
-            const Glyph& g = FaceFor(cp).Render(cp);
+            const Glyph& g = GlyphOf(cp);
             if (g.width > 0 && g.rows > 0) {
                 const render::TextBox glyph{pen + g.left, std::int64_t{primary_->ascender()} - g.top,
                                             pen + g.left + g.width,
