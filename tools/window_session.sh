@@ -235,6 +235,30 @@ e2e_shot() {
   import -window "$1" -depth 8 "$2" 2>/dev/null
 }
 
+# e2e_click_list_row ROW: selects a row of the action list, given as e2e_list_rows prints it, at the
+# middle of the text drawn there.
+e2e_click_list_row() {
+  local top bottom
+  read -r top bottom _ <<<"$1"
+  e2e_click_at "$E2E_MAIN" 380 $(( (top + bottom) / 2 ))
+  e2e_park_pointer
+}
+
+# e2e_rect_sum NAME RECT: a screenshot of the main window as NAME.png in the work folder, and the sum
+# of the rectangle's pixels in it.
+e2e_rect_sum() {
+  e2e_shot "$E2E_MAIN" "$E2E_WORK/$1.png"
+  e2e_crop_sum "$E2E_WORK/$1.png" "$2"
+}
+
+# e2e_steady RECT: true when two screenshots 0.3 s apart show the rectangle alike.
+e2e_steady() {
+  local a
+  a=$(e2e_rect_sum steady1 "$1")
+  sleep 0.3
+  [ "$a" = "$(e2e_rect_sum steady2 "$1")" ]
+}
+
 # e2e_crop FILE CONTROL|"x y w h": the raw RGB bytes of a rectangle, for comparisons.
 e2e_crop_raw() {
   local x y w h rect=$2

@@ -288,22 +288,25 @@ void Combine(Color* out, const Color* in, std::int64_t count, RasterOp op) {
     }
 }
 
+// Clips one axis of a block copied from `from` (in a source `sourceSize` long) to `to` (in a target
+// `targetSize` long) so that both ends lie inside; false when nothing is left.
+bool ClipBlock(std::int64_t& to, std::int64_t& from, std::int64_t& size, std::int64_t targetSize,
+               std::int64_t sourceSize) {
+    const std::int64_t cut = std::max<std::int64_t>({0, -to, -from});
+    to += cut;
+    from += cut;
+    size = std::min({size - cut, targetSize - to, sourceSize - from});
+    return size > 0;
+}
+
 // BitBlt in the pixels in memory of two pictures.
 void BitBltPixels(Picture& target, int x, int y, int w, int h, const Picture& source, int sx, int sy, RasterOp op) {
     if (w <= 0 || h <= 0) return;
-    // Clip the block so that both its source and its destination lie inside their pictures.
     std::int64_t dx0 = x, dy0 = y, sx0 = sx, sy0 = sy, bw = w, bh = h;
-    const auto clipStart = [](std::int64_t& d, std::int64_t& s, std::int64_t& size) {
-        const std::int64_t cut = std::max<std::int64_t>({0, -d, -s});
-        d += cut;
-        s += cut;
-        size -= cut;
-    };
-    clipStart(dx0, sx0, bw);
-    clipStart(dy0, sy0, bh);
-    bw = std::min({bw, std::int64_t{target.pixelWidth()} - dx0, std::int64_t{source.pixelWidth()} - sx0});
-    bh = std::min({bh, std::int64_t{target.pixelHeight()} - dy0, std::int64_t{source.pixelHeight()} - sy0});
-    if (bw <= 0 || bh <= 0) return;
+    if (!ClipBlock(dx0, sx0, bw, target.pixelWidth(), source.pixelWidth()) ||
+        !ClipBlock(dy0, sy0, bh, target.pixelHeight(), source.pixelHeight())) {
+        return;
+    }
 
     std::vector<Color> copy;
     const Picture* from = &source;
@@ -333,17 +336,10 @@ void BitBltRescaled(Picture& target, int x, int y, int w, int h, const Picture& 
                     RasterOp op) {
     if (w <= 0 || h <= 0) return;
     std::int64_t dx0 = x, dy0 = y, sx0 = sx, sy0 = sy, bw = w, bh = h;
-    const auto clipStart = [](std::int64_t& d, std::int64_t& s, std::int64_t& size) {
-        const std::int64_t cut = std::max<std::int64_t>({0, -d, -s});
-        d += cut;
-        s += cut;
-        size -= cut;
-    };
-    clipStart(dx0, sx0, bw);
-    clipStart(dy0, sy0, bh);
-    bw = std::min({bw, std::int64_t{target.width()} - dx0, std::int64_t{source.width()} - sx0});
-    bh = std::min({bh, std::int64_t{target.height()} - dy0, std::int64_t{source.height()} - sy0});
-    if (bw <= 0 || bh <= 0) return;
+    if (!ClipBlock(dx0, sx0, bw, target.width(), source.width()) ||
+        !ClipBlock(dy0, sy0, bh, target.height(), source.height())) {
+        return;
+    }
     const std::int64_t ts = target.scale();
     const std::int64_t ss = source.scale();
     const Span box{dx0 * ts, dy0 * ts, (dx0 + bw) * ts, (dy0 + bh) * ts};

@@ -36,15 +36,7 @@ rows_shown() {
 }
 e2e_poll 10 rows_shown || e2e_fail "the action list does not show (default) and ${#anims[@]} animations"
 
-# click_row N: selects row N of the action list, at the middle of the text drawn there.
-click_row() {
-  local top bottom
-  read -r top bottom _ <<<"${rows[$1]}"
-  e2e_click_at "$E2E_MAIN" 380 $(( (top + bottom) / 2 ))
-  e2e_park_pointer
-}
-
-click_row 0
+e2e_click_list_row "${rows[0]}"
 e2e_click sfflist
 list_started() { [ "$(wc -l <"$home/pic/$list" 2>/dev/null || echo 0)" -ge 3 ]; }
 e2e_poll 5 list_started || e2e_fail "switching the list on wrote no header to pic/$list"
@@ -59,7 +51,7 @@ for entry in "${anims[@]}"; do
     [ -f "$f" ] && want+=("${f##*/}")
   done
   [ "${#want[@]}" -gt 0 ] || e2e_fail "tev export wrote no frames of $name"
-  click_row $(( index + 1 ))
+  e2e_click_list_row "${rows[index + 1]}"
   all_written() {
     local f
     for f in "${want[@]}"; do [ -f "$home/pic/$f" ] || return 1; done

@@ -26,19 +26,8 @@ e2e_park_pointer
 pose="3 74 224 140"
 read -r sx sy sw sh <<<"$(e2e_rect status)"
 status_line="$sx $((sy + 2)) $sw $((sh - 2))"
-pose_sum() {
-  e2e_shot "$E2E_MAIN" "$E2E_WORK/$1.png"
-  e2e_crop_sum "$E2E_WORK/$1.png" "$pose"
-}
-steady() {
-  local a b
-  a=$(pose_sum steady1)
-  sleep 0.3
-  b=$(pose_sum steady2)
-  [ "$a" = "$b" ]
-}
-e2e_poll 5 steady || e2e_fail "the defined pose does not stand still"
-before=$(pose_sum before)
+e2e_poll 5 e2e_steady "$pose" || e2e_fail "the defined pose does not stand still"
+before=$(e2e_rect_sum before "$pose")
 dark_text() { e2e_count_where "$1" "$status_line" '$2 < 90 && $3 < 90 && $4 < 90'; }
 echo "dark pixels in the status line before the change: $(dark_text "$E2E_WORK/before.png")"
 
@@ -54,12 +43,12 @@ with open(os.path.join(chars, ".20.ini.new"), "w", encoding="utf-16", newline=""
 PY
 start=$(date +%s%N)
 mv "$home/chars/.20.ini.new" "$home/chars/20.ini"
-changed() { [ "$(pose_sum after)" != "$before" ]; }
+changed() { [ "$(e2e_rect_sum after "$pose")" != "$before" ]; }
 e2e_poll 1 changed || e2e_fail "the preview did not change within a second of saving the definition"
 echo "the preview showed the new pose $(( ($(date +%s%N) - start) / 1000000 )) ms after the save"
 [ "$(dark_text "$E2E_WORK/after.png")" -ge 20 ] || e2e_fail "the status line says nothing after the reload"
 [ -z "$(e2e_other_windows)" ] || e2e_fail "a message box opened during the reload"
-after=$(pose_sum after)
+after=$(e2e_rect_sum after "$pose")
 
 # F1 opens the keys over the preview: white with the key names in the selection blue.
 xdotool key F1
@@ -70,6 +59,6 @@ help_shown() {
 }
 e2e_poll 2 help_shown || e2e_fail "F1 did not show the keys over the preview"
 xdotool key Escape
-help_gone() { [ "$(pose_sum closed)" = "$after" ]; }
+help_gone() { [ "$(e2e_rect_sum closed "$pose")" = "$after" ]; }
 e2e_poll 2 help_gone || e2e_fail "Esc did not close the keys"
 echo "ok"

@@ -25,38 +25,21 @@ e2e_start_tev "$tev" "$home"
 e2e_load_sample
 mapfile -t rows < <(e2e_list_rows "$E2E_WORK/main.png")
 [ "${#rows[@]}" -gt 2 ] || e2e_fail "the action list shows no walk row"
-click_row() {
-  local top bottom
-  read -r top bottom _ <<<"${rows[$1]}"
-  e2e_click_at "$E2E_MAIN" 380 $(( (top + bottom) / 2 ))
-  e2e_park_pointer
-}
 
 # Walk plays for a second, then stands paused on a frame with frames before and after it.
-click_row 2
+e2e_click_list_row "${rows[2]}"
 sleep 1
 e2e_click pause
 e2e_park_pointer
 # The preview below its counter line, which counts on while paused.
 pose="3 74 224 140"
-pose_sum() {
-  e2e_shot "$E2E_MAIN" "$E2E_WORK/$1.png"
-  e2e_crop_sum "$E2E_WORK/$1.png" "$pose"
-}
-steady() {
-  local a b
-  a=$(pose_sum steady1)
-  sleep 0.2
-  b=$(pose_sum steady2)
-  [ "$a" = "$b" ]
-}
-e2e_poll 5 steady || e2e_fail "the paused preview does not stand still"
-off=$(pose_sum off)
+e2e_poll 5 e2e_steady "$pose" || e2e_fail "the paused preview does not stand still"
+off=$(e2e_rect_sum off "$pose")
 cool() { e2e_count_where "$1" "$pose" '$4 > $2 + 30 && $4 > $3'; }
 warm() { e2e_count_where "$1" "$pose" '$2 > $4 + 30 && $3 > $4'; }
 
 xdotool key o
-shown() { [ "$(pose_sum on)" != "$off" ]; }
+shown() { [ "$(e2e_rect_sum on "$pose")" != "$off" ]; }
 e2e_poll 2 shown || e2e_fail "O did not change the preview"
 cool_gain=$(( $(cool "$E2E_WORK/on.png") - $(cool "$E2E_WORK/off.png") ))
 warm_gain=$(( $(warm "$E2E_WORK/on.png") - $(warm "$E2E_WORK/off.png") ))
@@ -69,7 +52,7 @@ xdotool key w
 written() { [ -f "$home/pic/$1" ]; }
 e2e_poll 5 written 20_walk_s001.bmp || e2e_fail "W wrote no frame with the onion skin on"
 xdotool key o
-gone() { [ "$(pose_sum off2)" = "$off" ]; }
+gone() { [ "$(e2e_rect_sum off2 "$pose")" = "$off" ]; }
 e2e_poll 2 gone || e2e_fail "O again did not give back the preview without the onion skin"
 xdotool key w
 e2e_poll 5 written 20_walk_s002.bmp || e2e_fail "W wrote no frame with the onion skin off"
@@ -84,10 +67,10 @@ for _ in 1 2 3; do e2e_click_at "$E2E_MAIN" $(( x + w - 4 )) $(( y + h / 2 )); d
 e2e_park_pointer
 e2e_click pause
 e2e_park_pointer
-click_row 0
+e2e_click_list_row "${rows[0]}"
 e2e_click autoscan
 e2e_park_pointer
-click_row 2
+e2e_click_list_row "${rows[2]}"
 all_written() {
   local f
   for f in "${want[@]}"; do [ -f "$home/pic/$f" ] || return 1; done
