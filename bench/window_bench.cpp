@@ -1,0 +1,64 @@
+// The window's cost per tick inside the process: the engine's frame, the preview's update, the
+// composition of the changed rectangles and their presentation, on the headless platform with the
+// real FreeType faces. What the display server and the wait between ticks cost comes on top (see
+// tools/soak.sh); this is the part the program's own code decides.
+#include "anim/tick_loop.h"
+#include "app/caption_file.h"
+#include "app/main_window.h"
+#include "platform/none/headless_platform.h"
+#include "platform/sdl/freetype_font.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+    Scratch() : path(fs::temp_directory_path() / ("tev-window-bench-" + std::to_string(::getpid()))) {
+        fs::remove_all(path);
+        fs::copy(fs::path(TEV_SOURCE_DIR) / "data", path, fs::copy_options::recursive);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+// One tick of the loop per iteration: the window idle (nothing loaded) or playing the sample's
+// first animation.
+void WindowTick(benchmark::State& state, bool playing) {
+    Scratch folder;
+    tev::platform::HeadlessPlatform platform;
+    platform.SetFont(tev::platform::FontLibrary::Create()->Open(tev::app::kWindowFontName, 9, 1));
+    tev::app::MainWindow window(platform, folder.path,
+                                tev::app::ReadCaptionFile(folder.path, tev::app::kWindowFontName));
+    window.Load();
+    window.Pump();
+    if (playing) {
+        window.Text1->SetText("20.ini");
+        window.PressCommand(tev::app::kCommandLoad);
+        window.List1->KeyDown(tev::platform::keys::kDown, 0, false);
+    }
+    tev::anim::TickLoop loop(window.engine.view, window.engine.report, window.LoopCalls());
+    for (int i = 0; i < 100; ++i) {  // past the first, whole presentation
+        platform.AdvanceClock(15);
+        loop.RunPass();
+    }
+    for (auto _ : state) {
+        platform.AdvanceClock(15);
+        loop.RunPass();
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(WindowTick, idle, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WindowTick, playing, true)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
