@@ -29,6 +29,8 @@ struct Glyph {
     int rows = 0;
     int advance = 0;
     std::vector<std::uint8_t> coverage;
+    // Per row, the columns [first, last) outside which the coverage is 0: drawing skips them.
+    std::vector<std::pair<int, int>> inked;
 };
 
 // The FreeType library, shared by every face made from it so that it is released after the last one.
@@ -100,6 +102,15 @@ public:
                                static_cast<std::size_t>(c)] = v;
                 }
             }
+            g.inked.assign(static_cast<std::size_t>(g.rows), {0, 0});
+            for (int r = 0; r < g.rows; ++r) {
+                const std::uint8_t* row = g.coverage.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width);
+                int first = 0;
+                int last = g.width;
+                while (first < last && row[first] == 0) ++first;
+                while (last > first && row[last - 1] == 0) --last;
+                g.inked[static_cast<std::size_t>(r)] = {first, last};
+            }
         }
         return cache_.emplace(cp, std::move(g)).first->second;
     }
@@ -140,7 +151,8 @@ public:
             for (int r = r0; r < r1; ++r) {
                 render::Color* row = target.Row(static_cast<int>(top + r));
                 const std::uint8_t* coverage = g.coverage.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width);
-                for (int c = c0; c < c1; ++c) {
+                const auto [first, last] = g.inked[static_cast<std::size_t>(r)];
+                for (int c = std::max(c0, first); c < std::min(c1, last); ++c) {
                     // Coverage mixes the text colour over the old pixel, rounded to nearest; no
                     // coverage keeps the old pixel and full coverage gives the text colour, so no
                     // pixel needs a branch. (s + 1 + (s >> 8)) >> 8 is s / 255 for s below 65535.
