@@ -18,8 +18,8 @@ struct ScanSchedule {
     std::vector<std::pair<std::int64_t, std::uint32_t>> due;
 };
 
-// What the auto-scan step remembers between its calls. It starts all zero and survives loads, so
-// the first animation scanned, when it is animation 0, counts as unchanged.
+// What the auto-scan step remembers between its calls. It starts all zero, and every load starts it
+// again, so the first animation scanned after a load, when it is animation 0, counts as unchanged.
 struct ScanState {
     std::int32_t lastFrame = 0;
     std::int32_t lastAnim = 0;

@@ -76,6 +76,10 @@ model::DefinitionInfo Engine::LoadWith(const std::function<model::DefinitionInfo
     anim::ResetView(view);
     view.OutputRequested = false;
     view.AutoScan = false;
+    // The scan starts as in a fresh engine, so that the new character's list and frames are those an
+    // export of it writes: the animation the previous character was scanned in last would otherwise
+    // put a separator into the new list before its first animation.
+    anim.scanState = anim::ScanState();
     onion_.Reset();
     onionLayer_.Clear();
     if (loaded) loaded(info);

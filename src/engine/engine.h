@@ -43,7 +43,7 @@ public:
 // the program defines:
 //   load:  halt, list off, read the definition, read the part image and derive its pictures,
 //          select the animation kept from before, reset the view, output and Auto Scan off,
-//          the front end's part of the load, resume;
+//          the scan state afresh, the front end's part of the load, resume;
 //   frame: auto-scan step (while Auto Scan is on), pose pass, compositor, and the output step
 //          while a frame is requested.
 class Engine {

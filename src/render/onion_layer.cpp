@@ -8,6 +8,20 @@
 
 namespace tev::render {
 
+namespace {
+
+// Fills the picture whole at this size. A picture of that size already is filled through the raster
+// layer, which then only covers what was drawn on it since its last fill with the same colour.
+void Blank(Picture& picture, int width, int height, Color colour) {
+    if (picture.width() == width && picture.height() == height && picture.scale() == 1) {
+        FillBox(picture, 0, 0, width, height, colour);
+    } else {
+        picture.Reset(width, height, colour);
+    }
+}
+
+}  // namespace
+
 int OnionAlpha(std::int32_t offset, std::int32_t each) {
     const std::int64_t distance = std::llabs(offset);
     if (each < 1 || distance < 1 || distance > each) return 0;
@@ -37,9 +51,9 @@ const Picture& OnionLayer::Compose(const RenderState& state, const model::Charac
 
     valid_ = false;
     const Color background = static_cast<Color>(screen.bgColor) & 0x00FFFFFFu;
-    picture_.Reset(screen.width, screen.height, background);
-    colours_.Reset(screen.width, screen.height, 0);
-    coverage_.Reset(screen.width, screen.height, 0xFFFFFFu);
+    Blank(picture_, screen.width, screen.height, background);
+    Blank(colours_, screen.width, screen.height, 0);
+    Blank(coverage_, screen.width, screen.height, 0xFFFFFFu);
     for (std::int32_t distance = each; distance >= 1; --distance) {
         for (const std::int32_t offset : {-distance, distance}) {
             for (const OnionFrame& frame : frames) {

@@ -906,13 +906,20 @@ void BlendTinted(Picture& target, const Picture& colours, const Picture& coverag
         const std::uint32_t cd = (dst >> shift) & 0xFFu;
         return ((tinted * a + cd * (255u - a) + 127u) / 255u) << shift;
     };
-    for (int y = 0; y < h; ++y) {
+    // Where the coverage knows where it was drawn on a blank that covers nothing, only its drawn
+    // spans can be covered: the rest is left unvisited.
+    const bool spans = coverage.DrawnKnown() && coverage.Blank() != 0;
+    const int top = spans ? std::max(coverage.DrawnTop(), 0) : 0;
+    const int bottom = spans ? std::min(coverage.DrawnBottom(), h) : h;
+    for (int y = top; y < bottom; ++y) {
         const Color* cover = coverage.Row(y);
         const Color* in = colours.Row(y);
         Color* out = nullptr;
         std::int64_t first = -1;
         std::int64_t last = -1;
-        for (int x = 0; x < w; ++x) {
+        const Picture::DrawnSpan drawn = spans ? coverage.DrawnRow(y) : Picture::DrawnSpan{0, w};
+        const int right = std::min(drawn.right, w);
+        for (int x = std::max(drawn.left, 0); x < right; ++x) {
             if (cover[x] != 0) continue;
             if (out == nullptr) out = PictureAccess::Row(target, y);
             if (first < 0) first = x;

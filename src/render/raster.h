@@ -115,7 +115,8 @@ void AlphaBlend(Picture& target, int x, int y, int w, int h, const Picture& sour
 // Blends a tinted copy of `colours` over `target` with a constant alpha (as AlphaBlend does) wherever
 // `coverage` is black (0); elsewhere the target stays. Each channel of the tinted colour is
 // (colour + 2 x tint) / 3, so the picture keeps its shading in the tint's hue. The three pictures
-// must be of one size; otherwise nothing is drawn.
+// must be of one size; otherwise nothing is drawn. A coverage filled white through the raster layer
+// costs only the spans drawn on it since.
 void BlendTinted(Picture& target, const Picture& colours, const Picture& coverage, Color tint, int alpha);
 
 // Copies the source rectangle, stretched to the destination rectangle by nearest-pixel sampling as

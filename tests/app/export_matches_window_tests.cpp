@@ -66,8 +66,8 @@ std::map<std::string, std::string> FilesIn(const fs::path& folder) {
     return files;
 }
 
-// Each seed in a window of its own, as a user starts the program for a character.
-class ExportMatchesWindow : public testing::WindowTest, public ::testing::WithParamInterface<unsigned> {
+// The window and the export writing the same generated character.
+class WindowAndExport : public testing::WindowTest {
 protected:
     // The README's procedure in the window, each animation played long enough for every entry that
     // can fire to fire.
@@ -101,11 +101,9 @@ protected:
         std::cerr.rdbuf(err);
         return FilesIn(home / "pic");
     }
-};
-
-TEST_P(ExportMatchesWindow, OnAGeneratedCharacter) {
-    {
-        const unsigned seed = GetParam();
+    // Writes the generated character of `seed` through the window into an empty pic folder and
+    // through the export, and compares the files.
+    void ExpectTheSameFiles(unsigned seed) {
         const std::string name = "g" + std::to_string(seed) + ".ini";
         WriteDefinition(name, GeneratedDefinition(seed));
         fs::remove_all(folder.path() / "pic");
@@ -131,6 +129,20 @@ TEST_P(ExportMatchesWindow, OnAGeneratedCharacter) {
         for (const auto& [file, bytes] : exported) {
             if (!shown.count(file)) ADD_FAILURE() << file << " is written by the export only";
         }
+    }
+};
+
+// Each seed in a window of its own, as a user starts the program for a character.
+class ExportMatchesWindow : public WindowAndExport, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(ExportMatchesWindow, OnAGeneratedCharacter) { ExpectTheSameFiles(GetParam()); }
+
+// A character loaded after another was scanned writes what a fresh export of it writes: the
+// animation scanned last before the load does not put a separator into the new list.
+TEST_F(WindowAndExport, ACharacterLoadedAfterAnotherWritesWhatAFreshExportWrites) {
+    for (const unsigned seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        ExpectTheSameFiles(seed);
     }
 }
 

@@ -120,9 +120,7 @@ TEST_F(WindowTest, ALargerWindowGrowsThePreviewAndMovesTheGroupsBesideAndBelowIt
 // The window in a larger size, magnified 4x, writes what tev export --size writes at the preview's
 // size: the same relation of preview and canvas, and a magnifier that changes only what is shown.
 // Besides the sample, a character whose second part hangs 260 pixels to the right: the output canvas
-// of the start size cuts it off, that of the larger preview holds it. (It goes first: a character
-// loaded after another keeps that one's animation, and its list then starts with a separator that
-// a fresh export does not write.)
+// of the start size cuts it off, that of the larger preview holds it.
 TEST_F(WindowTest, ALargerMagnifiedWindowWritesWhatTheExportWritesAtItsPreviewSize) {
     std::string wide = ChainDefinition(2, "part.anim[a0]\n  scannum = 1\n  scan = 0, 10, 0\n  1, 10, 5, 2\n)\n");
     wide.replace(wide.rfind("pos = 0, -2"), 11, "pos = 260, -2");

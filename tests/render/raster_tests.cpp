@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace tev::render {
 namespace {
@@ -225,6 +226,36 @@ TEST(BlendTintedTest, TintsOnlyWhereCovered) {
     Picture other(2, 1, Rgb(10, 10, 10));  // pictures of different sizes: nothing is drawn
     BlendTinted(other, colours, coverage, Rgb(255, 0, 0), 255);
     EXPECT_EQ(GetPixel(other, 1, 0), Rgb(10, 10, 10));
+}
+
+// The blend visits only the spans drawn on a white coverage; the pixels come out as from a coverage
+// that does not know where it was drawn (written through Row()) or whose blank is black.
+TEST(BlendTintedTest, TheSameWhateverTheCoverageKnowsOfWhereItWasDrawn) {
+    Picture colours(7, 5);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x) SetPixel(colours, x, y, Rgb(30 * x, 40 * y, 90));
+    }
+    Picture known(7, 5, 0xFFFFFFu);
+    FillBox(known, 1, 1, 4, 3, 0);
+    SetPixel(known, 6, 4, 0);  // the last column of the last row
+    Picture blackBlank(7, 5, 0);
+    Picture forgot = known;
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            if (GetPixel(known, x, y) != 0) SetPixel(blackBlank, x, y, 0xFFFFFFu);
+        }
+    }
+    forgot.Row(0)[0] = 0xFFFFFFu;
+    ASSERT_TRUE(known.DrawnKnown() && !forgot.DrawnKnown() && blackBlank.Blank() == 0);
+    const auto blend = [&colours](const Picture& coverage) {
+        Picture target(7, 5, Rgb(10, 10, 10));
+        BlendTinted(target, colours, coverage, Rgb(0, 0, 255), 200);
+        return std::as_const(target).pixels();
+    };
+    const auto reference = blend(forgot);
+    ASSERT_NE(reference, blend(Picture(7, 5, 0xFFFFFFu)));
+    EXPECT_EQ(blend(known), reference);
+    EXPECT_EQ(blend(blackBlank), reference);
 }
 
 class FixedFont : public Font {
