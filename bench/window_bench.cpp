@@ -9,7 +9,10 @@
 #include "platform/sdl/freetype_font.h"
 
 #include <benchmark/benchmark.h>
+#include <poll.h>
+#include <sys/socket.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -56,8 +59,31 @@ void WindowTick(benchmark::State& state, bool playing) {
     }
 }
 
+// The yardstick of the window's CPU share: a loop that does nothing but what every tick of the window
+// must, a 15 ms wait and one small write to a socket, with a read that finds nothing. Its CPU time
+// per iteration, times 66, is the share of a core that ticking alone costs on this machine.
+void YardstickBareTick(benchmark::State& state) {
+    std::array<int, 2> ends{};
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends.data()) != 0) {
+        state.SkipWithError("no socket pair");
+        return;
+    }
+    std::array<char, 300> message{};
+    std::array<char, 4096> in{};
+    for (auto _ : state) {
+        pollfd wait{ends[0], POLLIN, 0};
+        ::poll(&wait, 1, 15);
+        benchmark::DoNotOptimize(::write(ends[0], message.data(), message.size()));
+        benchmark::DoNotOptimize(::recv(ends[1], in.data(), in.size(), MSG_DONTWAIT));
+        benchmark::DoNotOptimize(::recv(ends[0], in.data(), in.size(), MSG_DONTWAIT));
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
 }  // namespace
 
+BENCHMARK(YardstickBareTick)->Unit(benchmark::kMicrosecond)->Iterations(400);
 BENCHMARK_CAPTURE(WindowTick, idle, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WindowTick, playing, true)->Unit(benchmark::kMicrosecond);
 
