@@ -117,9 +117,12 @@ std::vector<std::string> ReadTextLines(const fs::path& path, const std::string& 
     return SplitLines(DecodeText(ReadFileBytes(path, shown, maxBytes)).text);
 }
 
-TemporaryFile CreateFileBeside(const fs::path& path, const std::string& shown) {
-    struct stat existing {};
-    const bool replacing = ::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+namespace {
+
+// CreateFileBeside once the name has been looked at: `existing` is what lstat found there, or null
+// when nothing is there.
+TemporaryFile CreateTemporaryBeside(const fs::path& path, const std::string& shown, const struct stat* existing) {
+    const bool replacing = existing != nullptr && S_ISREG(existing->st_mode);
     // Names are drawn until one is free; O_EXCL makes the creation fail rather than open a file or
     // follow a link that appeared under the name meanwhile. Created with 0666, the kernel applies
     // the umask as to any new file.
@@ -140,7 +143,7 @@ TemporaryFile CreateFileBeside(const fs::path& path, const std::string& shown) {
             if (errno == EEXIST) continue;
             throw Error(kErrFileWrite, "Cannot write " + shown + ": " + SystemText(errno));
         }
-        if (replacing && ::fchmod(file.fd, existing.st_mode & 0777) != 0) {
+        if (replacing && ::fchmod(file.fd, existing->st_mode & 0777) != 0) {
             const int code = errno;
             ::close(file.fd);
             ::unlink(file.name.c_str());
@@ -151,34 +154,88 @@ TemporaryFile CreateFileBeside(const fs::path& path, const std::string& shown) {
     throw Error(kErrFileWrite, "Cannot write " + shown + ": no free temporary name beside it");
 }
 
-void WriteFileAtomically(const fs::path& path, std::string_view bytes, const std::string& shown) {
-    const TemporaryFile temporary = CreateFileBeside(path, shown);
-    const int fd = temporary.fd;
-    const auto fail = [&](int code) {
-        ::close(fd);
-        ::unlink(temporary.name.c_str());
-        throw Error(kErrFileWrite, "Cannot write " + shown + ": " + SystemText(code));
-    };
+}  // namespace
+
+TemporaryFile CreateFileBeside(const fs::path& path, const std::string& shown) {
+    struct stat existing {};
+    return CreateTemporaryBeside(path, shown, ::lstat(path.c_str(), &existing) == 0 ? &existing : nullptr);
+}
+
+namespace {
+
+// Writes all of `bytes`; 0 on success, else the number of the error.
+int WriteAll(int fd, std::string_view bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail(errno);
+            return errno;
         }
         written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+[[noreturn]] void ThrowCannotWrite(const std::string& shown, int code) {
+    throw Error(kErrFileWrite, "Cannot write " + shown + ": " + SystemText(code));
+}
+
+// Writes a file whose name is free as a file without a name (O_TMPFILE) that is linked in once it is
+// whole: one name added, where the temporary name costs a second name and a rename. A failed write
+// leaves nothing, as the unnamed file vanishes with its descriptor. False when this way is closed
+// (the file system makes no unnamed files, /proc is not there, the name was taken meanwhile, or the
+// folder refuses); the caller then writes through a temporary name, which reports any lasting
+// failure as it always has.
+bool WriteNewFileUnnamed(const fs::path& path, std::string_view bytes, const std::string& shown) {
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    if (const int code = WriteAll(fd, bytes); code != 0) {
+        ::close(fd);
+        ThrowCannotWrite(shown, code);
+    }
+    // linkat never replaces a name, nor follows a link at it.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        // The name was free before the link, so taking it away again leaves things as they were.
+        const int code = errno;
+        ::unlink(path.c_str());
+        ThrowCannotWrite(shown, code);
+    }
+    return true;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const fs::path& path, std::string_view bytes, const std::string& shown) {
+    // A name that is taken goes the way of the temporary name straight away: the unnamed file would
+    // be written only to be refused its name.
+    struct stat existing {};
+    const bool taken = ::lstat(path.c_str(), &existing) == 0;
+    if (!taken && WriteNewFileUnnamed(path, bytes, shown)) return;
+    const TemporaryFile temporary = CreateTemporaryBeside(path, shown, taken ? &existing : nullptr);
+    const int fd = temporary.fd;
+    if (const int code = WriteAll(fd, bytes); code != 0) {
+        ::close(fd);
+        ::unlink(temporary.name.c_str());
+        ThrowCannotWrite(shown, code);
     }
     if (::close(fd) != 0) {
         const int code = errno;
         ::unlink(temporary.name.c_str());
-        throw Error(kErrFileWrite, "Cannot write " + shown + ": " + SystemText(code));
+        ThrowCannotWrite(shown, code);
     }
     // rename replaces the name itself: a symbolic link there is replaced, not followed, and a hard
     // link's other names keep the old contents.
     if (std::rename(temporary.name.c_str(), path.c_str()) != 0) {
         const int code = errno;
         ::unlink(temporary.name.c_str());
-        throw Error(kErrFileWrite, "Cannot write " + shown + ": " + SystemText(code));
+        ThrowCannotWrite(shown, code);
     }
 }
 

@@ -197,12 +197,10 @@ FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& mo
     if (!view.Use256Colors) format = FrameFormat::Bmp;
     FrameOutput output = TrimOutputFrame(state, model, frame, name, format);
     const std::string shown = "pic/" + output.fileName;
-    try {
-        std::error_code ec;
-        fs::create_directories(picFolder, ec);
-        // The name is used exactly as made: a file whose name differs only in letter case is another
-        // file and stays as it is.
-        const fs::path path = picFolder / output.fileName;
+    // The name is used exactly as made: a file whose name differs only in letter case is another
+    // file and stays as it is.
+    const fs::path path = picFolder / output.fileName;
+    const auto write = [&] {
         if (format == FrameFormat::Pcx && view.UseSystemPalette) {
             WritePcxSystem(state.P2PicSave, path, shown);
         } else if (format == FrameFormat::Pcx) {
@@ -213,6 +211,18 @@ FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& mo
             WriteBmpMatched(state.P2PicSave, state.OutputPalette, path, shown);
         } else {
             WriteBmpTrueColor(state.P2PicSave, path, shown);
+        }
+    };
+    try {
+        // The folder is made only when a write finds it missing, rather than looked for before every
+        // frame; the second attempt reports what still fails.
+        try {
+            write();
+        } catch (const Error&) {
+            std::error_code ec;
+            if (fs::is_directory(picFolder, ec)) throw;
+            fs::create_directories(picFolder, ec);
+            write();
         }
         output.path = path;
     } catch (const Error& e) {

@@ -40,6 +40,7 @@ void SffList::Open(const fs::path& path, const std::string& shown, Placement pla
     path_ = path;
     shown_ = shown;
     pending_ = atOnce ? std::string() : temporary.name;
+    size_ = 0;
     const std::string header[] = {kListRule, kListTitle, kListRule};
     WriteLines(header);
 }
@@ -75,13 +76,14 @@ void SffList::WriteLines(std::span<const std::string> lines) {
     }
     // The lines of one call are written whole or not at all: a write that fails part way (a full
     // disk) is cut back to where it started, so that sffmaker never meets half a frame entry.
-    const long start = std::ftell(file_);
+    // The size is counted here rather than asked of the file, which would cost a system call per entry.
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0) {
         const int code = errno;
-        if (start >= 0) static_cast<void>(::ftruncate(::fileno(file_), static_cast<off_t>(start)));
+        static_cast<void>(::ftruncate(::fileno(file_), size_));
         Close();
         throw Error(kErrFileWrite, "Cannot write " + shown_ + ": " + std::strerror(code));
     }
+    size_ += static_cast<off_t>(bytes.size());
 }
 
 std::string ListFileName(const std::string& resName) {

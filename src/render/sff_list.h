@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <sys/types.h>
 
 namespace tev::render {
 
@@ -54,6 +55,8 @@ private:
     std::string shown_;
     // The temporary name of a list that waits for its commit; empty once it is in place.
     std::string pending_;
+    // The bytes written so far: where a failed write is cut back to.
+    off_t size_ = 0;
 };
 
 // The list's file name "_" + list name + ".txt", where the list name is the part image's name

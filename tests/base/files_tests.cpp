@@ -79,5 +79,33 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
     }
 }
 
+// A free name and one taken by a link to nothing both end as a whole regular file with nothing else
+// left beside it; a write that cannot be done gives the system's reason.
+TEST_F(FilesTest, AtomicWritesOfFreeAndTakenNamesAndTheirFailures) {
+    fs::create_symlink(root / "nowhere", root / "dangling");
+    const std::pair<fs::path, std::string> cases[] = {
+        {root / "new.txt", ""},
+        {root / "dangling", ""},
+        {root / "missing" / "x.txt", "Cannot write x: No such file or directory"},
+        {root / "Chars", "Cannot write x: Is a directory"},
+    };
+    for (const auto& [path, error] : cases) {
+        SCOPED_TRACE(path);
+        try {
+            WriteFileAtomically(path, "bytes", "x");
+            EXPECT_EQ(error, "");
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+            EXPECT_EQ(ReadFileBytes(path, "x"), "bytes");
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), kErrFileWrite);
+            EXPECT_EQ(e.description(), error);
+        }
+    }
+    EXPECT_FALSE(fs::exists(root / "nowhere"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(root)) ++entries;
+    EXPECT_EQ(entries, 3u);  // Chars, new.txt, dangling
+}
+
 }  // namespace
 }  // namespace tev

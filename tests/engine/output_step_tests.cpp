@@ -210,6 +210,24 @@ TEST_F(OutputTest, AFailedWriteIsReportedAndTheStepStillEndsNormally) {
     EXPECT_EQ(owner.FramesWritten(), 0);
 }
 
+// The pic folder is made again when a write finds it gone (removed while the window runs); a file in
+// its place fails the frame with the system's reason.
+TEST_F(OutputTest, APicFolderRemovedBetweenFramesIsMadeAgain) {
+    Listen();
+    model.CurrentAnim = AddAnim("walk", 3);
+    WriteFrame();
+    fs::remove_all(root / "pic");
+    WriteFrame();
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(fs::exists(root / "pic" / "abc_walk_s002.bmp"));
+    fs::remove_all(root / "pic");
+    { std::ofstream(root / "pic") << "not a folder"; }
+    WriteFrame();
+    ASSERT_EQ(reports, (std::vector<std::int32_t>{kErrFileWrite}));
+    EXPECT_EQ(report.ErrText[0], "Cannot write pic/abc_walk_s003.bmp: Not a directory");
+    EXPECT_EQ(owner.FramesWritten(), 2);
+}
+
 TEST_F(OutputTest, AFileNamedLikeTheFrameButForLetterCaseIsAnotherFile) {
     fs::create_directories(root / "pic");
     { std::ofstream(root / "pic" / "ABC_default_0.bmp") << "leftover"; }
