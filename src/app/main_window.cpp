@@ -148,13 +148,6 @@ constexpr int kMaxGrownSide = 4096;
 // Rows scrolled per wheel notch over the part list.
 constexpr int kRowsPerNotch = 3;
 
-int WheelNotches(std::int32_t wheelParam) {
-    const auto delta = static_cast<std::int16_t>(static_cast<std::uint32_t>(wheelParam) >> 16);
-    if (delta == 0) return 0;
-    const int notches = delta / platform::kWheelNotch;
-    return notches != 0 ? notches : (delta > 0 ? 1 : -1);
-}
-
 std::string TwoDigits(int n) {
     std::string text = std::to_string(n);
     if (text.size() < 2) text.insert(text.begin(), '0');
@@ -164,11 +157,11 @@ std::string TwoDigits(int n) {
 }  // namespace
 
 void PartCheckButton::Wheel(std::int32_t wheelParam) {
-    if (onWheel) onWheel(WheelNotches(wheelParam));
+    if (onWheel) onWheel(widgets::WheelNotches(wheelParam));
 }
 
 void WheelButton::Wheel(std::int32_t wheelParam) {
-    if (onWheel) onWheel(WheelNotches(wheelParam));
+    if (onWheel) onWheel(widgets::WheelNotches(wheelParam));
 }
 
 void WindowFrontEnd::SetRotationSlider(std::int32_t value) { window_.PicScr1[kSliderAngle]->SetValue(value); }
@@ -409,9 +402,10 @@ void MainWindow::Load() {
     previewReady_ = true;
     // The window never starts larger than the usable screen, nor can it be made smaller than its
     // start size where that fits.
-    form.SetMinimumClientSize(std::min(kMainWidth, MaxClientWidth()), std::min(kMainHeight, MaxClientHeight()));
-    if (form.ClientWidth() > MaxClientWidth() || form.ClientHeight() > MaxClientHeight()) {
-        form.ResizeClient(std::min(form.ClientWidth(), MaxClientWidth()), std::min(form.ClientHeight(), MaxClientHeight()));
+    const ClientSize most = MaxClientSize();
+    form.SetMinimumClientSize(std::min(kMainWidth, most.width), std::min(kMainHeight, most.height));
+    if (form.ClientWidth() > most.width || form.ClientHeight() > most.height) {
+        form.ResizeClient(std::min(form.ClientWidth(), most.width), std::min(form.ClientHeight(), most.height));
     }
     Resize();
     form.window().Show();
@@ -440,14 +434,12 @@ int MainWindow::LayoutBaseHeight() {
     return std::max(kMainHeight, kPartTop + Pic_Ori->height() + 4 + kStatusHeight);
 }
 
-int MainWindow::MaxClientWidth() {
-    const int usable = platform.Display().usableWidth;
-    return usable > 0 ? std::min(usable / form.scale(), kMaxGrownSide) : kMaxGrownSide;
-}
-
-int MainWindow::MaxClientHeight() {
-    const int usable = platform.Display().usableHeight;
-    return usable > 0 ? std::min(usable / form.scale(), kMaxGrownSide) : kMaxGrownSide;
+MainWindow::ClientSize MainWindow::MaxClientSize() {
+    const platform::DisplayMetrics display = platform.Display();
+    const auto limit = [this](int usable) {
+        return usable > 0 ? std::min(usable / form.scale(), kMaxGrownSide) : kMaxGrownSide;
+    };
+    return {limit(display.usableWidth), limit(display.usableHeight)};
 }
 
 void MainWindow::LayoutGroups() {
@@ -633,8 +625,8 @@ void MainWindow::GrowForPartImage() {
     const int width = form.ClientWidth();
     const int height = form.ClientHeight();
     if (needWidth <= width && needHeight <= height) return;
-    form.ResizeClient(std::min(std::max(width, needWidth), MaxClientWidth()),
-                      std::min(std::max(height, needHeight), MaxClientHeight()));
+    const ClientSize most = MaxClientSize();
+    form.ResizeClient(std::min(std::max(width, needWidth), most.width), std::min(std::max(height, needHeight), most.height));
 }
 
 void MainWindow::ShowReport() {

@@ -285,8 +285,11 @@ private:
     int LayoutBaseWidth();
     int LayoutBaseHeight();
     // The largest client size that fits the usable screen (kMaxGrownSide where it is unknown).
-    int MaxClientWidth();
-    int MaxClientHeight();
+    struct ClientSize {
+        int width = 0;
+        int height = 0;
+    };
+    ClientSize MaxClientSize();
     // Between frames: the engine composes at the preview's new size.
     void ApplyPreviewSize();
     void DrawPartMark(int q, render::Color color);

@@ -47,6 +47,13 @@ std::int32_t WheelParam(int wheelDelta) {
     return static_cast<std::int32_t>((static_cast<std::uint32_t>(delta) & 0xFFFFu) << 16);
 }
 
+int WheelNotches(std::int32_t wheelParam) {
+    const auto delta = static_cast<std::int16_t>(static_cast<std::uint32_t>(wheelParam) >> 16);
+    if (delta == 0) return 0;
+    const int notches = delta / platform::kWheelNotch;
+    return notches != 0 ? notches : (delta > 0 ? 1 : -1);
+}
+
 Form::Form(Toolkit& toolkit, std::string_view title, int width, int height, bool resizable)
     : toolkit_(toolkit),
       scale_(toolkit.scale()),
@@ -103,14 +110,15 @@ void Form::Deliver(Control& c, const platform::Event& e) {
 
 void Form::HandleEvent(const platform::Event& event) {
     using platform::EventType;
-    // Pointer positions in logical pixels.
+    // Pointer positions in logical pixels (a resize reports the window's size in its pixels).
+    const bool rescale = scale_ != 1 && event.type != EventType::Resized;
     platform::Event scaled;
-    if (scale_ != 1 && event.type != EventType::Resized) {
+    if (rescale) {
         scaled = event;
         scaled.x = Logical(event.x, scale_);
         scaled.y = Logical(event.y, scale_);
     }
-    const platform::Event& e = scale_ != 1 && event.type != EventType::Resized ? scaled : event;
+    const platform::Event& e = rescale ? scaled : event;
     switch (e.type) {
         case EventType::MouseMove:
         case EventType::MouseDown:

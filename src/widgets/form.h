@@ -221,5 +221,8 @@ private:
 
 // The whole 32-bit wheel parameter for a delta: the delta in the high word, clamped to 16 bits.
 std::int32_t WheelParam(int wheelDelta);
+// The notches of a wheel parameter, positive away from the user; a turn of less than a notch counts
+// as one.
+int WheelNotches(std::int32_t wheelParam);
 
 }  // namespace tev::widgets

@@ -11,6 +11,13 @@ namespace {
 // Unchanged rows between two changed ones that still join them into one band.
 constexpr int kBandGap = 8;
 
+// The columns of both spans (an empty span adds none).
+render::Picture::DrawnSpan Union(render::Picture::DrawnSpan a, render::Picture::DrawnSpan b) {
+    if (a.left >= a.right) return b;
+    if (b.left >= b.right) return a;
+    return {std::min(a.left, b.left), std::max(a.right, b.right)};
+}
+
 int FloorDiv(int a, int b) { return static_cast<int>(std::floor(static_cast<double>(a) / b)); }
 
 }  // namespace
@@ -103,13 +110,9 @@ void PictureBox::Show(const render::Picture& picture) {
         int from = 0;
         int to = w;
         if (spansKnown) {
-            const render::Picture::DrawnSpan now = picture.DrawnRow(y);
-            const render::Picture::DrawnSpan before = shownSpans_[static_cast<std::size_t>(y)];
-            const bool hasNow = now.left < now.right;
-            const bool hasBefore = before.left < before.right;
-            if (!hasNow && !hasBefore) continue;
-            from = std::max(0, hasNow && hasBefore ? std::min(now.left, before.left) : (hasNow ? now.left : before.left));
-            to = std::min(w, hasNow && hasBefore ? std::max(now.right, before.right) : (hasNow ? now.right : before.right));
+            const render::Picture::DrawnSpan drawn = Union(picture.DrawnRow(y), shownSpans_[static_cast<std::size_t>(y)]);
+            from = std::max(0, drawn.left);
+            to = std::min(w, drawn.right);
             if (from >= to) continue;
         }
         const render::Color* in = picture.Row(y);
@@ -157,8 +160,7 @@ void PictureBox::MouseUp(int button, int shift, int x, int y) {
 }
 
 void PictureBox::WheelAt(std::int32_t wheelParam, int shift, int x, int y) {
-    const auto delta = static_cast<std::int16_t>(static_cast<std::uint32_t>(wheelParam) >> 16);
-    const int notches = delta / platform::kWheelNotch != 0 ? delta / platform::kWheelNotch : (delta > 0) - (delta < 0);
+    const int notches = WheelNotches(wheelParam);
     if (onWheel && notches != 0) onWheel(notches, shift, x, y);
 }
 

@@ -61,10 +61,7 @@ public:
                 std::uint32_t* out = staging_.data();
                 for (int y = 0; y < h; ++y) {
                     const render::Color* in = picture.Row(y0 + y) + x0;
-                    for (int x = 0; x < w; ++x) {
-                        const render::Color c = in[x];
-                        *out++ = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-                    }
+                    for (int x = 0; x < w; ++x) *out++ = Xrgb(in[x]);
                 }
             } else {
                 SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_XBGR8888, picture.Row(y0) + x0, picture.pixelWidth() * 4, format_,

@@ -3,12 +3,18 @@
 #include "platform/platform.h"
 #include "render/picture.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 
 struct SDL_Window;
 
 namespace tev::platform {
+
+// A colour as 0x00RRGGBB, the order of the usual 32-bit display and of SDL's ARGB formats.
+inline constexpr std::uint32_t Xrgb(render::Color c) {
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
 
 // The file descriptor of the connection to the X display that shows the window, which becomes
 // readable when the display sends anything; -1 on another window system.

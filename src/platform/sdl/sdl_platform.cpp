@@ -213,8 +213,7 @@ public:
             const auto source = icon.Row(y);
             for (int x = 0; x < icon.width(); ++x) {
                 const render::Color c = source[static_cast<std::size_t>(x)];
-                const Uint32 rgb = ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-                row[x] = c == key ? 0u : (0xFF000000u | rgb);
+                row[x] = c == key ? 0u : (0xFF000000u | Xrgb(c));
             }
         }
         SDL_SetWindowIcon(window_, surface);
@@ -368,9 +367,13 @@ public:
             metrics.usableWidth = usable.w;
             metrics.usableHeight = usable.h;
         }
-        metrics.dpi = X11DisplayDpi();
-        float dpi = 0;
-        if (metrics.dpi <= 0 && SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0) metrics.dpi = dpi;
+        // Reading the dots per inch opens a connection of its own to the display: it is read once.
+        if (!dpi_) {
+            dpi_ = X11DisplayDpi();
+            float dpi = 0;
+            if (*dpi_ <= 0 && SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0) dpi_ = dpi;
+        }
+        metrics.dpi = *dpi_;
         return metrics;
     }
 
@@ -574,14 +577,17 @@ private:
     }
 
     std::map<std::uint32_t, SdlWindow*> windows_;
+    std::optional<double> dpi_;
     // The event a wait took from the queue, delivered first by the next pump.
     std::optional<SDL_Event> held_;
-    // When SDL last read the window system's queue (SDL_GetTicks), and whether the next pump must read
-    // it whatever the time (after a wait that may have ended because something arrived).
+    // When the window system's queue was last known to hold nothing SDL has not taken (SDL_GetTicks):
+    // SDL read it, or a wait saw nothing arrive; a pump in that millisecond reads nothing.
     Uint32 lastRead_ = 0;
-    // When SDL last read the queue; the longest a wait goes without a read.
+    // When SDL itself last read the queue; a wait does not go longer than kQuietReadInterval without.
     Uint32 lastPumped_ = 0;
     static constexpr Uint32 kQuietReadInterval = 50;
+    // Whether the next pump must read the queue whatever the time: a wait ended because something
+    // arrived.
     bool readDue_ = false;
     // The display connection's descriptor once known (-1: none, use SDL's wait), -2 before that.
     int connectionFd_ = -2;
