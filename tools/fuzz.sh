@@ -13,7 +13,7 @@ cd "$repo"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_definition fuzz_caption fuzz_bmp fuzz_export fuzz_pcx fuzz_sprite_list)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_definition fuzz_caption fuzz_bmp fuzz_export fuzz_pcx fuzz_sprite_list fuzz_build_file)
 
 # libFuzzer ships with clang's runtime libraries.
 if [ "$(id -u)" = 0 ]; then
@@ -48,6 +48,7 @@ collect fuzz_export "${definitions[@]}"
 collect fuzz_caption data/tev.ini tests/data/**/tev*.ini
 collect fuzz_pcx fuzz/seeds/pcx/*
 collect fuzz_sprite_list fuzz/seeds/sprite_list/*
+collect fuzz_build_file data/chars/*.mugen fuzz/seeds/build_file/*
 collect fuzz_bmp data/chars/*.bmp tests/data/**/*.bmp "$bmpsuite"/g/*.bmp "$bmpsuite"/b/*.bmp "$bmpsuite"/q/*.bmp
 if [ ! -d "$bmpsuite" ]; then
   echo "fuzz.sh: no BMP suite at $bmpsuite; fuzz_bmp starts from the project's own images only"

@@ -2,11 +2,14 @@
 
 #include "app/command_line.h"
 #include "base/error.h"
+#include "engine/air_actions.h"
 #include "engine/engine.h"
+#include "formats/standard_actions.h"
 #include "model/definition_reader.h"
 
 #include <cstdio>
 #include <iostream>
+#include <set>
 #include <string>
 
 namespace tev::app {
@@ -14,11 +17,12 @@ namespace tev::app {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tev check [--home DIR] NAME\n"
+    "usage: tev check [--home DIR] NAME [--mugen FILE | --no-mugen]\n"
     "Reads the definition NAME from the chars folder as the load command does and prints what it\n"
     "holds: parts, animations, orders and every report. Then it plays every animation with scan\n"
     "lines as tev export does, composing and trimming each frame the scan marks without writing it,\n"
-    "so that a definition check accepts also exports. Exit status 0 when it loaded and played\n"
+    "so that a definition check accepts also exports. It reads the character's build file (as tev air\n"
+    "does) and notes the standard actions the character still lacks. Exit status 0 when it loaded and played\n"
     "without an error, 1 when an error ended the read or was reported while playing, 2 for wrong\n"
     "arguments.\n";
 
@@ -54,8 +58,11 @@ void PrintModel(const model::CharacterModel& m, const model::DefinitionInfo& inf
 int RunCheck(std::vector<std::string> args, const char* argv0) {
     std::filesystem::path home;
     std::string name;
-    if (auto status = ParseModeArguments("check", kUsage, std::move(args), argv0, home,
-                                         [&](CommandLine& line) { name = line.TakeName(); })) {
+    BuildFileChoice buildChoice;
+    if (auto status = ParseModeArguments("check", kUsage, std::move(args), argv0, home, [&](CommandLine& line) {
+            buildChoice = TakeBuildFileChoice(line);
+            name = line.TakeName();
+        })) {
         return *status;
     }
 
@@ -76,6 +83,11 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
         std::cout << "part image: " << image.width << " x " << image.height << ", palette " << image.paletteLength
                   << "\n";
 
+        const engine::CharacterBuild build = LoadChosenBuild(buildChoice, home, name, engine.model);
+        if (build.FromFile()) std::cout << "build file: " << build.shown() << "\n";
+        engine::ActionRecorder recorder(build);
+        engine.onFrameOutput = [&](const render::FrameOutput& frame) { recorder.Record(engine, frame); };
+
         playing = true;
         engine.SetWriting(false);
         int played = 0;
@@ -86,6 +98,11 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
         }
         std::cout << "played: " << played << " animations with scan lines, " << engine.FramesWritten()
                   << " frames composed and trimmed\n";
+        std::set<std::int64_t> actions;
+        for (const formats::AirAction& action : recorder.Actions(engine.model)) actions.insert(action.number);
+        if (const std::string missing = formats::MissingStandardActions(actions); !missing.empty()) {
+            std::cout << "note: missing standard actions: " << missing << "\n";
+        }
     } catch (const Error& e) {
         std::cerr << "error " << e.number() << ": " << e.description() << "\n";
         return 1;

@@ -107,6 +107,23 @@ std::optional<formats::SffVersion> TakeSffVersion(CommandLine& line) {
     throw UsageError{"--sff-version expects 1 or 2, not \"" + *version + "\""};
 }
 
+BuildFileChoice TakeBuildFileChoice(CommandLine& line) {
+    BuildFileChoice choice;
+    choice.file = line.TakeOption("--mugen");
+    choice.ignore = line.TakeFlag("--no-mugen");
+    if (choice.file && choice.ignore) throw UsageError{"--mugen FILE and --no-mugen exclude each other"};
+    if (choice.file && choice.file->empty()) throw UsageError{"--mugen expects the build file to read"};
+    return choice;
+}
+
+engine::CharacterBuild LoadChosenBuild(const BuildFileChoice& choice, const std::filesystem::path& home,
+                                       const std::string& name, const model::CharacterModel& model) {
+    if (choice.ignore) return {};
+    if (choice.file) return engine::LoadCharacterBuild(*choice.file, *choice.file, true, model);
+    const engine::BuildFileLocation file = engine::BuildFileOf(home, name);
+    return engine::LoadCharacterBuild(file.path, file.shown, false, model);
+}
+
 bool HoldsFolderLock(const FolderLock& lock, const std::filesystem::path& home, const std::string& who) {
     if (lock.state() != FolderLock::State::HeldElsewhere) return true;
     std::cerr << who << ": another copy of tev is already running with the application folder " << home.string()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/folder_lock.h"
+#include "engine/character_build.h"
 #include "formats/sff_writer.h"
 #include "model/error_report.h"
 
@@ -61,6 +62,20 @@ int ParseIntOption(const std::string& name, const std::string& value);
 
 // Removes "--sff-version 1|2" and returns the version it chooses; nothing when it is not given.
 std::optional<formats::SffVersion> TakeSffVersion(CommandLine& line);
+
+// Which build file a character's actions follow: "--mugen FILE" names one (from the current
+// folder), "--no-mugen" none; by default the one beside the definition, when it is there.
+struct BuildFileChoice {
+    std::optional<std::string> file;
+    bool ignore = false;
+};
+BuildFileChoice TakeBuildFileChoice(CommandLine& line);
+
+// The build file chosen for the definition `name` of the application folder `home`, resolved for
+// the loaded character `model`. Raises tev::Error for a build file that is broken or, when named
+// with --mugen, missing.
+engine::CharacterBuild LoadChosenBuild(const BuildFileChoice& choice, const std::filesystem::path& home,
+                                       const std::string& name, const model::CharacterModel& model);
 
 // Prints each report on standard error: "report N: ..." while the definition loads (what the reader
 // repairs), "error N: ..." once `loaded` is set, which also sets `failed`.

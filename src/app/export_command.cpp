@@ -9,6 +9,7 @@
 #include "formats/sprite_archive.h"
 
 #include <algorithm>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: tev export [--home DIR] NAME [--anim N]... [--colors 256|system|24] [--format bmp|pcx]\n"
     "                  [--no-list] [--size WxH|auto] [--sff FILE [--sff-version 1|2]] [--air FILE]\n"
+    "                  [--mugen FILE | --no-mugen]\n"
     "Loads the definition NAME from the chars folder as the load command does and writes, without a\n"
     "window, every frame the automatic scan marks, into the pic folder, with the sffmaker list when the\n"
     "definition names an axis part; the list replaces an earlier one only once frames are written.\n"
@@ -31,7 +33,10 @@ constexpr const char* kUsage =
     "of the canvas is written with a warning. --sff builds the sprite archive FILE from the frames of\n"
     "the run (version 1, or 2.00 with --sff-version 2; the definition needs an axis part), as\n"
     "\"tev sff\" builds it from the list; --air writes the animation file FILE as \"tev air\" does, for\n"
-    "the animations exported. Exit status 0 when every frame was written whole, 1 when\n"
+    "the animations exported. Both follow the character's build file (chars/NAME with .mugen in\n"
+    "place of its extension, or the FILE --mugen names; --no-mugen ignores it): action numbers and\n"
+    "sprite groups, loops, held last elements, hurt and attack boxes. The list, the archive and the\n"
+    "animation file are all made before any replaces an earlier one. Exit status 0 when every frame was written whole, 1 when\n"
     "an error was reported, a frame was cut off, no frame was written (it says why) or another copy\n"
     "of tev (the window or an export) writes into the same application folder, 2 for wrong\n"
     "arguments; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped it between two frames (an\n"
@@ -52,6 +57,7 @@ struct ExportOptions {
     std::string sff;  // --sff, empty for none
     formats::SffVersion sffVersion = formats::SffVersion::V1;
     std::string air;  // --air, empty for none
+    BuildFileChoice build;
 };
 
 // Takes the export's options and name from `line` into `o`.
@@ -88,6 +94,7 @@ void ParseOptions(CommandLine& line, ExportOptions& o) {
     o.list = !line.TakeFlag("--no-list");
     o.sff = line.TakeOption("--sff").value_or("");
     o.air = line.TakeOption("--air").value_or("");
+    o.build = TakeBuildFileChoice(line);
     if (auto version = TakeSffVersion(line)) {
         if (o.sff.empty()) throw UsageError{"--sff-version goes with --sff FILE"};
         o.sffVersion = *version;
@@ -234,20 +241,27 @@ void SayWhyNothingWasWritten(const engine::Engine& engine, const std::vector<std
     std::cerr << "\n";
 }
 
-// The archive and the animation file of the frames the run wrote.
-void WriteCharacterFiles(const engine::Engine& engine, const ExportOptions& options,
-                         const std::vector<std::vector<std::string>>& listed, const engine::ActionRecorder& recorder,
-                         const std::vector<std::int32_t>& order) {
+// The archive and the animation file of the frames the run wrote, made in memory.
+struct CharacterFiles {
+    std::optional<formats::SffArchive> sff;
+    std::optional<std::string> air;
+    std::size_t actions = 0;
+};
+
+CharacterFiles MakeCharacterFiles(const engine::Engine& engine, const ExportOptions& options,
+                                  const std::vector<std::vector<std::string>>& listed,
+                                  const engine::ActionRecorder& recorder, const std::vector<std::int32_t>& order,
+                                  const engine::CharacterBuild& build) {
+    CharacterFiles files;
     const auto pic = options.home / "pic";
     if (!options.sff.empty()) {
         std::vector<formats::SpriteListEntry> entries;
         for (const auto& lines : listed) {
             entries.push_back(formats::ParseSpriteEntry(lines, 1, "the list entry of pic/" + lines[0]));
+            entries.back().group = build.SpriteGroup(entries.back().group);
         }
         const auto frames = formats::ReadListFrames(entries, pic, "pic/");
-        const formats::SffArchive archive = formats::EncodeSff(frames, options.sffVersion);
-        WriteFileAtomically(options.sff, archive.bytes, options.sff);
-        SaySffStored(archive, options.sff);
+        files.sff = formats::EncodeSff(frames, options.sffVersion);
     }
     if (!options.air.empty()) {
         for (const std::int32_t a : order) {
@@ -255,8 +269,20 @@ void WriteCharacterFiles(const engine::Engine& engine, const ExportOptions& opti
         }
         const auto actions = recorder.Actions(engine.model);
         if (actions.empty()) throw Error(kErrBadImage, "no animation exported makes an action (it needs a scan number)");
-        WriteFileAtomically(options.air, formats::EncodeAir(actions, options.name), options.air);
-        std::cout << options.air << ": " << actions.size() << " actions" << std::endl;
+        files.actions = actions.size();
+        files.air = formats::EncodeAir(actions, options.name);
+    }
+    return files;
+}
+
+void WriteCharacterFiles(const CharacterFiles& files, const ExportOptions& options) {
+    if (files.sff) {
+        WriteFileAtomically(options.sff, files.sff->bytes, options.sff);
+        SaySffStored(*files.sff, options.sff);
+    }
+    if (files.air) {
+        WriteFileAtomically(options.air, *files.air, options.air);
+        std::cout << options.air << ": " << files.actions << " actions" << std::endl;
     }
 }
 
@@ -281,6 +307,8 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
     // but does not fail the export; anything reported once the character is loaded does.
     bool loaded = false;
     bool failed = false;
+    // Once the list and the files are in place the export has finished, whatever arrives after.
+    bool committed = false;
     engine.report.onShow = PrintReports(loaded, failed);
 
     try {
@@ -300,6 +328,10 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         }
 
         const std::vector<std::int32_t> order = AnimationOrder(options, model);
+        // The build file is checked before any frame is written.
+        const engine::CharacterBuild build = options.sff.empty() && options.air.empty()
+                                                 ? engine::CharacterBuild()
+                                                 : LoadChosenBuild(options.build, options.home, options.name, model);
         // The list takes the place of an earlier one only once the export has written its frames.
         if (options.list && info.showAxisGroup) engine.SwitchListOn(render::SffList::Placement::OnCommit);
         view.AutoScan = true;
@@ -312,7 +344,7 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         // A frame that a part reaches past the output canvas is written as the window writes it, but
         // the part is cut off: say which frame, which part, and a size that would hold it.
         std::vector<std::vector<std::string>> listed;
-        engine::ActionRecorder recorder;
+        engine::ActionRecorder recorder(build);
         engine.onFrameOutput = [&](const render::FrameOutput& frame) {
             if (!options.sff.empty() && !frame.path.empty() && !frame.listEntry.empty()) {
                 listed.push_back(frame.listEntry);
@@ -337,15 +369,21 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
             SayWhyNothingWasWritten(engine, order, options.name);
             failed = true;
         } else {
-            if (engine.ListOn()) engine.CommitList();
-            WriteCharacterFiles(engine, options, listed, recorder, order);
+            // The list, the archive and the animation file are one result: each is made and checked
+            // before any of them replaces an earlier one.
+            const CharacterFiles files = MakeCharacterFiles(engine, options, listed, recorder, order, build);
+            if (StopSignals::Received() == 0) {
+                if (engine.ListOn()) engine.CommitList();
+                WriteCharacterFiles(files, options);
+                committed = true;
+            }
         }
     } catch (const Error& e) {
         std::cerr << "error " << e.number() << ": " << e.description() << "\n";
         return 1;
     }
 
-    if (const int signal = StopSignals::Received(); signal != 0) {
+    if (const int signal = StopSignals::Received(); signal != 0 && !committed) {
         engine.SwitchListOff();
         std::cerr << "tev export: stopped by " << StopSignals::Name(signal) << ", frames written: "
                   << engine.FramesWritten() << " (into " << (options.home / "pic").string() << ")\n";

@@ -49,10 +49,20 @@ bool MainWindow::LoadNamed(const std::string& name) {
         return false;
     }
     loading_ = false;
+    LoadBuildFile();
     WatchLoadedFiles();
     NoteAnimationChanged();
     NoteListedFrames(appFolder / "pic" / render::ListFileName(engine.model.ResName));
     return true;
+}
+
+void MainWindow::LoadBuildFile() {
+    try {
+        const engine::BuildFileLocation file = engine::BuildFileOf(appFolder, loadedDefinition_);
+        engine.SetBuild(engine::LoadCharacterBuild(file.path, file.shown, false, engine.model));
+    } catch (...) {
+        Guarded([] { throw; });
+    }
 }
 
 void MainWindow::LoadControls(const model::DefinitionInfo& info) {
@@ -210,8 +220,18 @@ void MainWindow::OptionSwitch(int k) {
             engine.SetOnionFrames(value == CheckValue::On ? PicScr1[kSliderOnionFrames]->Value() : 0);
             Status->Show(value == CheckValue::On ? OnionStatus() : "onion skin off");
             break;
+        case kSwitchBoxes:
+            engine.SetShowBoxes(value == CheckValue::On);
+            Status->Show(value == CheckValue::On ? BoxesStatus() : "collision boxes off");
+            break;
         default: break;
     }
+}
+
+std::string MainWindow::BoxesStatus() const {
+    const engine::CharacterBuild& build = engine.build();
+    return "collision boxes: hurt blue, attack red" +
+           (build.FromFile() ? " (" + build.shown() + ")" : std::string(" (automatic: no build file)"));
 }
 
 std::string MainWindow::OnionStatus() const {

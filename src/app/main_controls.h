@@ -27,7 +27,8 @@ inline constexpr int kSwitchSffList = 8;    // writes the sffmaker list along wi
 inline constexpr int kSwitchPcx = 9;        // written frames are PCX (256-colour modes only)
 inline constexpr int kSwitchReloadOnChange = 10;  // reloads the definition when it or its image changes on disk
 inline constexpr int kSwitchOnion = 11;           // the preview shows the frames around the one it shows
-inline constexpr int kSwitchCount = 12;
+inline constexpr int kSwitchBoxes = 12;           // the preview shows the frame's collision boxes
+inline constexpr int kSwitchCount = 13;
 
 // PicScr1: the sliders.
 inline constexpr int kSliderAngle = 0;

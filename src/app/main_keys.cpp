@@ -22,7 +22,7 @@ struct Shortcut {
     bool repeats;
 };
 
-const std::array<Shortcut, 18> kShortcuts = {{
+const std::array<Shortcut, 19> kShortcuts = {{
     {keys::kSpace, nullptr, "Space", "Pause", [](MainWindow& w) { w.PressSwitch(kSwitchPause); }, false},
     {0, ".", ".", "Step", [](MainWindow& w) { w.PressCommand(kCommandStep); }, true},
     {'W', nullptr, "W", "Write a frame", [](MainWindow& w) { w.PressCommand(kCommandWriteFrames); }, false},
@@ -30,6 +30,7 @@ const std::array<Shortcut, 18> kShortcuts = {{
     {'R', nullptr, "R", "Reset the view", [](MainWindow& w) { w.PressCommand(kCommandResetView); }, false},
     {'M', nullptr, "M", "Mask", [](MainWindow& w) { w.PressSwitch(kSwitchMask); }, false},
     {'O', nullptr, "O", "Onion skin", [](MainWindow& w) { w.PressSwitch(kSwitchOnion); }, false},
+    {'B', nullptr, "B", "Collision boxes", [](MainWindow& w) { w.PressSwitch(kSwitchBoxes); }, false},
     {keys::kUp, nullptr, "Up", "Action above", [](MainWindow& w) { w.List1->KeyDown(keys::kUp, 0, false); }, true},
     {keys::kDown, nullptr, "Down", "Action below", [](MainWindow& w) { w.List1->KeyDown(keys::kDown, 0, false); },
      true},

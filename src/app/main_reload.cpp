@@ -42,6 +42,7 @@ void MainWindow::WatchLoadedFiles() {
     if (loadedDefinition_ == watchedDefinition_) {
         files = {definition};
         if (!engine.model.ResName.empty()) files.push_back(ResolvePath(chars, engine.model.ResName));
+        files.push_back(engine::BuildFileOf(appFolder, watchedDefinition_).path);
     } else if (watchedFiles_.empty() || watchedFiles_.front() != definition) {
         // A failed load of another definition may have left the image name of the one before.
         files = {definition};

@@ -79,6 +79,8 @@ constexpr ControlRow kControls[] = {
     // title row, lined up with "Reload on change" above it. The switch is as tall as its box and
     // starts in the gap between the two groups, so it ends above the group's border line.
     SwitchRow(kSwitchOnion, kOnForm, {106, 43, 54, 14}, "Onion", kNoCaption, CheckValue::Off),
+    // The collision boxes, the other view option, left of the onion skin.
+    SwitchRow(kSwitchBoxes, kOnForm, {52, 43, 52, 14}, "Boxes", kNoCaption, CheckValue::Off),
     SliderRow(kSliderOnionFrames, kOnForm, {162, 44, 62, 12}, kOnionFramesMax, 2, 1),
 
     FrameRow(kFrameBgColor, {2, 232, 93, 60}, "BG Color", kCaptionFrameBgColor),

@@ -313,6 +313,11 @@ private:
     void NoteAnimationChanged();
     // What the status line says of the onion skin's frames.
     std::string OnionStatus() const;
+    // What the status line says of the collision boxes shown.
+    std::string BoxesStatus() const;
+    // Reads the loaded definition's build file for the boxes shown; a broken one is reported and
+    // the boxes are then the automatic ones.
+    void LoadBuildFile();
     // Adds the frames the list in the pic folder names to those a write would replace; true when it
     // names any.
     bool NoteListedFrames(const std::filesystem::path& list);

@@ -25,11 +25,14 @@ constexpr const char* kSffUsage =
     "an earlier FILE stays as it was), 2 for wrong arguments.\n";
 
 constexpr const char* kAirUsage =
-    "usage: tev air [--home DIR] NAME -o FILE\n"
+    "usage: tev air [--home DIR] NAME -o FILE [--mugen FILE | --no-mugen]\n"
     "Writes the animation file FILE for the definition NAME: one looping action per animation with\n"
     "scan lines and a scan number, numbered by the scan number, with one element per frame the\n"
     "automatic scan writes (the group and image the sffmaker list gives it) shown as long as the\n"
-    "preview shows it. Exit status 0 when the file was written, 1 on an error, 2 for wrong arguments.\n";
+    "preview shows it, and hurt boxes (Clsn2) around its parts. The character's build file\n"
+    "(chars/NAME with .mugen in place of its extension, or the FILE --mugen names) renumbers actions,\n"
+    "sets loops, held last elements, hurt and attack boxes; --no-mugen ignores it. Exit status 0\n"
+    "when the file was written, 1 on an error, 2 for wrong arguments.\n";
 
 std::string TakeOutput(CommandLine& line) {
     auto output = line.TakeOption("-o");
@@ -84,8 +87,10 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
     std::filesystem::path home;
     std::string name;
     std::string output;
+    BuildFileChoice buildChoice;
     if (auto status = ParseModeArguments("air", kAirUsage, std::move(args), argv0, home, [&](CommandLine& line) {
             output = TakeOutput(line);
+            buildChoice = TakeBuildFileChoice(line);
             name = line.TakeName();
         })) {
         return *status;
@@ -98,7 +103,9 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
         engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, engine::kPreviewBackground);
         engine.Load(name);
         loaded = true;
-        const auto actions = engine::ScanActions(engine, [&](std::int32_t a) { SayNoAction(engine.model, a, "tev air"); });
+        const engine::CharacterBuild build = LoadChosenBuild(buildChoice, home, name, engine.model);
+        const auto actions = engine::ScanActions(
+            engine, [&](std::int32_t a) { SayNoAction(engine.model, a, "tev air"); }, {}, build);
         if (failed) return 1;
         if (actions.empty()) throw Error(kErrBadImage, name + " has no animation that writes frames with a scan number");
         WriteFileAtomically(output, formats::EncodeAir(actions, name), output);

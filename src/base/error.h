@@ -21,6 +21,8 @@ enum ErrorNumber : std::int32_t {
     kErrReadPastEnd = 62,
     kErrFileWrite = 75,
     kErrBadImage = 321,
+    // A text file (a sprite list, a build file) whose content does not follow its format.
+    kErrBadFileContent = 321,
     // A scale the windows cannot be drawn at (--scale, TEV_SCALE).
     kErrBadScale = 380,
     // Two items would take the same key (two animations the same action number).

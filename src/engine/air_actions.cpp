@@ -1,7 +1,10 @@
 #include "engine/air_actions.h"
 
+#include "base/error.h"
+
 #include <charconv>
 #include <cstdlib>
+#include <numeric>
 
 namespace tev::engine {
 
@@ -21,42 +24,86 @@ bool MakesAction(const model::CharacterModel& model, std::int32_t anim) {
     return set.scanCount >= 1 && set.scanNum >= 1;
 }
 
+const CharacterBuild& ActionRecorder::DefaultBuild() {
+    static const CharacterBuild none;
+    return none;
+}
+
+std::int64_t ScanLoop(const model::AnimSetType& set, std::int64_t longest, bool* capped) {
+    std::int64_t loop = 0;
+    std::int64_t widest = 0;
+    bool over = false;
+    for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
+        const model::ScanType& e = set.scan[i];
+        const std::int64_t period = std::llabs(std::int64_t{e.to} - e.from);
+        if (e.to <= 0 || period == 0 || std::llabs(std::int64_t{e.at}) >= period) continue;
+        widest = std::max(widest, period);
+        if (over) continue;
+        loop = loop == 0 ? period : std::lcm(loop, period);
+        over = loop > longest;
+    }
+    if (capped != nullptr) *capped = over;
+    return over ? widest : loop;
+}
+
 void ActionRecorder::Record(const Engine& engine, const render::FrameOutput& frame) {
     const auto& model = engine.model;
     const std::int32_t a = model.CurrentAnim;
     if (frame.listEntry.size() < 3 || !MakesAction(model, a)) return;
-    const auto& set = model.AnimSet[static_cast<std::size_t>(a)];
     Animation& animation = animations_[a];
-    if (animation.frames.empty() && static_cast<std::size_t>(a) < model.AnimScanPos.size()) {
-        const auto entry = static_cast<std::size_t>(model.AnimScanPos[static_cast<std::size_t>(a)]);
-        if (entry < model::ScanEntryCount(set)) {
-            animation.period = std::llabs(std::int64_t{set.scan[entry].to} - set.scan[entry].from);
-        }
+    if (animation.frames.empty()) {
+        animation.period = ScanLoop(model.AnimSet[static_cast<std::size_t>(a)], kLongestLoop);
     }
-    animation.frames.push_back({Number(frame.listEntry[1]), Number(frame.listEntry[2]), model.AnimFrame});
+    animation.frames.push_back(
+        {Number(frame.listEntry[2]), model.AnimFrame, frame.footprints, frame.axisCanvasX, frame.axisCanvasY});
 }
 
 std::vector<formats::AirAction> ActionRecorder::Actions(const model::CharacterModel& model) const {
     std::vector<formats::AirAction> actions;
     for (const auto& [a, animation] : animations_) {
+        const ActionPlan plan = build_->Plan(model, a);
+        const std::string& name = model.Anim[static_cast<std::size_t>(a)].name;
+        if (plan.number > 65535) {
+            throw Error(kErrDuplicateKey, "animation \"" + name + "\" makes action " + std::to_string(plan.number) +
+                                              ", whose frames would be sprite group " + std::to_string(plan.number) +
+                                              "; a sprite archive holds groups 0 to 65535 only");
+        }
+        const std::size_t count = animation.frames.size();
+        const auto fail = [&](std::int32_t line, const std::string& what) {
+            throw Error(kErrBadFileContent, build_->shown() + " line " + std::to_string(line) + ": " + what + " of [" +
+                                                name + "], which has elements 0 to " + std::to_string(count - 1));
+        };
+        if (plan.loopStart >= count) fail(plan.loopStartLine, "loopstart = " + std::to_string(plan.loopStart) + " is outside the action");
+        for (const ActionPlan::Attack& attack : plan.attacks) {
+            if (static_cast<std::size_t>(attack.last) >= count) {
+                fail(attack.line, "the attack's elements " + std::to_string(attack.first) + "-" +
+                                      std::to_string(attack.last) + " lie outside the action");
+            }
+        }
+
         std::vector<std::int64_t> at;
         for (const Written& w : animation.frames) at.push_back(w.frame);
-        const std::vector<std::int64_t> durations = formats::FrameDurations(at, animation.period);
+        const std::vector<std::int64_t> durations =
+            formats::FrameDurations(at, LoopCovering(animation.period, at.front(), at.back()));
         formats::AirAction action;
-        action.number = model.AnimSet[static_cast<std::size_t>(a)].scanNum;
-        action.name = model.Anim[static_cast<std::size_t>(a)].name;
-        for (std::size_t i = 0; i < animation.frames.size(); ++i) {
-            action.elements.push_back(
-                {animation.frames[i].group, animation.frames[i].image, formats::EngineTicks(durations[i])});
+        action.number = plan.number;
+        action.name = name;
+        action.loopStart = plan.loopStart;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Written& w = animation.frames[i];
+            ElementBoxes boxes = BoxesOf(plan, model, a, i, w.footprints, w.axisX, w.axisY);
+            action.elements.push_back({static_cast<std::int32_t>(plan.number), w.image, formats::EngineTicks(durations[i]),
+                                       std::move(boxes.hurt), std::move(boxes.attack)});
         }
+        if (plan.hold) action.elements.back().ticks = -1;
         actions.push_back(std::move(action));
     }
     return actions;
 }
 
 std::vector<formats::AirAction> ScanActions(Engine& engine, const std::function<void(std::int32_t anim)>& unwritten,
-                                            const std::function<bool()>& stop) {
-    ActionRecorder recorder;
+                                            const std::function<bool()>& stop, const CharacterBuild& build) {
+    ActionRecorder recorder(build);
     engine.SetWriting(false);
     engine.view.Paused = false;
     engine.onFrameOutput = [&](const render::FrameOutput& frame) { recorder.Record(engine, frame); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/character_build.h"
 #include "engine/engine.h"
 #include "formats/air_writer.h"
 
@@ -12,31 +13,49 @@ namespace tev::engine {
 
 // Collects, from the frames the automatic scan writes, what an animation file needs: for each
 // animation with a scan number the sprites in the order they were written, the frame count at which
-// each was written, and the period of the scan entry that wrote the first.
+// each was written and where its parts set pixels (for the collision boxes).
 class ActionRecorder {
 public:
+    // Actions numbered, looped and boxed as `build` says; it must outlive the recorder.
+    explicit ActionRecorder(const CharacterBuild& build = DefaultBuild()) : build_(&build) {}
+
     // Called with each frame the output step wrote (or named, in a dry run) while `engine` plays.
     void Record(const Engine& engine, const render::FrameOutput& frame);
 
-    // One action per recorded animation: number = its scan number, elements lasting up to the next
-    // frame and the last up to the first frame of the next period, so that the action loops in step
-    // with the preview.
+    // One action per recorded animation. Its elements last up to the next frame, and the last up to
+    // the first frame of the next round of the scan: the least common multiple of its entries'
+    // periods (so that the action loops in step with the preview), or the longest period where that
+    // would exceed kLongestLoop ticks. Raises error 321 naming the build file's line for a loop start
+    // or an attack outside the action's elements, and error 457 for a sprite group above 65535.
     std::vector<formats::AirAction> Actions(const model::CharacterModel& model) const;
 
     bool Recorded(std::int32_t anim) const { return animations_.contains(anim); }
 
+    // A loop longer than this many preview ticks (150 s) is cut to the longest entry's period.
+    static constexpr std::int64_t kLongestLoop = 10000;
+
+    static const CharacterBuild& DefaultBuild();
+
 private:
     struct Written {
-        std::int32_t group;
         std::int32_t image;
         std::int64_t frame;
+        std::vector<render::PartFootprint> footprints;
+        std::int32_t axisX;
+        std::int32_t axisY;
     };
     struct Animation {
         std::int64_t period = 0;
         std::vector<Written> frames;
     };
+    const CharacterBuild* build_;
     std::map<std::int32_t, Animation> animations_;
 };
+
+// The loop of an animation's scan, in preview ticks: the least common multiple of the periods of
+// its entries that can fire, or the longest of them when that multiple exceeds `longest`; 0 for
+// none. `capped` tells which.
+std::int64_t ScanLoop(const model::AnimSetType& set, std::int64_t longest, bool* capped = nullptr);
 
 // The animations that make actions: those with scan lines and a scan number above 0.
 bool MakesAction(const model::CharacterModel& model, std::int32_t anim);
@@ -45,6 +64,7 @@ bool MakesAction(const model::CharacterModel& model, std::int32_t anim);
 // export plays it, and returns the actions. Animations that make an action but write no frame are
 // named to `unwritten`. `stop` is asked before every tick, as ScanAnimation asks it.
 std::vector<formats::AirAction> ScanActions(Engine& engine, const std::function<void(std::int32_t anim)>& unwritten,
-                                            const std::function<bool()>& stop = {});
+                                            const std::function<bool()>& stop = {},
+                                            const CharacterBuild& build = ActionRecorder::DefaultBuild());
 
 }  // namespace tev::engine

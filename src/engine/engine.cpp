@@ -5,13 +5,40 @@
 #include "anim/pose_pass.h"
 #include "anim/selection.h"
 #include "anim/tick_loop.h"
+#include "engine/air_actions.h"
 #include "base/error.h"
 #include "base/text_encoding.h"
 #include "render/compositor.h"
+#include "render/raster.h"
 
 #include <algorithm>
 
 namespace tev::engine {
+
+namespace {
+
+// No animation is run longer than this many ticks, whatever its scan entries say.
+constexpr std::int64_t kMaxTicksPerAnimation = 100000;
+
+// How many ticks an animation may need until each of its entries that can fire has fired: entries
+// fire on frames 0, 1, 2... at the latest one period after the frame they start from, and at most
+// one entry fires per frame, so colliding entries may wait one period each.
+std::int64_t TickBound(const model::AnimSetType& set) {
+    std::int64_t latestStart = 0;
+    std::int64_t longestPeriod = 0;
+    const std::size_t count = model::ScanEntryCount(set);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& e = set.scan[i];
+        if (e.to <= 0) continue;
+        const std::int64_t period = std::int64_t{e.to} - e.from;
+        latestStart = std::max<std::int64_t>(latestStart, e.from);
+        longestPeriod = std::max<std::int64_t>(longestPeriod, period < 0 ? -period : period);
+    }
+    const std::int64_t bound = latestStart + (static_cast<std::int64_t>(count) + 1) * longestPeriod + 2;
+    return std::min(bound, kMaxTicksPerAnimation);
+}
+
+}  // namespace
 
 // What the animation steps reach outside the model: the front end's rotation slider and event
 // pump, and the engine's sffmaker list.
@@ -82,6 +109,8 @@ model::DefinitionInfo Engine::LoadWith(const std::function<model::DefinitionInfo
     anim.scanState = anim::ScanState();
     onion_.Reset();
     onionLayer_.Clear();
+    build_ = CharacterBuild();
+    elementsKnown_ = false;
     if (loaded) loaded(info);
     view.EngineHalted = false;
     return info;
@@ -90,6 +119,42 @@ model::DefinitionInfo Engine::LoadWith(const std::function<model::DefinitionInfo
 void Engine::SelectAnim(std::int32_t index) {
     anim::SelectAnim(model, anim, index);
     onion_.Reset();
+    elementsKnown_ = false;
+}
+
+void Engine::SetBuild(CharacterBuild build) {
+    build_ = std::move(build);
+    elementsKnown_ = false;
+}
+
+void Engine::DrawBoxes(const render::ComposedFrame& frame) {
+    const std::int32_t a = model.HasCurrentAnim() ? model.CurrentAnim : -1;
+    std::size_t element = 0;
+    if (a >= 0) {
+        const auto& set = model.AnimSet[static_cast<std::size_t>(a)];
+        if (!elementsKnown_) {
+            elementFrames_ = ScanFiringFrames(set, TickBound(set));
+            elementLoop_ = elementFrames_.empty() ? 0
+                                                  : LoopCovering(ScanLoop(set, ActionRecorder::kLongestLoop),
+                                                                 elementFrames_.front(), elementFrames_.back());
+            elementsKnown_ = true;
+        }
+        element = ElementAt(elementFrames_, elementLoop_, model.AnimFrame);
+    }
+    const std::vector<render::PartFootprint> footprints = render::FrameFootprints(render, frame);
+    // In canvas coordinates (the axis at the canvas origin), moved to where the preview shows them.
+    shownBoxes_ = BoxesOf(build_.Plan(model, a), model, a, element, footprints, 0, 0);
+    const std::int32_t dx = view.ViewOffsetX - frame.originX;
+    const std::int32_t dy = view.ViewOffsetY - frame.originY;
+    const auto outline = [&](formats::ClsnBox& b, render::Color colour) {
+        b = {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
+        render::FillBox(render.P0, b.left, b.top, b.right, b.top + 1, colour);
+        render::FillBox(render.P0, b.left, b.bottom - 1, b.right, b.bottom, colour);
+        render::FillBox(render.P0, b.left, b.top, b.left + 1, b.bottom, colour);
+        render::FillBox(render.P0, b.right - 1, b.top, b.right, b.bottom, colour);
+    };
+    for (formats::ClsnBox& b : shownBoxes_.hurt) outline(b, kHurtBoxColour);
+    for (formats::ClsnBox& b : shownBoxes_.attack) outline(b, kAttackBoxColour);
 }
 
 void Engine::SetOnionFrames(std::int32_t each) {
@@ -134,6 +199,11 @@ std::optional<render::FrameOutput> Engine::DrawFrame() {
     const render::Picture* onion = onionFrames_ > 0 && !view.EngineHalted ? OnionUnderlay() : nullptr;
     const render::ComposedFrame frame = render::ComposeFrame(
         render, model, view, list_.IsOpen() ? std::string_view(listCaption_) : std::string_view(), onion);
+    if (frame.drawn && showBoxes_) {
+        DrawBoxes(frame);
+    } else {
+        shownBoxes_ = {};
+    }
     if (!frame.drawn || !view.OutputRequested) return std::nullopt;
     return RunOutputStep(frame);
 }
@@ -166,30 +236,6 @@ void Engine::WriteListEntry(const std::vector<std::string>& lines) {
     }
 }
 
-namespace {
-
-// No animation is run longer than this many ticks, whatever its scan entries say.
-constexpr std::int64_t kMaxTicksPerAnimation = 100000;
-
-// How many ticks an animation may need until each of its entries that can fire has fired: entries
-// fire on frames 0, 1, 2... at the latest one period after the frame they start from, and at most
-// one entry fires per frame, so colliding entries may wait one period each.
-std::int64_t TickBound(const model::AnimSetType& set) {
-    std::int64_t latestStart = 0;
-    std::int64_t longestPeriod = 0;
-    const std::size_t count = model::ScanEntryCount(set);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto& e = set.scan[i];
-        if (e.to <= 0) continue;
-        const std::int64_t period = std::int64_t{e.to} - e.from;
-        latestStart = std::max<std::int64_t>(latestStart, e.from);
-        longestPeriod = std::max<std::int64_t>(longestPeriod, period < 0 ? -period : period);
-    }
-    const std::int64_t bound = latestStart + (static_cast<std::int64_t>(count) + 1) * longestPeriod + 2;
-    return std::min(bound, kMaxTicksPerAnimation);
-}
-
-}  // namespace
 
 bool Engine::ScanAnimation(std::int32_t a, const std::function<bool()>& stop) {
     SelectAnim(a);

@@ -3,6 +3,7 @@
 #include "anim/engine_hooks.h"
 #include "anim/engine_state.h"
 #include "anim/onion.h"
+#include "engine/character_build.h"
 #include "model/character_model.h"
 #include "model/definition_reader.h"
 #include "model/error_report.h"
@@ -26,6 +27,9 @@ namespace tev::engine {
 inline constexpr std::int32_t kPreviewWidth = 224;
 inline constexpr std::int32_t kPreviewHeight = 170;
 inline constexpr std::int32_t kPreviewBackground = 0xB4B4B4;
+// The collision boxes over the preview (0x00BBGGRR): hurt boxes blue, attack boxes red.
+inline constexpr render::Color kHurtBoxColour = 0xFF0000;
+inline constexpr render::Color kAttackBoxColour = 0x0000FF;
 
 // What a front end lets the engine reach while a frame runs: the rotation slider and the event
 // pump of the animation steps, and the preview. The window overrides them; a headless front end
@@ -92,6 +96,17 @@ public:
     const anim::OnionTimeline& onion() const { return onion_; }
     const render::OnionLayer& onionLayer() const { return onionLayer_; }
 
+    // The character's build file, which the collision boxes shown follow (none at start and after
+    // a load until a front end sets it).
+    void SetBuild(CharacterBuild build);
+    const CharacterBuild& build() const { return build_; }
+    // The collision boxes of the frame shown, drawn over the preview after each frame: hurt boxes in
+    // blue, attack boxes in red, as the animation file gives them. Written frames never show them.
+    void SetShowBoxes(bool on) { showBoxes_ = on; }
+    bool ShowBoxes() const { return showBoxes_; }
+    // The boxes of the frame shown last, in preview coordinates (empty while they are not shown).
+    const ElementBoxes& shownBoxes() const { return shownBoxes_; }
+
     // The write-frames command: the next frame drawn is written.
     void RequestFrame() { view.OutputRequested = true; }
 
@@ -149,6 +164,8 @@ private:
     // The onion skin for the frame about to be drawn, or null when there is none to show.
     const render::Picture* OnionUnderlay();
     void WriteListEntry(const std::vector<std::string>& lines);
+    // Works out and draws the collision boxes of the frame just composed.
+    void DrawBoxes(const render::ComposedFrame& frame);
 
     std::filesystem::path appFolder_;
     FrontEnd* frontEnd_ = nullptr;
@@ -162,6 +179,14 @@ private:
     anim::OnionTimeline onion_;
     render::OnionLayer onionLayer_;
     std::uint64_t onionPosesVersion_ = 0;
+    CharacterBuild build_;
+    bool showBoxes_ = false;
+    ElementBoxes shownBoxes_;
+    // The frames the current animation's elements start on, for the attack boxes; worked out when
+    // first needed after a load or a selection.
+    bool elementsKnown_ = false;
+    std::vector<std::int64_t> elementFrames_;
+    std::int64_t elementLoop_ = 0;
 };
 
 }  // namespace tev::engine

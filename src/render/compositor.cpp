@@ -58,6 +58,7 @@ void RenderPartCache(PartCache& cache, const RenderState& state, const model::Pa
     const int ch = static_cast<int>(std::max<std::int64_t>(bottom - top, 0));
     cache.left = static_cast<std::int32_t>(left);
     cache.top = static_cast<std::int32_t>(top);
+    cache.footprintKnown = false;
     if (cw == 0 || ch == 0) {
         cache.sprite = Sprite();
         return;
@@ -158,6 +159,7 @@ ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, con
             cache.valid = true;
         }
 
+        frame.drawnParts[static_cast<std::size_t>(frame.drawnCount++)] = static_cast<std::uint8_t>(p);
         const bool previewTexture = !(view.ShowMask && part.highlight < 1);
         DrawPart(state.P0, cache, vx, vy, ox, oy, previewTexture);
 
@@ -195,6 +197,22 @@ ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, con
     }
     if (!listCaption.empty()) OverlayText(state.P0, 6, 30, listCaption);
     return frame;
+}
+
+std::vector<PartFootprint> FrameFootprints(RenderState& state, const ComposedFrame& frame) {
+    std::vector<PartFootprint> footprints;
+    for (std::int32_t i = 0; i < frame.drawnCount; ++i) {
+        const std::int32_t p = frame.drawnParts[static_cast<std::size_t>(i)];
+        PartCache& cache = state.caches[static_cast<std::size_t>(p)];
+        if (!cache.footprintKnown) {
+            cache.footprintEmpty = !OpaqueBounds(cache.sprite, cache.footprint);
+            cache.footprintKnown = true;
+        }
+        if (cache.footprintEmpty) continue;
+        const PixelBounds& b = cache.footprint;
+        footprints.push_back({p, cache.left + b.left, cache.top + b.top, cache.left + b.right, cache.top + b.bottom});
+    }
+    return footprints;
 }
 
 void DrawPoseLayers(Picture& colours, Picture& coverage, PartCache& scratch, const RenderState& state,

@@ -26,7 +26,24 @@ struct ComposedFrame {
     // The first part (in drawing order) whose box reaches past the edge of the output canvas, so
     // that the written frame lacks some of it; 0 when the canvas holds every part.
     std::int32_t cutOffPart = 0;
+    // The parts drawn, in drawing order.
+    std::array<std::uint8_t, model::kPartSlots> drawnParts{};
+    std::int32_t drawnCount = 0;
 };
+
+// Where one drawn part sets pixels of the output canvas: inclusive canvas coordinates.
+struct PartFootprint {
+    std::int32_t part = 0;
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+// The parts `frame` drew that set at least one pixel, in drawing order, with their footprints: every
+// canvas pixel their draw set (a part pixel that is not transparent), whether or not a later part
+// covers it. Pixels the canvas cuts off are not part of it.
+std::vector<PartFootprint> FrameFootprints(RenderState& state, const ComposedFrame& frame);
 
 // Draws one frame: the background (or, when `underlay` is given and has the preview's size, the
 // picture it points to, which then stands for the background) and the visible parts in DrawOrder into P0 through their mask and

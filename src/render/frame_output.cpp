@@ -90,6 +90,15 @@ bool DrawnBounds(const Picture& source, std::int64_t w, std::int64_t h, std::int
 
 }  // namespace
 
+std::int32_t FrameAxisPart(const model::CharacterModel& model, std::int32_t anim) {
+    std::int32_t axis = 0;
+    if (anim >= 0 && static_cast<std::size_t>(anim) < model.Anim.size()) {
+        axis = model.Anim[static_cast<std::size_t>(anim)].scanAxis;
+    }
+    if (!model::PartValid(model, axis)) axis = model.AxisPart;
+    return model::PartValid(model, axis) ? axis : 0;
+}
+
 void TrimOutput(Picture& destination, const Picture& source, std::int32_t w, std::int32_t h, std::int32_t sourceX,
                 std::int32_t sourceY, std::int32_t boxX, std::int32_t boxY, std::int32_t animIndex,
                 const model::CharacterModel& model, const std::string& frameName, std::int32_t& outAxisX,
@@ -116,12 +125,8 @@ void TrimOutput(Picture& destination, const Picture& source, std::int32_t w, std
            ToInt32(static_cast<double>(sourceX + left), "trimmed frame"),
            ToInt32(static_cast<double>(sourceY + top), "trimmed frame"), RasterOp::SrcCopy);
 
-    std::int32_t axis = 0;
-    if (animIndex >= 0 && static_cast<std::size_t>(animIndex) < model.Anim.size()) {
-        axis = model.Anim[static_cast<std::size_t>(animIndex)].scanAxis;
-    }
-    if (!model::PartValid(model, axis)) axis = model.AxisPart;
-    if (!model::PartValid(model, axis)) return;
+    const std::int32_t axis = FrameAxisPart(model, animIndex);
+    if (axis == 0) return;
     const model::PartType& part = model.Part[static_cast<std::size_t>(axis)];
     // left and top lie within [-1, block size), which fits in 32 bits.
     outAxisX = SubInt32(SubInt32(part.posX, boxX, "frame axis"), static_cast<std::int32_t>(left), "frame axis");
@@ -187,6 +192,12 @@ FrameOutput TrimOutputFrame(RenderState& state, const model::CharacterModel& mod
             std::to_string(state.OutAxisX),
             std::to_string(state.OutAxisY),
         };
+        if (const std::int32_t axis = FrameAxisPart(model, anim); axis != 0) {
+            const model::PartType& part = model.Part[static_cast<std::size_t>(axis)];
+            output.footprints = FrameFootprints(state, frame);
+            output.axisCanvasX = AddInt32(frame.originX, part.posX, "frame axis");
+            output.axisCanvasY = AddInt32(frame.originY, part.posY, "frame axis");
+        }
     }
     return output;
 }

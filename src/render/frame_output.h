@@ -64,7 +64,16 @@ struct FrameOutput {
     // cut off (0 for none).
     FrameBounds bounds;
     std::int32_t cutOffPart = 0;
+    // For a listed frame: where each drawn part set pixels of the output canvas, and the place of
+    // the frame's axis (the list's axis) on that canvas.
+    std::vector<PartFootprint> footprints;
+    std::int32_t axisCanvasX = 0;
+    std::int32_t axisCanvasY = 0;
 };
+
+// The part whose pivot is the axis of animation `anim`'s frames: its scan axis part, else the
+// definition's axis part; 0 when neither names a part.
+std::int32_t FrameAxisPart(const model::CharacterModel& model, std::int32_t anim);
 
 // The first stage of the output step: counts the frame in AnimOutCount and names it.
 OutputName NameOutputFrame(model::CharacterModel& model, const model::ViewState& view);

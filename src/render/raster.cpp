@@ -798,6 +798,29 @@ Color Sprite::TextureAt(int x, int y) const {
     return index < 0 ? 0x000000u : (*textureColours)[static_cast<std::size_t>(index)];
 }
 
+bool OpaqueBounds(const Sprite& sprite, PixelBounds& bounds) {
+    if (sprite.maskColours == nullptr) return false;
+    const auto& mask = *sprite.maskColours;
+    bool any = false;
+    for (int y = 0; y < sprite.height; ++y) {
+        const Sprite::Span& s = sprite.spans[static_cast<std::size_t>(y)];
+        const std::uint8_t* row = sprite.indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(sprite.width);
+        int first = s.from;
+        while (first < s.to && mask[row[first]] == 0x00FFFFFFu) ++first;
+        if (first >= s.to) continue;
+        int last = s.to - 1;
+        while (mask[row[last]] == 0x00FFFFFFu) --last;
+        if (!any) {
+            bounds = {first, y, last, y};
+            any = true;
+        }
+        bounds.left = std::min(bounds.left, first);
+        bounds.right = std::max(bounds.right, last);
+        bounds.bottom = y;
+    }
+    return any;
+}
+
 void PlgBltSprite(Sprite& sprite, int width, int height, const std::array<Point, 3>& points,
                   const IndexedSource& source, const std::array<Color, 256>& maskColours,
                   const std::array<Color, 256>& textureColours, int sx, int sy, int sw, int sh) {

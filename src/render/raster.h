@@ -101,6 +101,13 @@ void PlgBltSprite(Sprite& sprite, int width, int height, const std::array<Point,
                   const IndexedSource& source, const std::array<Color, 256>& maskColours,
                   const std::array<Color, 256>& textureColours, int sx, int sy, int sw, int sh);
 
+// The smallest rectangle holding every pixel of the sprite whose mask is not white (the pixels a
+// draw of it sets), as inclusive sprite coordinates; false when it sets none.
+struct PixelBounds {
+    int left = 0, top = 0, right = -1, bottom = -1;
+};
+bool OpaqueBounds(const Sprite& sprite, PixelBounds& bounds);
+
 // Draws the sprite with its top-left corner at (x, y) as BitBlt of its mask layer with SrcAnd and
 // then, when `withTexture`, of its texture layer with SrcInvert would, as pictures. Only the spans
 // are visited: around them the white mask and black texture leave a 0x00BBGGRR colour as it is.

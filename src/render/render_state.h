@@ -36,6 +36,10 @@ struct PartCache {
     // Its mask layer (P0M) is white where the part is transparent, black where it is opaque; its
     // texture layer (P0T) holds the part's colours, black where it is transparent.
     Sprite sprite;
+    // Where the sprite sets pixels (sprite coordinates), worked out on first use after each draw.
+    bool footprintKnown = false;
+    bool footprintEmpty = true;
+    PixelBounds footprint;
 };
 
 // The pictures and values the compositor and the output step work on; the engine owns one.

@@ -447,13 +447,15 @@ TEST_F(ExportTest, TheRunsArchiveAndAnimationFileAreWhatTheCommandsMakeFromItsLi
     ASSERT_EQ(Run(RunAir, {"tiny.ini", "-o", again}).status, 0);
     EXPECT_EQ(ReadFileBytes(again, "b"), ReadFileBytes(air, "a"));
     // From the scan lines: stand writes at 1 of 4; swing at 2 and 6 of 8; recut at 0 and 2 of 4;
-    // "never" at 1 of 4. 4 preview ticks are 4 engine ticks, 2 are 2.
+    // "never" at 1 of 4. 4 preview ticks are 4 engine ticks, 2 are 2. Each element has the hurt box
+    // of the part other than the axis part; in "swing" only the axis part is drawn.
+    const std::string box = " Clsn2[0] = -4, 11, 4, 23\r\n";
     EXPECT_EQ(ReadFileBytes(air, "a"),
               "; tiny.ini\r\n"
-              "\r\n[Begin Action 5]\r\n; stand\r\n5, 0, 0, 0, 4\r\n"
+              "\r\n[Begin Action 5]\r\n; stand\r\nClsn2: 1\r\n" + box + "5, 0, 0, 0, 4\r\n"
               "\r\n[Begin Action 6]\r\n; swing\r\n6, 0, 0, 0, 4\r\n6, 1, 0, 0, 4\r\n"
-              "\r\n[Begin Action 7]\r\n; recut\r\n7, 0, 0, 0, 2\r\n7, 1, 0, 0, 2\r\n"
-              "\r\n[Begin Action 8]\r\n; never\r\n8, 0, 0, 0, 4\r\n");
+              "\r\n[Begin Action 7]\r\n; recut\r\nClsn2Default: 1\r\n" + box + "7, 0, 0, 0, 2\r\n7, 1, 0, 0, 2\r\n"
+              "\r\n[Begin Action 8]\r\n; never\r\nClsn2: 1\r\n" + box + "8, 0, 0, 0, 4\r\n");
     // --anim limits the animation file to the animations exported.
     ASSERT_EQ(Export({"tiny.ini", "--anim", "1", "--air", air, "--no-list"}).status, 0);
     EXPECT_EQ(ReadFileBytes(air, "a").find("Action 5"), std::string::npos);

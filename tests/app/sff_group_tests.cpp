@@ -70,7 +70,9 @@ TEST_F(SffGroupTest, BuildSffWritesBothFilesFromTheOpenListAndCountsWhatItLeftOu
     EXPECT_EQ(box.lines()[1], "pic/20.air: 1 action; 5 actions left out, their sprites not all in the list");
     EXPECT_FALSE(ReadPic("20.sff").empty());
     const std::string air = ReadPic("20.air");
-    EXPECT_NE(air.find("[Begin Action 1]"), std::string::npos);
+    // The sample's build file makes "stand" (scan number 1) action 0, its frames sprite group 0.
+    EXPECT_NE(air.find("[Begin Action 0]"), std::string::npos);
+    EXPECT_NE(air.find("0, 1, 0, 0, 14"), std::string::npos);
     EXPECT_EQ(air.find("[Begin Action 20]"), std::string::npos);
 }
 

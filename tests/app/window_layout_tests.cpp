@@ -35,20 +35,21 @@ std::string CanvasDigest(const render::Picture& canvas) {
 
 // The default-size window, pixel for pixel as it was before the window could grow and scale: at
 // start, and after the sample's load with an animation paused on a known tick. The digests were
-// taken from the window before those features came, with the onion-skin controls added since (a
-// pixel comparison showed them the only change); the key help has lines for the onion skin and the
+// taken from the window before those features came, with the onion-skin and collision-box switches
+// added since (a pixel comparison showed them the only change: with "Boxes" hidden the window is
+// the earlier one pixel for pixel); the key help has lines for the onion skin, the boxes and the
 // magnifier's keys.
 TEST_F(WindowTest, TheDefaultSizeWindowIsPixelIdenticalToItsEarlierLayout) {
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "953c568031b113dd") << "at start";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "032f469ac2cbb000") << "at start";
     Load("20.ini");
     ClickRow(2);
     Click(*window.C2[kSwitchPause]);
     Post(window.form, platform::EventType::MouseMove, 120, 460);
     Frames(3);
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "841c91ff55371add") << "loaded and paused";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "43d774590a9b3674") << "loaded and paused";
     window.ShowKeyHelp(true);
     window.Pump();
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "915b9a1b7d0546da") << "key help";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "0243956a7d913505") << "key help";
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 """Checks a sprite archive against the sprite list it was built from.
 
-usage: check_sff.py ARCHIVE LIST DECODED_JSON
+usage: check_sff.py ARCHIVE LIST DECODED_JSON [GROUPS]
 
 DECODED_JSON is what decode_sff.mjs printed for ARCHIVE. Every sprite must have the numbers, axis and
 size of its list entry and the pixels of its frame (read here with Pillow): the frame's colour where
 the frame's index is not 0, transparent where it is 0. A linked sprite must point at the nearest
 stored sprite before it and decode like it; a frame listed again right after itself must be linked
 (in version 1 only to a sprite other than the first, or from the second sprite). Each version 1
-subfile is also cut out and decoded on its own by Pillow and by pcxtoppm.
+subfile is also cut out and decoded on its own by Pillow and by pcxtoppm. GROUPS maps groups of the
+list to those of the archive, as "1=0,220=210"; a group it does not name keeps its number.
 """
 import base64
 import io
@@ -26,6 +27,11 @@ subfiles_decoded = 0
 
 def fault(text):
     faults.append(text)
+
+
+def parse_groups(text):
+    """The renumbering "1=0,220=210" as a dict."""
+    return {int(a): int(b) for a, b in (pair.split("=") for pair in text.split(","))} if text else {}
 
 
 def read_list(path):
@@ -144,11 +150,14 @@ def v2_nodes(data):
     return [(length, link) for link, length in nodes]
 
 
-def main(archive, list_path, decoded_path):
+def main(archive, list_path, decoded_path, groups=""):
     data = open(archive, "rb").read()
     decoded = json.load(open(decoded_path))
     sprites, version = decoded["sprites"], decoded["version"]
     entries = read_list(list_path)
+    renumber = parse_groups(groups)
+    for e in entries:
+        e["group"] = renumber.get(e["group"], e["group"])
     frames = [read_frame(os.path.dirname(list_path), e["file"]) for e in entries]
     if len(sprites) != len(entries):
         print(f"{archive}: {len(sprites)} sprites, the list has {len(entries)} entries")

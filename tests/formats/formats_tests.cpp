@@ -240,11 +240,12 @@ TEST(AnimationFile, ElementTimesFollowThePreviewsTicks) {
 }
 
 TEST(AnimationFile, ActionsComeInIncreasingNumberAndMayNotShareOne) {
-    std::vector<AirAction> actions = {{220, "kick", {{220, 0, 4}, {220, 1, 3}}}, {5, "stand\xC3\xA9", {{5, 0, 1}}}};
+    std::vector<AirAction> actions = {{220, "kick", {{220, 0, 4, {}, {}}, {220, 1, 3, {}, {}}}, 0},
+                                      {5, "stand\xC3\xA9", {{5, 0, 1, {}, {}}}, 0}};
     EXPECT_EQ(EncodeAir(actions, "x.ini"),
               "; x.ini\r\n\r\n[Begin Action 5]\r\n; stand\xE9\r\n5, 0, 0, 0, 1\r\n"
               "\r\n[Begin Action 220]\r\n; kick\r\n220, 0, 0, 0, 4\r\n220, 1, 0, 0, 3\r\n");
-    actions.push_back({220, "punch", {}});
+    actions.push_back({220, "punch", {}, 0});
     try {
         EncodeAir(actions, "x.ini");
         ADD_FAILURE() << "no error";
@@ -252,6 +253,40 @@ TEST(AnimationFile, ActionsComeInIncreasingNumberAndMayNotShareOne) {
         EXPECT_EQ(e.number(), kErrDuplicateKey);
         EXPECT_NE(e.description().find("\"kick\" and \"punch\""), std::string::npos) << e.description();
     }
+}
+
+TEST(AnimationFile, EqualHurtBoxesAreWrittenOnceAndLoopsAndHoldsWhereTheyBelong) {
+    const ClsnBox a{-5, -40, 6, 0};
+    const ClsnBox b{-3, -20, 2, -10};
+    const ClsnBox fist{10, -30, 16, -24};
+    AirAction action{7, "x", {}, 2};
+    // a a b | a a (loop start) | nothing, under the default a | a
+    action.elements = {{7, 0, 2, {a}, {}}, {7, 1, 2, {a}, {}},   {7, 2, 2, {b}, {fist}},
+                       {7, 3, 2, {a}, {}}, {7, 4, 2, {}, {}},    {7, 5, -1, {a}, {}}};
+    EXPECT_EQ(EncodeAir({action}, "x.ini"),
+              "; x.ini\r\n\r\n[Begin Action 7]\r\n; x\r\n"
+              "Clsn2Default: 1\r\n Clsn2[0] = -5, -40, 6, 0\r\n7, 0, 0, 0, 2\r\n7, 1, 0, 0, 2\r\n"
+              "Loopstart\r\nClsn2: 1\r\n Clsn2[0] = -3, -20, 2, -10\r\nClsn1: 1\r\n Clsn1[0] = 10, -30, 16, -24\r\n"
+              "7, 2, 0, 0, 2\r\n7, 3, 0, 0, 2\r\nClsn2: 0\r\n7, 4, 0, 0, 2\r\n7, 5, 0, 0, -1\r\n");
+}
+
+TEST(AnimationFile, BoxesMergeThePairThatAddsTheLeastArea) {
+    struct Case {
+        std::vector<ClsnBox> boxes;
+        std::size_t most;
+        std::vector<ClsnBox> merged;
+    };
+    const Case cases[] = {
+        // Two touching boxes cost nothing to merge; the far one stays.
+        {{{0, 0, 10, 10}, {100, 0, 110, 10}, {10, 0, 20, 10}}, 2, {{0, 0, 20, 10}, {100, 0, 110, 10}}},
+        // Overlap is counted once: the nested box merges at no cost, before the touching pair.
+        {{{0, 0, 10, 10}, {20, 0, 30, 10}, {2, 2, 5, 5}}, 2, {{0, 0, 10, 10}, {20, 0, 30, 10}}},
+        // A tie goes to the first pair; the merged box takes the first one's place.
+        {{{0, 0, 10, 10}, {10, 0, 20, 10}, {20, 0, 30, 10}}, 2, {{0, 0, 20, 10}, {20, 0, 30, 10}}},
+        {{{0, 0, 1, 1}, {5, 5, 6, 6}, {9, 9, 10, 10}}, 1, {{0, 0, 10, 10}}},
+        {{{0, 0, 1, 1}}, 3, {{0, 0, 1, 1}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MergeBoxes(c.boxes, c.most), c.merged);
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ python=/usr/bin/python3  # Debian's, with Pillow
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-check_archive() {  # ARCHIVE LIST
+check_archive() {  # ARCHIVE LIST [GROUPS]
   node "$here/decode_sff.mjs" "$modules" "$1" >"$1.json"
-  "$python" "$here/check_sff.py" "$1" "$2" "$1.json"
+  "$python" "$here/check_sff.py" "$1" "$2" "$1.json" "${3:-}"
 }
 
 case "$3" in
@@ -24,17 +24,30 @@ case "$3" in
     mkdir "$home"
     cp -r "$(dirname "$tev")/chars" "$(dirname "$tev")/tev.ini" "$home/"
     list="$home/pic/_20.txt"
+    # Without the build file the archive holds the list's groups: "tev sff" on the list writes the
+    # same bytes.
     for version in 1 2; do
-      "$tev" export --home "$home" 20.ini --format "${3#export_}" \
+      "$tev" export --home "$home" 20.ini --format "${3#export_}" --no-mugen \
         --sff "$work/export$version.sff" --sff-version "$version" --air "$work/export$version.air"
       check_archive "$work/export$version.sff" "$list"
       "$tev" sff "$list" -o "$work/list$version.sff" --sff-version "$version"
       cmp "$work/export$version.sff" "$work/list$version.sff"
       "$python" "$here/check_air.py" "$work/export$version.air" "$list" "$work/export$version.sff.json"
     done
-    "$tev" air --home "$home" 20.ini -o "$work/air.air"
+    "$tev" air --home "$home" 20.ini -o "$work/air.air" --no-mugen
     cmp "$work/export1.air" "$work/air.air"
     cmp "$work/export2.air" "$work/air.air"
+    # With the sample's build file (chars/20.mugen) the archive and the animation file take its
+    # numbers; the list keeps the scan numbers.
+    renumber="1=0,220=210,40=41"
+    for version in 1 2; do
+      "$tev" export --home "$home" 20.ini --format "${3#export_}" \
+        --sff "$work/built$version.sff" --sff-version "$version" --air "$work/built$version.air"
+      check_archive "$work/built$version.sff" "$list" "$renumber"
+      "$python" "$here/check_air.py" "$work/built$version.air" "$list" "$work/built$version.sff.json" "$renumber"
+    done
+    "$tev" air --home "$home" 20.ini -o "$work/built.air"
+    cmp "$work/built1.air" "$work/built.air"
     ;;
   hand_list)
     "$python" "$here/make_list.py" "$work/frames"

@@ -81,15 +81,16 @@ if [ "$status" -ne 0 ]; then
 fi
 echo "$(wc -l <"$E2E_WORK/reference.ls") files identical to tev export's, the list included"
 
-"$tev" sff --home "$reference" "$reference/pic/$list" -o "$E2E_WORK/reference.sff" >/dev/null ||
-  e2e_fail "tev sff failed on the exported list"
+# Build SFF follows the sample's build file, as tev export --sff and tev air do.
+"$tev" export --home "$reference" 20.ini --sff "$E2E_WORK/reference.sff" >/dev/null ||
+  e2e_fail "tev export --sff failed"
 "$tev" air --home "$reference" 20.ini -o "$E2E_WORK/reference.air" >/dev/null 2>&1 || e2e_fail "tev air failed"
 e2e_click buildsff
 built() { [ -f "$home/pic/20.sff" ] && [ -f "$home/pic/20.air" ]; }
 e2e_poll 10 built || e2e_fail "Build SFF wrote no pic/20.sff and pic/20.air"
 box_shown() { [ -n "$(e2e_other_windows)" ]; }
 e2e_poll 5 box_shown || e2e_fail "Build SFF showed no message"
-cmp -s "$E2E_WORK/reference.sff" "$home/pic/20.sff" || e2e_fail "pic/20.sff differs from what tev sff writes"
+cmp -s "$E2E_WORK/reference.sff" "$home/pic/20.sff" || e2e_fail "pic/20.sff differs from what tev export --sff writes"
 cmp -s "$E2E_WORK/reference.air" "$home/pic/20.air" || e2e_fail "pic/20.air differs from what tev air writes"
-echo "Build SFF wrote pic/20.sff and pic/20.air as tev sff and tev air do"
+echo "Build SFF wrote pic/20.sff and pic/20.air as tev export --sff and tev air do"
 echo "ok"
