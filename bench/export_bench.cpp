@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -18,15 +20,21 @@ namespace fs = std::filesystem;
 
 // Runs tev export on definition `name` with its progress lines going to `sink`, not to the
 // benchmark's report; returns its exit status.
-int RunQuietExport(const fs::path& home, const std::string& name, std::ostringstream& sink) {
+int RunQuietExport(const fs::path& home, const std::string& name, std::ostringstream& sink,
+                   const std::vector<std::string>& more = {}) {
     std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
     std::streambuf* err = std::cerr.rdbuf(sink.rdbuf());
-    const int status = tev::app::RunExport({"--home", home.string(), name}, "tev");
+    std::vector<std::string> args = {"--home", home.string(), name};
+    args.insert(args.end(), more.begin(), more.end());
+    const int status = tev::app::RunExport(args, "tev");
     std::cout.rdbuf(out);
     std::cerr.rdbuf(err);
     return status;
 }
 
+// Argument 0: the frames and the list; 1: with the animation file and its collision boxes as well
+// (automatic hurt boxes, no build file); 2: with the sample's build file (part groups and attack
+// boxes).
 void BM_ExportSampleCharacter(benchmark::State& s) {
     const fs::path sample = fs::path(TEV_SOURCE_DIR) / "data" / "chars";
     if (!fs::exists(sample / "20.ini")) return s.SkipWithError("the sample character is not there");
@@ -36,11 +44,14 @@ void BM_ExportSampleCharacter(benchmark::State& s) {
     fs::copy(sample, home / "chars", fs::copy_options::recursive);
     std::ostringstream sink;
     std::int64_t frames = 0;
+    const std::string air = (home / "20.air").string();
+    const std::vector<std::vector<std::string>> variants = {{}, {"--air", air, "--no-mugen"}, {"--air", air}};
+    const auto& more = variants.at(static_cast<std::size_t>(s.range(0)));
     for (auto _ : s) {
         s.PauseTiming();
         fs::remove_all(home / "pic");
         s.ResumeTiming();
-        if (RunQuietExport(home, "20.ini", sink) != 0) return s.SkipWithError("the export failed");
+        if (RunQuietExport(home, "20.ini", sink, more) != 0) return s.SkipWithError("the export failed");
         s.PauseTiming();
         std::int64_t written = 0;
         for (const auto& e : fs::directory_iterator(home / "pic")) written += e.path().extension() == ".bmp";
@@ -53,7 +64,7 @@ void BM_ExportSampleCharacter(benchmark::State& s) {
         static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     fs::remove_all(home);
 }
-BENCHMARK(BM_ExportSampleCharacter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportSampleCharacter)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A two-part character copied from the test data whose animation "turn" writes `frames` frames, one
 // per tick, each with the arm at another angle.

@@ -69,17 +69,7 @@ std::vector<formats::AirAction> ActionRecorder::Actions(const model::CharacterMo
                                               "; a sprite archive holds groups 0 to 65535 only");
         }
         const std::size_t count = animation.frames.size();
-        const auto fail = [&](std::int32_t line, const std::string& what) {
-            throw Error(kErrBadFileContent, build_->shown() + " line " + std::to_string(line) + ": " + what + " of [" +
-                                                name + "], which has elements 0 to " + std::to_string(count - 1));
-        };
-        if (plan.loopStart >= count) fail(plan.loopStartLine, "loopstart = " + std::to_string(plan.loopStart) + " is outside the action");
-        for (const ActionPlan::Attack& attack : plan.attacks) {
-            if (static_cast<std::size_t>(attack.last) >= count) {
-                fail(attack.line, "the attack's elements " + std::to_string(attack.first) + "-" +
-                                      std::to_string(attack.last) + " lie outside the action");
-            }
-        }
+        CheckElements(plan, build_->shown(), name, count);
 
         std::vector<std::int64_t> at;
         for (const Written& w : animation.frames) at.push_back(w.frame);

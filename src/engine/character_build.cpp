@@ -68,6 +68,28 @@ private:
     const model::CharacterModel& model_;
 };
 
+}  // namespace
+
+void CheckElements(const ActionPlan& plan, const std::string& shown, const std::string& name, std::size_t count) {
+    const auto fail = [&](std::int32_t line, const std::string& what) {
+        throw Error(kErrBadFileContent, shown + " line " + std::to_string(line) + ": " + what + " of [" + name +
+                                            "], which has " +
+                                            (count == 0 ? std::string("no elements")
+                                                        : "elements 0 to " + std::to_string(count - 1)));
+    };
+    if (plan.loopStart >= std::max<std::size_t>(count, 1)) {
+        fail(plan.loopStartLine, "loopstart = " + std::to_string(plan.loopStart) + " is outside the action");
+    }
+    for (const ActionPlan::Attack& attack : plan.attacks) {
+        if (static_cast<std::size_t>(attack.last) >= count) {
+            fail(attack.line, "the attack's elements " + std::to_string(attack.first) + "-" + std::to_string(attack.last) +
+                                  " lie outside the action");
+        }
+    }
+}
+
+namespace {
+
 std::string AnimLabel(const model::CharacterModel& model, std::size_t a) { return "\"" + model.Anim[a].name + "\""; }
 
 formats::ClsnBox BoxOf(const render::PartFootprint& f, std::int32_t axisX, std::int32_t axisY) {
@@ -116,6 +138,11 @@ CharacterBuild CharacterBuild::Resolve(const formats::BuildFile& file, const mod
         plan.hurtBoxes = section.hurtBoxes.value_or(file.hurtBoxes);
         for (const formats::AttackSetting& attack : section.attacks) {
             plan.attacks.push_back({resolver.Groups(attack.groups, attack.line), attack.first, attack.last, attack.line});
+        }
+        // Elements named beyond the action are found before anything is played or written: the
+        // scan lines alone say how many frames the animation writes.
+        if (Makes(model, static_cast<std::size_t>(a)) && (plan.loopStart > 0 || !plan.attacks.empty())) {
+            CheckElements(plan, file.shown, section.animation, ScanFiringFrames(set, ScanTickBound(set)).size());
         }
         build.plans_[a] = std::move(plan);
     }
@@ -193,6 +220,21 @@ ElementBoxes BoxesOf(const ActionPlan& plan, const model::CharacterModel& model,
         AppendGroupBoxes(boxes.attack, attack.groups, footprints, axisX, axisY);
     }
     return boxes;
+}
+
+std::int64_t ScanTickBound(const model::AnimSetType& set) {
+    std::int64_t latestStart = 0;
+    std::int64_t longestPeriod = 0;
+    const std::size_t count = model::ScanEntryCount(set);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& e = set.scan[i];
+        if (e.to <= 0) continue;
+        const std::int64_t period = std::int64_t{e.to} - e.from;
+        latestStart = std::max<std::int64_t>(latestStart, e.from);
+        longestPeriod = std::max<std::int64_t>(longestPeriod, period < 0 ? -period : period);
+    }
+    const std::int64_t bound = latestStart + (static_cast<std::int64_t>(count) + 1) * longestPeriod + 2;
+    return std::min(bound, kMaxTicksPerAnimation);
 }
 
 std::vector<std::int64_t> ScanFiringFrames(const model::AnimSetType& set, std::int64_t bound) {

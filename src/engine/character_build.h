@@ -91,6 +91,17 @@ ElementBoxes BoxesOf(const ActionPlan& plan, const model::CharacterModel& model,
                      std::size_t element, std::span<const render::PartFootprint> footprints, std::int32_t axisX,
                      std::int32_t axisY);
 
+// How many ticks an animation may need until each of its entries that can fire has fired (at most
+// kMaxTicksPerAnimation): entries fire on frames 0, 1, 2... at the latest one period after the
+// frame they start from, and at most one entry fires per frame, so colliding entries may wait one
+// period each.
+inline constexpr std::int64_t kMaxTicksPerAnimation = 100000;
+std::int64_t ScanTickBound(const model::AnimSetType& set);
+
+// Raises error 321 naming the build file `shown` and the line when the plan's loop start or an
+// attack names an element beyond the `count` elements of the animation `name`.
+void CheckElements(const ActionPlan& plan, const std::string& shown, const std::string& name, std::size_t count);
+
 // The frame counts (AnimFrame once the tick has run, as the output step sees it) at which the scan
 // of `set` writes its frames when the animation is played from its start, in the order written:
 // on each frame the lowest-indexed entry whose position matches and that has not fired yet fires.

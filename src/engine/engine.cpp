@@ -15,30 +15,6 @@
 
 namespace tev::engine {
 
-namespace {
-
-// No animation is run longer than this many ticks, whatever its scan entries say.
-constexpr std::int64_t kMaxTicksPerAnimation = 100000;
-
-// How many ticks an animation may need until each of its entries that can fire has fired: entries
-// fire on frames 0, 1, 2... at the latest one period after the frame they start from, and at most
-// one entry fires per frame, so colliding entries may wait one period each.
-std::int64_t TickBound(const model::AnimSetType& set) {
-    std::int64_t latestStart = 0;
-    std::int64_t longestPeriod = 0;
-    const std::size_t count = model::ScanEntryCount(set);
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto& e = set.scan[i];
-        if (e.to <= 0) continue;
-        const std::int64_t period = std::int64_t{e.to} - e.from;
-        latestStart = std::max<std::int64_t>(latestStart, e.from);
-        longestPeriod = std::max<std::int64_t>(longestPeriod, period < 0 ? -period : period);
-    }
-    const std::int64_t bound = latestStart + (static_cast<std::int64_t>(count) + 1) * longestPeriod + 2;
-    return std::min(bound, kMaxTicksPerAnimation);
-}
-
-}  // namespace
 
 // What the animation steps reach outside the model: the front end's rotation slider and event
 // pump, and the engine's sffmaker list.
@@ -133,7 +109,7 @@ void Engine::DrawBoxes(const render::ComposedFrame& frame) {
     if (a >= 0) {
         const auto& set = model.AnimSet[static_cast<std::size_t>(a)];
         if (!elementsKnown_) {
-            elementFrames_ = ScanFiringFrames(set, TickBound(set));
+            elementFrames_ = ScanFiringFrames(set, ScanTickBound(set));
             elementLoop_ = elementFrames_.empty() ? 0
                                                   : LoopCovering(ScanLoop(set, ActionRecorder::kLongestLoop),
                                                                  elementFrames_.front(), elementFrames_.back());
@@ -240,7 +216,7 @@ void Engine::WriteListEntry(const std::vector<std::string>& lines) {
 bool Engine::ScanAnimation(std::int32_t a, const std::function<bool()>& stop) {
     SelectAnim(a);
     view.AutoScan = true;
-    const std::int64_t bound = TickBound(model.AnimSet[static_cast<std::size_t>(a)]);
+    const std::int64_t bound = ScanTickBound(model.AnimSet[static_cast<std::size_t>(a)]);
     const auto stopped = [&stop] { return stop && stop(); };
     bool wrote = false;
     for (std::int64_t tick = 0; tick < bound; ++tick) {

@@ -281,22 +281,20 @@ TEST_F(ExportTest, ASecondWriterOnTheSameFolderEndsWith1AndWritesNothing) {
 
 // Standard output that raises `signal` when the first progress line ends: a signal arriving while
 // the export is under way.
+// Raises `signal` once, at the end of line `line` of standard output (1: the first).
 class SignalAtFirstLine : public std::streambuf {
 public:
-    explicit SignalAtFirstLine(int signal) : signal_(signal) {}
+    explicit SignalAtFirstLine(int signal, int line = 1) : signal_(signal), left_(line) {}
 
 protected:
     int overflow(int c) override {
-        if (c == '\n' && !raised_) {
-            raised_ = true;
-            std::raise(signal_);
-        }
+        if (c == '\n' && --left_ == 0) std::raise(signal_);
         return c;
     }
 
 private:
     int signal_;
-    bool raised_ = false;
+    int left_;
 };
 
 TEST_F(ExportTest, AStopSignalEndsTheExportAfterAWholeFrame) {
@@ -516,6 +514,121 @@ TEST_F(ExportTest, ACharacterWithoutAnAxisPartHasNoArchiveAndSharedScanNumbersNo
     EXPECT_NE(air.err.find("error 457: Two animations make action 5: \"stand\" and \"swing\""), std::string::npos)
         << air.err;
     EXPECT_FALSE(fs::exists(home / "x.air"));
+}
+
+// The list, the archive and the animation file of one export are one result: an error in any
+// leaves every earlier one, and a stop once they are in place is no stop.
+TEST_F(ExportTest, TheListArchiveAndAnimationFileAreReplacedTogetherOrNotAtAll) {
+    const std::string sff = (home / "x.sff").string(), air = (home / "x.air").string();
+    const fs::path list = home / "pic" / "_tiny.txt";
+    std::string shared = DecodeText(ReadFileBytes(home / "chars" / "tiny.ini", "d")).text;
+    shared.replace(shared.find("scannum = 6"), 11, "scannum = 5");
+    WriteFileAtomically(home / "chars" / "shared.ini", shared, "d");
+    fs::create_directories(home / "pic");
+    for (const auto& path : {fs::path(sff), fs::path(air), list}) WriteFileAtomically(path, "earlier", "e");
+    const ExportRun run = Export({"shared.ini", "--sff", sff, "--air", air});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("error 457"), std::string::npos) << run.err;
+    for (const auto& path : {fs::path(sff), fs::path(air), list}) EXPECT_EQ(ReadFileBytes(path, "e"), "earlier") << path;
+
+    // SIGTERM once the archive is written (its line is the fifth): the export has finished.
+    std::signal(SIGTERM, SIG_DFL);
+    SignalAtFirstLine out(SIGTERM, 5);
+    std::streambuf* old = std::cout.rdbuf(&out);
+    ::testing::internal::CaptureStderr();
+    const int status = RunExport({"--home", home.string(), "tiny.ini", "--sff", sff}, "tev");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::cout.rdbuf(old);
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(err.find("stopped"), std::string::npos) << err;
+    EXPECT_NE(ReadFileBytes(list, "l"), "earlier");
+    EXPECT_NE(ReadFileBytes(sff, "s"), "earlier");
+}
+
+// The character's build file: action numbers and sprite groups, loops, held elements and attack
+// boxes; a mistake in it is reported with its file and line before anything is written.
+TEST_F(ExportTest, TheBuildFileNumbersTheActionsAndItsMistakesWriteNothing) {
+    const std::string sff = (home / "x.sff").string(), air = (home / "x.air").string();
+    WriteFileAtomically(home / "chars" / "tiny.mugen",
+                        "[stand]\naction = 0\nhold = yes\n[recut]\naction = 70\nloopstart = 1\nattack = arm : 1\n", "m");
+    ExportRun run = Export({"tiny.ini", "--sff", sff, "--air", air});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = ReadFileBytes(air, "a");
+    EXPECT_NE(text.find("[Begin Action 0]\r\n; stand\r\nClsn2: 1\r\n Clsn2[0] = -4, 11, 4, 23\r\n0, 0, 0, 0, -1\r\n"),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("70, 0, 0, 0, 2\r\nLoopstart\r\nClsn1: 1\r\n Clsn1[0] = -4, 11, 4, 23\r\n70, 1, 0, 0, 2\r\n"),
+              std::string::npos) << text;
+    // The list keeps the scan numbers; the archive is the list's with the groups renumbered.
+    EXPECT_NE(ReadFileBytes(home / "pic" / "_tiny.txt", "l").find("tiny_stand_0000.pcx\r\n5\r\n"), std::string::npos);
+    const std::string built = ReadFileBytes(sff, "s");
+    ASSERT_EQ(Export({"tiny.ini", "--sff", sff, "--no-mugen"}).status, 0);
+    EXPECT_NE(ReadFileBytes(sff, "s"), built);
+    EXPECT_EQ(Run(RunAir, {"tiny.ini", "-o", air}).status, 0);
+    EXPECT_EQ(ReadFileBytes(air, "a"), text);
+
+    const std::pair<const char*, const char*> mistakes[] = {
+        {"[stand]\naction = 6\n", "error 457: chars/tiny.mugen: two animations make action 6: \"stand\" and \"swing\""},
+        {"[stand]\naction = 70000\n", "error 321: chars/tiny.mugen line 2: action 70000 is the sprite group"},
+        {"[stand]\nloopstart = 1\n", "chars/tiny.mugen line 2: loopstart = 1 is outside the action of [stand], which has elements 0 to 0"},
+        {"[recut]\nattack = arm : 1-2\n", "line 2: the attack's elements 1-2 lie outside the action of [recut]"},
+        {"[swing]\nhurt = body | leg\n", "chars/tiny.mugen line 2: \"leg\" names no part of chars/tiny.ini"},
+        {"[crouch]\n", "chars/tiny.mugen line 1: [crouch] names no animation of chars/tiny.ini"},
+        {"[stand]\nhurt boxes = 9\n", "chars/tiny.mugen line 2: hurt boxes = 9 is outside 1 to 8"},
+    };
+    for (const auto& [file, message] : mistakes) {
+        fs::remove_all(home / "pic");
+        fs::remove(sff);
+        fs::remove(air);
+        WriteFileAtomically(home / "chars" / "tiny.mugen", file, "m");
+        run = Export({"tiny.ini", "--sff", sff, "--air", air});
+        EXPECT_EQ(run.status, 1) << file;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(home / "pic")) << file;
+        EXPECT_FALSE(fs::exists(sff) || fs::exists(air)) << file;
+    }
+    EXPECT_EQ(Export({"tiny.ini", "--air", air, "--mugen", "x", "--no-mugen"}).status, 2);
+    run = Export({"tiny.ini", "--air", air, "--mugen", (home / "none.mugen").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("error 53"), std::string::npos) << run.err;
+    // Without --sff or --air the frames are written whatever the build file holds.
+    EXPECT_EQ(Export({"tiny.ini"}).status, 0);
+}
+
+// The animation file's element times with scan entries of different periods, and scan numbers no
+// archive can hold as a group.
+TEST_F(ExportTest, ActionsLoopOverTheCommonPeriodAndGroupsStayWithinTheArchives) {
+    std::string definition = DecodeText(ReadFileBytes(home / "chars" / "tiny.ini", "d")).text;
+    // Frames at 0 and 20: the loop is 32 ticks (8 and 32), so the second shows 12 preview ticks.
+    definition.replace(definition.find("scan = 0, 4, 0"), 14, "scan = 0, 8, 0");
+    definition.replace(definition.find("scan = 0, 4, 2"), 14, "scan = 0, 32, 20");
+    WriteFileAtomically(home / "chars" / "periods.ini", definition, "d");
+    const std::string air = (home / "x.air").string();
+    ASSERT_EQ(Run(RunAir, {"periods.ini", "-o", air}).status, 0);
+    EXPECT_NE(ReadFileBytes(air, "a").find("7, 0, 0, 0, 18\r\n7, 1, 0, 0, 11\r\n"), std::string::npos)
+        << ReadFileBytes(air, "a");
+
+    definition.replace(definition.find("scannum = 7"), 11, "scannum = 70000");
+    WriteFileAtomically(home / "chars" / "big.ini", definition, "d");
+    const ExportRun run = Run(RunAir, {"big.ini", "-o", air});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("animation \"recut\" makes action 70000"), std::string::npos) << run.err;
+}
+
+// tev check lists the standard actions the character still lacks, as a note.
+TEST_F(ExportTest, CheckNotesTheMissingStandardActions) {
+    WriteFileAtomically(home / "chars" / "tiny.mugen", "[stand]\naction = 0\n[swing]\naction = 11\n", "m");
+    ExportRun run = Run(RunCheck, {"tiny.ini"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("build file: chars/tiny.mugen\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("note: missing standard actions: 5 (turn), 6 (crouching turn), 10, 12 (crouch), 20 (walk forward)"),
+              std::string::npos) << run.out;
+    run = Run(RunCheck, {"tiny.ini", "--no-mugen"});
+    // Without it the actions are 5 to 8, the scan numbers.
+    EXPECT_NE(run.out.find("missing standard actions: 0 (stand), 10-12 (crouch)"), std::string::npos) << run.out;
+    WriteFileAtomically(home / "chars" / "tiny.mugen", "[stand]\nhurt = arm | hand\n", "m");
+    run = Run(RunCheck, {"tiny.ini"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("chars/tiny.mugen line 2: \"hand\" names no part"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "base/error.h"
 
+#include "engine/engine.h"
+#include "render/overlay.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -279,6 +282,54 @@ TEST_F(LiveWindowTest, KeysTypeIntoTheNameFieldWhileItHasTheFocusAndEscLeavesIt)
     Key('M');
     EXPECT_TRUE(view().ShowMask);
     EXPECT_EQ(window.Text1->GetText(), " w?");
+}
+
+// "Boxes" draws the frame's collision boxes over the preview as the animation file gives them, and
+// follows the build file as it is saved; frames written meanwhile never show them.
+TEST_F(LiveWindowTest, BoxesFollowTheBuildFileAndNeverReachAWrittenFrame) {
+    Load("20.ini");
+    EXPECT_TRUE(platform.Watched(folder.path() / "chars" / "20.mugen"));
+    ClickRow(3);  // punch: an attack box on its third element
+    Key(static_cast<int>('B'));
+    ASSERT_EQ(window.C2[kSwitchBoxes]->Value(), CheckValue::On);
+    EXPECT_EQ(status(), "collision boxes: hurt blue, attack red (chars/20.mugen)");
+    const auto& boxes = window.engine.shownBoxes();
+    bool attacked = false;
+    for (int i = 0; i < 40 && !attacked; ++i) {
+        Frames(1);
+        ASSERT_FALSE(boxes.hurt.empty());
+        EXPECT_LE(boxes.hurt.size(), 3u);
+        attacked = !boxes.attack.empty();
+    }
+    ASSERT_TRUE(attacked) << "no attack box in a round of the punch";
+    const render::Picture& preview = window.engine.render.P0;
+    const auto corner = [&preview](const formats::ClsnBox& b) { return preview.Row(b.top)[b.left]; };
+    EXPECT_EQ(corner(boxes.attack[0]), engine::kAttackBoxColour);
+
+    // Paused, a frame written with the boxes shown is the one written without them.
+    Click(*window.C2[kSwitchPause]);
+    Click(*window.Command1[kCommandWriteFrames]);
+    Frames(1);
+    Key(static_cast<int>('B'));
+    Click(*window.Command1[kCommandWriteFrames]);
+    Frames(1);
+    EXPECT_TRUE(window.engine.shownBoxes().hurt.empty());
+    EXPECT_EQ(ReadAll(folder.path() / "pic" / "20_punch_s001.bmp"), ReadAll(folder.path() / "pic" / "20_punch_s002.bmp"));
+
+    // A build file saved with one hurt box for the punch reloads the character; a broken one is
+    // reported with its line.
+    Key(static_cast<int>('B'));
+    Save("20.mugen", "[punch]\nhurt = torso hips head\n");
+    Frames(kReloadFrames);
+    EXPECT_EQ(status(), "reloaded 20.ini");
+    Frames(1);
+    EXPECT_EQ(window.engine.shownBoxes().hurt.size(), 1u);
+    Save("20.mugen", "[punch]\nhurt = torsoo\n");
+    Frames(kReloadFrames);
+    ASSERT_NE(window.messageBox(), nullptr);
+    EXPECT_EQ(window.messageBox()->number(), kErrBadFileContent);
+    const std::string shown = window.messageBox()->lines()[0] + window.messageBox()->lines()[1];
+    EXPECT_NE(shown.find("chars/20.mugen line 2: \"torsoo\" names no part"), std::string::npos) << shown;
 }
 
 }  // namespace
