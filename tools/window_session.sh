@@ -168,6 +168,7 @@ e2e_rect() {
     P1)           echo $((2 + 1)) $((45 + 13)) 224 170 ;;
     onion)        echo 106 43 54 14 ;;                     # C2(11), over the group's title row
     onionframes)  echo 162 44 62 12 ;;                     # PicScr1(8), beside it
+    boxes)        echo 52 43 52 14 ;;                      # C2(12), left of the onion skin
     # AXFrame(3) "Screen" at 99, 232.
     rotate)       echo $((99 + 4)) $((232 + 68)) 54 16 ;;  # C2(1)
     reset)        echo $((99 + 59)) $((232 + 68)) 65 16 ;; # Command1(3)
