@@ -191,6 +191,13 @@ std::optional<std::string> EncodeWindows1252(std::string_view utf8) {
     return out;
 }
 
+std::string_view TrimBlanksAndTabs(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
 std::string LowerCase(std::string_view text) {
     std::string out(text);
     for (char& c : out) {

@@ -39,6 +39,9 @@ std::string DecodeWindows1252(std::string_view bytes);
 // Whether the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 
+// The text without the blanks and tabs around it.
+std::string_view TrimBlanksAndTabs(std::string_view text);
+
 // Lower-cases A to Z only; every comparison partner goes through the same mapping.
 std::string LowerCase(std::string_view text);
 

@@ -9,13 +9,6 @@ namespace tev::formats {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 // At most 80 characters of a word a message quotes, so that a broken file cannot flood the terminal.
 std::string Quoted(std::string_view text) {
     constexpr std::size_t kShown = 80;
@@ -100,14 +93,14 @@ public:
         }
         AttackSetting attack;
         attack.line = line_;
-        attack.groups = Groups(Trimmed(value.substr(0, colon)), "attack");
-        const std::string_view range = Trimmed(value.substr(colon + 1));
+        attack.groups = Groups(TrimBlanksAndTabs(value.substr(0, colon)), "attack");
+        const std::string_view range = TrimBlanksAndTabs(value.substr(colon + 1));
         const std::size_t dash = range.find('-', 1);
         const std::int64_t limit = 2147483647;
-        attack.first = static_cast<std::int32_t>(Number(Trimmed(range.substr(0, dash)), "attack's first element", 0, limit));
+        attack.first = static_cast<std::int32_t>(Number(TrimBlanksAndTabs(range.substr(0, dash)), "attack's first element", 0, limit));
         attack.last = dash == std::string_view::npos
                           ? attack.first
-                          : static_cast<std::int32_t>(Number(Trimmed(range.substr(dash + 1)), "attack's last element", 0, limit));
+                          : static_cast<std::int32_t>(Number(TrimBlanksAndTabs(range.substr(dash + 1)), "attack's last element", 0, limit));
         if (attack.last < attack.first) {
             Fail("attack's elements " + std::string(range) + " run backwards");
         }
@@ -135,11 +128,11 @@ BuildFile ReadBuildFile(std::string_view bytes, const std::string& shown) {
         reader.SetLine(++number);
         std::string_view line = raw;
         if (line.find('\0') != std::string_view::npos) reader.Fail("the line holds a NUL byte");
-        line = Trimmed(line.substr(0, line.find(';')));
+        line = TrimBlanksAndTabs(line.substr(0, line.find(';')));
         if (line.empty()) continue;
         if (line.front() == '[') {
             if (line.back() != ']') reader.Fail("the section line " + Quoted(line) + " does not end in \"]\"");
-            const std::string name(Trimmed(line.substr(1, line.size() - 2)));
+            const std::string name(TrimBlanksAndTabs(line.substr(1, line.size() - 2)));
             if (name.empty()) reader.Fail("a section needs a name: [Character] or the name of an animation");
             section = nullptr;
             inCharacter = LowerCase(name) == "character";
@@ -161,8 +154,8 @@ BuildFile ReadBuildFile(std::string_view bytes, const std::string& shown) {
         }
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) reader.Fail(Quoted(line) + " is neither a section nor key = value");
-        const std::string key = LowerCase(Trimmed(line.substr(0, equals)));
-        const std::string_view value = Trimmed(line.substr(equals + 1));
+        const std::string key = LowerCase(TrimBlanksAndTabs(line.substr(0, equals)));
+        const std::string_view value = TrimBlanksAndTabs(line.substr(equals + 1));
         if (!inCharacter && section == nullptr) reader.Fail("the key " + Quoted(key) + " comes before any section");
 
         if (key == "hurt") {
