@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 
@@ -113,10 +114,31 @@ std::optional<ClsnBox> Silhouette(const Engine& engine, int p) {
         }
     }
     if (!box) return box;
-    const model::PartType& axis = model.Part[model.AxisPart];
+    // The frame's axis: the animation's scan axis part where it names one, else the character's.
+    const int scanAxis = model.Anim[static_cast<std::size_t>(model.CurrentAnim)].scanAxis;
+    const model::PartType& axis = model.Part[scanAxis >= 1 && scanAxis <= model.PartCount ? scanAxis : model.AxisPart];
     const int ax = frame.originX + axis.posX;
     const int ay = frame.originY + axis.posY;
     return ClsnBox{box->left - ax, box->top - ay, box->right - ax, box->bottom - ay};
+}
+
+// Each part's silhouette in the frame just written, by part number.
+std::vector<std::optional<ClsnBox>> Silhouettes(const Engine& engine) {
+    std::vector<std::optional<ClsnBox>> alone(static_cast<std::size_t>(engine.model.PartCount) + 1);
+    for (int p = 1; p <= engine.model.PartCount; ++p) alone[static_cast<std::size_t>(p)] = Silhouette(engine, p);
+    return alone;
+}
+
+// Automatic hurt boxes: the parts in drawing order but for the axis parts, merged down to `most`.
+std::vector<ClsnBox> AutoHurt(const Engine& engine, const std::vector<std::optional<ClsnBox>>& alone, std::size_t most) {
+    const model::CharacterModel& m = engine.model;
+    const int scanAxis = m.Anim[static_cast<std::size_t>(m.CurrentAnim)].scanAxis;
+    std::vector<ClsnBox> boxes;
+    for (int rank = 1; rank <= m.PartCount; ++rank) {
+        const int p = m.DrawOrder[static_cast<std::size_t>(rank)];
+        if (p != m.AxisPart && p != scanAxis && alone[static_cast<std::size_t>(p)]) boxes.push_back(*alone[static_cast<std::size_t>(p)]);
+    }
+    return Merged(boxes, most);
 }
 
 struct Expected {
@@ -124,6 +146,32 @@ struct Expected {
     std::vector<ClsnBox> groupHurt;
     std::vector<ClsnBox> attack;
 };
+
+TEST(CollisionBoxes, EqualTheFootprintsOfTheComposedPartsOnTheSample) {
+    Engine engine(TEV_SOURCE_DIR "/data");
+    engine.SetupPreview(224, 170, 0xB4B4B4);
+    engine.Load("20.ini");
+    engine.SetWriting(false);
+    engine.view.Paused = false;
+    ActionRecorder recorder;
+    std::map<std::string, std::vector<std::vector<ClsnBox>>> expected;
+    engine.onFrameOutput = [&](const render::FrameOutput& frame) {
+        recorder.Record(engine, frame);
+        expected[engine.model.Anim[static_cast<std::size_t>(engine.model.CurrentAnim)].name].push_back(
+            AutoHurt(engine, Silhouettes(engine), 3));
+    };
+    for (std::size_t a = 0; a < engine.model.AnimSet.size(); ++a) engine.ScanAnimation(static_cast<std::int32_t>(a));
+    engine.onFrameOutput = nullptr;
+    const std::vector<formats::AirAction> actions = recorder.Actions(engine.model);
+    ASSERT_EQ(actions.size(), 6u);
+    for (const formats::AirAction& action : actions) {
+        ASSERT_EQ(action.elements.size(), expected[action.name].size()) << action.name;
+        for (std::size_t i = 0; i < action.elements.size(); ++i) {
+            EXPECT_EQ(action.elements[i].hurt.size(), 3u);
+            EXPECT_EQ(action.elements[i].hurt, expected[action.name][i]) << action.name << " element " << i;
+        }
+    }
+}
 
 TEST(CollisionBoxes, EqualTheFootprintsOfTheComposedPartsOnGeneratedCharacters) {
     std::mt19937 random(20261207);
@@ -144,15 +192,9 @@ TEST(CollisionBoxes, EqualTheFootprintsOfTheComposedPartsOnGeneratedCharacters) 
         std::vector<std::vector<Expected>> expected(2);
         engine.onFrameOutput = [&](const render::FrameOutput& frame) {
             recorder.Record(engine, frame);
-            std::vector<std::optional<ClsnBox>> alone(static_cast<std::size_t>(parts) + 1);
-            for (int p = 1; p <= parts; ++p) alone[static_cast<std::size_t>(p)] = Silhouette(engine, p);
+            const std::vector<std::optional<ClsnBox>> alone = Silhouettes(engine);
             Expected e;
-            // In drawing order, which the lower layers lead.
-            for (int rank = 1; rank <= engine.model.PartCount; ++rank) {
-                const auto& box = alone[engine.model.DrawOrder[static_cast<std::size_t>(rank)]];
-                if (box && engine.model.DrawOrder[static_cast<std::size_t>(rank)] < parts) e.autoHurt.push_back(*box);
-            }
-            e.autoHurt = Merged(e.autoHurt, static_cast<std::size_t>(most));
+            e.autoHurt = AutoHurt(engine, alone, static_cast<std::size_t>(most));
             const auto unite = [&](std::initializer_list<int> group) {
                 std::optional<ClsnBox> u;
                 for (const int p : group) {
