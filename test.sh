@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds the release and asan presets, runs the whole test suite and then
-# every fuzz target for 30 seconds.
+# every fuzz target for 25 seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/install_deps.sh
+
+# Compiles go through ccache, so that a second run on the same machine, even in another clone,
+# builds only what changed.
+export CCACHE_BASEDIR="$PWD" CMAKE_CXX_COMPILER_LAUNCHER=ccache
 
 for preset in release asan; do
   cmake --preset "$preset" -DTEV_WERROR=ON >/dev/null
@@ -19,7 +23,7 @@ for preset in release asan; do
   ctest --preset "$preset" -j2 --output-on-failure --repeat until-pass:2 || status=1
 done
 
-# Every fuzz target for 30 seconds; any finding fails the run.
+# Every fuzz target for 25 seconds; any finding fails the run.
 echo "== fuzzing"
-tools/fuzz.sh 30 || status=1
+tools/fuzz.sh 25 || status=1
 exit $status

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   libgtest-dev libbenchmark-dev libpng-dev
   imagemagick
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-vlgothic xvfb xauth xdotool
