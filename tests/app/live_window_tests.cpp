@@ -1,10 +1,13 @@
 #include "window_fixture.h"
 
 #include "base/error.h"
+#include "engine/engine.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <random>
 
 namespace tev::app {
 namespace {
@@ -121,6 +124,40 @@ TEST_F(LiveWindowTest, AFailedReloadReportsAsALoadDoesAndTheFixClosesTheReport) 
     Load("nothere.ini");
     EXPECT_TRUE(platform.Watched(folder.path() / "chars" / "nothere.ini"));
     EXPECT_FALSE(platform.Watched(folder.path() / "chars" / "20.bmp"));
+}
+
+TEST_F(LiveWindowTest, AReloadReportsWhatALoadIntoAFreshEngineReports) {
+    std::mt19937 random(20);
+    std::string garbage(5 * 1024, '\0');
+    for (char& c : garbage) c = static_cast<char>(random());
+    const std::string sample = ReadAll(folder.path() / "chars" / "20.ini");
+    Load("20.ini");
+    Save("20.ini", garbage);
+    Frames(2 * kReloadFrames);
+
+    // What the load command and tev check meet on these bytes.
+    engine::Engine fresh(folder.path());
+    std::optional<Error> expected;
+    try {
+        fresh.Load("20.ini");
+    } catch (const Error& e) {
+        expected = e;
+    }
+    ASSERT_TRUE(expected) << "random bytes are no definition";
+    ASSERT_NE(window.messageBox(), nullptr) << status();
+    EXPECT_EQ(window.messageBox()->number(), expected->number());
+    EXPECT_NE(status(), "reloaded 20.ini");
+    EXPECT_TRUE(view().EngineHalted);
+
+    // The load button on the same bytes, after a good load, says the same.
+    Click(*window.messageBox()->Command1[MessageBox::kContinue]);
+    Save("20.ini", sample);
+    Frames(kReloadFrames);
+    ASSERT_EQ(window.messageBox(), nullptr);
+    WriteDefinition("20.ini", garbage);
+    Load("20.ini");
+    ASSERT_NE(window.messageBox(), nullptr);
+    EXPECT_EQ(window.messageBox()->number(), expected->number());
 }
 
 TEST_F(LiveWindowTest, TheStatusLineSaysWhatWasWrittenAndClearsAfterAWhile) {
