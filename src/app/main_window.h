@@ -303,6 +303,8 @@ private:
     // reported here; the result tells whether the load succeeded.
     bool LoadNamed(const std::string& name);
     void WatchLoadedFiles();
+    // The files the live reload watches after a good load: the definition and its part image.
+    std::vector<std::filesystem::path> LoadedFiles() const;
     // Loads `name` in an engine of its own, showing nothing: whether it reads without an error or a
     // report.
     bool ReadsCleanly(const std::string& name);

@@ -47,8 +47,11 @@ private:
 class WindowTest : public ::testing::Test {
 protected:
     // The window drawn at `scale`.
-    explicit WindowTest(int scale = 1)
-        : window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName), scale),
+    explicit WindowTest(int scale = 1,
+                        std::unique_ptr<platform::HeadlessPlatform> own = std::make_unique<platform::HeadlessPlatform>())
+        : ownPlatform(std::move(own)),
+          platform(*ownPlatform),
+          window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName), scale),
           loop(window.engine.view, window.engine.report, window.LoopCalls()) {
         window.Load();
         window.Pump();
@@ -128,7 +131,8 @@ protected:
         }
     }
 
-    platform::HeadlessPlatform platform;
+    std::unique_ptr<platform::HeadlessPlatform> ownPlatform;
+    platform::HeadlessPlatform& platform;
     ScratchFolder folder;
     MainWindow window;
     anim::TickLoop loop;
