@@ -2,6 +2,8 @@
 
 #include "base/files.h"
 
+#include <sstream>
+
 namespace tev::app {
 namespace {
 
@@ -127,6 +129,36 @@ TEST_F(SffGroupTest, AnAnimationFileThatCannotBeWrittenIsReportedAfterTheArchive
     EXPECT_EQ(box.number(), kErrFileWrite);
     EXPECT_NE(box.lines()[0].find("pic/20.air"), std::string::npos) << box.lines()[0];
     EXPECT_EQ(box.lines()[1], "pic/20.sff was written, pic/20.air was not");
+}
+
+TEST_F(SffGroupTest, AnActionIsKeptOnlyWhenTheListNamesAllItsSprites) {
+    ScanStand();
+    Click(*window.C2[kSwitchSffList]);  // the list is closed after its last entry
+    const std::string whole = ReadPic("_20.txt");
+    // The list names stand's two sprites (group 1), one entry of five lines each; without its last
+    // entry it names one of the two.
+    std::vector<std::string> lines;
+    std::istringstream in(whole);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 10u);
+    std::string cut;
+    for (std::size_t i = 0; i + 5 < lines.size(); ++i) cut += lines[i] + "\n";
+    const struct {
+        const char* what;
+        std::string list;
+        const char* airLine;
+    } cases[] = {
+        {"all listed", whole, "pic/20.air: 1 action; 5 actions left out, their sprites not all in the list"},
+        {"one of two listed", cut, "pic/20.air: 0 actions; 6 actions left out, their sprites not all in the list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileAtomically(Pic("_20.txt"), c.list, "_20.txt");
+        MessageBox& box = BuildSff();
+        EXPECT_EQ(box.lines()[1], c.airLine);
+        EXPECT_EQ(ReadPic("20.air").find("[Begin Action 1]") != std::string::npos, c.list == whole);
+        Click(*box.Command1[MessageBox::kContinue]);
+    }
 }
 
 }  // namespace
