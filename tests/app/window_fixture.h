@@ -46,9 +46,10 @@ private:
 // place in its window.
 class WindowTest : public ::testing::Test {
 protected:
-    // The window drawn at `scale`.
+    // The window drawn at `scale`, on `own` (a headless platform, or one that changes a part of it).
     explicit WindowTest(int scale = 1,
-                        std::unique_ptr<platform::HeadlessPlatform> own = std::make_unique<platform::HeadlessPlatform>())
+                        std::unique_ptr<platform::HeadlessPlatform> own =
+                            std::make_unique<platform::HeadlessPlatform>())
         : ownPlatform(std::move(own)),
           platform(*ownPlatform),
           window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName), scale),
