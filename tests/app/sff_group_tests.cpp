@@ -188,9 +188,12 @@ TEST_F(SffGroupTest, ABuildRunsBetweenFramesAndEscOrTheButtonAgainCancelsIt) {
         const bool maskBefore = view().ShowMask;
         Frames(10);
         Key('M');
-        Frames(10);
+        // The build reads the list and its frames and loads the definition before it scans; each
+        // slice takes it one step at most.
+        int frames = 10;
+        for (; frames < 1000 && window.Status->text().find("scanning") == std::string::npos; ++frames) Frames(1);
         ASSERT_TRUE(window.BuildRunning());
-        EXPECT_EQ(view().FrameCount, framesBefore + 20) << "the window kept ticking";
+        EXPECT_EQ(view().FrameCount, framesBefore + frames) << "the window kept ticking";
         EXPECT_NE(view().ShowMask, maskBefore) << "and took events";
         EXPECT_EQ(window.Status->text(), "Build SFF: scanning slow1 (1 of 3) (Esc cancels)");
         if (byEsc) {
