@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace tev::app {
@@ -27,14 +29,23 @@ struct CharacterArchive {
     std::size_t leftOut = 0;  // actions with an element whose sprite the list lacks
 };
 
+// How a build run in slices (the window's) is interrupted and followed: `stop` is asked after the
+// list is read, after its frames are read and encoded, after the definition is loaded and before
+// every tick of the scan, and true ends the build there; `progress` hears what it is doing.
+struct ArchiveSteps {
+    std::function<bool()> stop;
+    std::function<void(const std::string&)> progress;
+};
+
 // Builds the archive of the list's sprites and the animation file of a dry scan of `definition`
 // (a second engine on `appFolder` loads it and plays its animations without writing, in a preview
 // of `previewWidth` x `previewHeight` as the window's), keeping the actions whose elements all name
 // sprites of the list. Writes nothing. Raises tev::Error when the list or one of its frames is
 // missing or broken, the list names no sprite, or the definition no longer loads or plays; a report
-// during the scan counts as an error.
-CharacterArchive BuildCharacterArchive(const std::filesystem::path& appFolder, const std::string& definition,
-                                       const CharacterArchiveFiles& files, std::int32_t previewWidth,
-                                       std::int32_t previewHeight);
+// during the scan counts as an error. Returns nothing when `steps.stop` ended it.
+std::optional<CharacterArchive> BuildCharacterArchive(const std::filesystem::path& appFolder,
+                                                      const std::string& definition,
+                                                      const CharacterArchiveFiles& files, std::int32_t previewWidth,
+                                                      std::int32_t previewHeight, const ArchiveSteps& steps = {});
 
 }  // namespace tev::app

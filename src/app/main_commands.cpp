@@ -7,6 +7,9 @@
 #include "render/part_image.h"
 #include "render/sff_list.h"
 
+#include <algorithm>
+#include <exception>
+
 namespace tev::app {
 
 using widgets::CheckValue;
@@ -101,16 +104,64 @@ void MainWindow::WriteFrames() {
 }
 
 void MainWindow::BuildSff() {
+    if (build_) {
+        CancelBuildSff();
+        return;
+    }
     if (loadedDefinition_.empty()) return;
-    const CharacterArchiveFiles files = ArchiveFiles(appFolder, engine.model.ResName);
+    buildFiles_ = ArchiveFiles(appFolder, engine.model.ResName);
+    // The work owns copies of all it reads; it hands the archive over through the shared result.
+    auto result = std::make_shared<std::optional<CharacterArchive>>();
+    buildResult_ = result;
+    build_ = std::make_unique<SlicedWork>([result, folder = appFolder, definition = loadedDefinition_,
+                                           files = buildFiles_, width = engine.view.ScreenInfo.width,
+                                           height = engine.view.ScreenInfo.height](SlicedWork::Steps& steps) {
+        *result = BuildCharacterArchive(folder, definition, files, width, height,
+                                        {[&steps] { return steps.Checkpoint(); },
+                                         [&steps](const std::string& text) { steps.Progress(text); }});
+    });
+    Status->Show(Command1[kCommandBuildSff]->Caption() + ": starting (Esc cancels)", true);
+}
+
+void MainWindow::CancelBuildSff() {
+    if (!build_) return;
+    build_.reset();
+    buildResult_.reset();
+    Status->Show(Command1[kCommandBuildSff]->Caption() + " cancelled: nothing was written");
+}
+
+void MainWindow::RunBuildSlice() {
+    if (!build_) return;
+    // The slice takes what is left until the next frame is due (the loop's 15 ms and the frame
+    // delay since the last frame shown), so that the preview keeps its pace.
+    constexpr double kFrameInterval = 15.0;
+    const double left = kFrameInterval + static_cast<double>(engine.view.FrameDelay) -
+                        static_cast<double>(platform.TickCount() - frameTick_) - 1.0;
+    const auto slice = std::min(workSlice_, std::chrono::microseconds(static_cast<std::int64_t>(
+                                                std::clamp(left, 1.0, 1000.0) * 1000.0)));
+    if (build_->RunSlice(slice)) {
+        FinishBuildSff();
+        return;
+    }
+    const std::string progress = build_->Progress();
+    const std::string text = Command1[kCommandBuildSff]->Caption() + ": " +
+                             (progress.empty() ? std::string("starting") : progress) + " (Esc cancels)";
+    if (text != Status->text()) Status->Show(text, true);
+}
+
+void MainWindow::FinishBuildSff() {
+    const std::unique_ptr<SlicedWork> work = std::move(build_);
+    const std::shared_ptr<std::optional<CharacterArchive>> result = std::move(buildResult_);
+    const CharacterArchiveFiles& files = buildFiles_;
     const std::string title = Command1[kCommandBuildSff]->Caption();
-    // Both files are made in memory before either is written, so that a failure while they are
+    Status->Clear();
+    // Both files were made in memory before either is written, so that a failure while they were
     // made leaves the earlier files as they were.
     bool sffWritten = false;
     try {
-        const CharacterArchive archive = BuildCharacterArchive(appFolder, loadedDefinition_, files,
-                                                               engine.view.ScreenInfo.width,
-                                                               engine.view.ScreenInfo.height);
+        if (const std::exception_ptr failure = work->Failure()) std::rethrow_exception(failure);
+        if (!*result) return;  // stopped, which only a cancel does
+        const CharacterArchive& archive = **result;
         WriteFileAtomically(files.sff, archive.sff.bytes, files.sffShown);
         sffWritten = true;
         WriteFileAtomically(files.air, archive.air, files.airShown);

@@ -68,6 +68,11 @@ std::vector<HelpPanel::Line> KeyHelpLines() {
 }
 
 bool MainWindow::HandleKey(const platform::Event& e) {
+    // Esc cancels a running Build SFF first, wherever the focus is.
+    if (e.type == platform::EventType::KeyDown && e.key == keys::kEscape && build_) {
+        CancelBuildSff();
+        return true;
+    }
     // The name field keeps its typing; Esc leaves it, so that the keys reach the window.
     if (dynamic_cast<widgets::Text*>(form.focus()) != nullptr) {
         if (e.type == platform::EventType::KeyDown && e.key == keys::kEscape) {

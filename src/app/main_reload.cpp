@@ -35,24 +35,30 @@ void MainWindow::ReloadDefinition() {
     Status->Show("reloaded " + name);
 }
 
-void MainWindow::WatchLoadedFiles() {
-    std::vector<std::filesystem::path> files;
+std::vector<std::filesystem::path> MainWindow::LoadedFiles() const {
+    // Every file a load of the definition reads, by its path: a change of any reloads it.
     const std::filesystem::path chars = appFolder / "chars";
-    const std::filesystem::path definition = ResolvePath(chars, watchedDefinition_);
+    std::vector<std::filesystem::path> files = {ResolvePath(chars, watchedDefinition_)};
+    if (!engine.model.ResName.empty()) files.push_back(ResolvePath(chars, engine.model.ResName));
+    files.push_back(engine::BuildFileOf(appFolder, watchedDefinition_).path);
+    return files;
+}
+
+void MainWindow::WatchLoadedFiles() {
+    const std::filesystem::path definition = ResolvePath(appFolder / "chars", watchedDefinition_);
+    std::vector<std::filesystem::path> files = watchedFiles_;
     if (loadedDefinition_ == watchedDefinition_) {
-        files = {definition};
-        if (!engine.model.ResName.empty()) files.push_back(ResolvePath(chars, engine.model.ResName));
-        files.push_back(engine::BuildFileOf(appFolder, watchedDefinition_).path);
+        files = LoadedFiles();
     } else if (watchedFiles_.empty() || watchedFiles_.front() != definition) {
-        // A failed load of another definition may have left the image name of the one before.
+        // A failed load of another definition watches that definition alone.
         files = {definition};
-    } else {
-        // A failed reload watches what the last good load read, so that mending either reloads.
-        return;
     }
-    if (files == watchedFiles_) return;
+    // Otherwise a failed reload watches what the last good load read, so that mending either
+    // reloads. The same files are handed to the watch again all the same: it puts the watch back on
+    // a folder of theirs that is there again.
+    const bool changed = files != watchedFiles_;
     watchedFiles_ = files;
-    if (watch_ && !watch_->SetFiles(files)) {
+    if (watch_ && !watch_->SetFiles(files) && changed) {
         Status->Show("changes of chars/" + watchedDefinition_ + " cannot be watched: F5 reloads it");
     }
 }

@@ -517,6 +517,8 @@ void MainWindow::StepPreviewZoom(int step) {
 }
 
 void MainWindow::Unload() {
+    // A Build SFF still running ends unwritten with the program.
+    build_.reset();
     engine.SwitchListOff();
     render::DropCaches(engine.render);
     for (std::size_t i = 1; i < Check1.size(); ++i) retiredControls_.push_back(std::move(Check1[i]));
@@ -714,6 +716,8 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
         int timeout = static_cast<int>(milliseconds);
         const int timer = toolkit.MillisecondsToNextTimer();
         if (timer >= 0) timeout = std::min(timeout, timer);
+        // A running Build SFF takes the time until the frame in slices instead.
+        if (build_) timeout = 0;
         platform.WaitEvents(timeout);
     };
     // Between frames, a stop signal or the window system's quit ends the program as closing the
@@ -722,6 +726,7 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
         Pump();
         if (!unloaded_ && (StopSignals::Received() != 0 || platform.QuitRequested())) Guarded([this] { Unload(); });
         if (!unloaded_) WatchFiles();
+        if (!unloaded_) Guarded([this] { RunBuildSlice(); });
         if (!unloaded_) Guarded([this] { ApplyPreviewSize(); });
     };
     calls.runFrame = [this] {
@@ -733,7 +738,10 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
         }
         if (engine.view.AutoScan) NoteScanProgress();
     };
-    calls.presentFrame = [this] { P1->Show(engine.render.P0); };
+    calls.presentFrame = [this] {
+        frameTick_ = platform.TickCount();
+        P1->Show(engine.render.P0);
+    };
     return calls;
 }
 

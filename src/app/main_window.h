@@ -2,7 +2,9 @@
 
 #include "anim/tick_loop.h"
 #include "app/caption_file.h"
+#include "app/character_archive.h"
 #include "app/main_controls.h"
+#include "app/sliced_work.h"
 #include "app/status_line.h"
 #include "engine/engine.h"
 #include "platform/file_watch.h"
@@ -18,6 +20,7 @@
 #include "widgets/toolkit.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -142,7 +145,7 @@ public:
     void SingleStep();                   // Command1(kCommandStep)
     void ResetView();                    // Command1(kCommandResetView)
     void OpenPicker();                   // Command1(kCommandBrowse)
-    void BuildSff();                     // Command1(kCommandBuildSff)
+    void BuildSff();                     // Command1(kCommandBuildSff): starts a build, or cancels it
     void OptionSwitch(int k);            // C2(k) click
     void PartHover(int i);               // Check1(i) mouse move
     void PartClick(int i);               // Check1(i) click
@@ -160,6 +163,14 @@ public:
     // are shown as a load shows them.
     void WatchFiles();
     static constexpr std::uint32_t kReloadDelay = 200;
+
+    // Build SFF runs in slices between frames (main_commands.cpp), each at most this long and no
+    // longer than the time left until the next frame; 0 runs it one step (a tick of its scan) a
+    // slice. Esc or the button again cancels it, and a cancelled build writes nothing.
+    void SetWorkSlice(std::chrono::microseconds slice) { workSlice_ = slice; }
+    static constexpr std::chrono::microseconds kWorkSlice{8000};
+    bool BuildRunning() const { return build_ != nullptr; }
+    void CancelBuildSff();
 
     // The window's keys (main_keys.cpp), ahead of the focused control while no text box has the
     // focus; true when the event was one of them.
@@ -299,10 +310,17 @@ private:
     // The client height the groups and lists lay out in: the window's less the status line.
     int LayoutHeight();
 
+    // Between frames: one slice of a running Build SFF, then its progress on the status line, or
+    // its result once it has ended.
+    void RunBuildSlice();
+    void FinishBuildSff();
+
     // The load command on `name` (main_commands.cpp); the watch then follows its files. A failure is
     // reported here; the result tells whether the load succeeded.
     bool LoadNamed(const std::string& name);
     void WatchLoadedFiles();
+    // The files the live reload watches after a good load: the definition and its part image.
+    std::vector<std::filesystem::path> LoadedFiles() const;
     // Loads `name` in an engine of its own, showing nothing: whether it reads without an error or a
     // report.
     bool ReadsCleanly(const std::string& name);
@@ -350,6 +368,14 @@ private:
     // The definition the last successful load read (empty until then and during a load), which
     // Build SFF scans again.
     std::string loadedDefinition_;
+
+    // The Build SFF that runs, what it makes and the files it writes; the longest slice it gets and
+    // the tick of the last frame shown, from which the time left until the next frame is reckoned.
+    std::unique_ptr<SlicedWork> build_;
+    std::shared_ptr<std::optional<CharacterArchive>> buildResult_;
+    CharacterArchiveFiles buildFiles_;
+    std::chrono::microseconds workSlice_ = kWorkSlice;
+    std::uint32_t frameTick_ = 0;
 
     // The live reload: the watch of the definition the last load was asked for and of its part
     // image, and the reload a change asked for.

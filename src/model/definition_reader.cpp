@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace tev::model {
 
@@ -228,11 +229,13 @@ void ReportUnclosedBlock(const CharacterModel& model, const ReaderState& state, 
                     "; every line after it was read as part of it");
 }
 
-// Empties the animations and resets the parts before a definition is read.
+// Before a definition is read the model holds what a new one holds, but for the selected animation,
+// which a load keeps: a read into a model that held another character (a reload, a second load)
+// then reads and fails exactly as one into a new model does.
 void ResetForRead(CharacterModel& model) {
-    model.Anim.clear();
-    model.AnimSet.clear();
-    ResetParts(model);
+    CharacterModel fresh;
+    fresh.CurrentAnim = model.CurrentAnim;
+    model = std::move(fresh);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "window_fixture.h"
 
 #include "base/error.h"
+#include "engine/engine.h"
+#include "platform/sdl/inotify_file_watch.h"
 
 #include "engine/engine.h"
 #include "render/overlay.h"
@@ -8,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <random>
 
 namespace tev::app {
 namespace {
@@ -24,7 +28,7 @@ std::string ReadAll(const std::filesystem::path& file) {
 }
 
 class LiveWindowTest : public testing::WindowTest {
-protected:
+public:
     // A definition on the sample's image with `animations` animations "a0", "a1", ..., each turning
     // part 1 and writing two frames of group 7.
     static std::string Animated(int animations) {
@@ -35,6 +39,8 @@ protected:
         }
         return ChainDefinition(3, blocks);
     }
+
+protected:
     // Writes the definition and tells the watch, as an editor's save would.
     void Save(const std::string& name, const std::string& text) {
         WriteDefinition(name, text);
@@ -124,6 +130,114 @@ TEST_F(LiveWindowTest, AFailedReloadReportsAsALoadDoesAndTheFixClosesTheReport) 
     Load("nothere.ini");
     EXPECT_TRUE(platform.Watched(folder.path() / "chars" / "nothere.ini"));
     EXPECT_FALSE(platform.Watched(folder.path() / "chars" / "20.bmp"));
+}
+
+TEST_F(LiveWindowTest, AReloadReportsWhatALoadIntoAFreshEngineReports) {
+    std::mt19937 random(20);
+    std::string garbage(5 * 1024, '\0');
+    for (char& c : garbage) c = static_cast<char>(random());
+    const std::string sample = ReadAll(folder.path() / "chars" / "20.ini");
+    Load("20.ini");
+    Save("20.ini", garbage);
+    Frames(2 * kReloadFrames);
+
+    // What the load command and tev check meet on these bytes.
+    engine::Engine fresh(folder.path());
+    std::optional<Error> expected;
+    try {
+        fresh.Load("20.ini");
+    } catch (const Error& e) {
+        expected = e;
+    }
+    ASSERT_TRUE(expected) << "random bytes are no definition";
+    ASSERT_NE(window.messageBox(), nullptr) << status();
+    EXPECT_EQ(window.messageBox()->number(), expected->number());
+    EXPECT_NE(status(), "reloaded 20.ini");
+    EXPECT_TRUE(view().EngineHalted);
+
+    // The load button on the same bytes, after a good load, says the same.
+    Click(*window.messageBox()->Command1[MessageBox::kContinue]);
+    Save("20.ini", sample);
+    Frames(kReloadFrames);
+    ASSERT_EQ(window.messageBox(), nullptr);
+    WriteDefinition("20.ini", garbage);
+    Load("20.ini");
+    ASSERT_NE(window.messageBox(), nullptr);
+    EXPECT_EQ(window.messageBox()->number(), expected->number());
+}
+
+// The live reload with the system's own file watch, on folders made, removed and renamed on disk.
+class DiskWatchWindowTest : public testing::WindowTest {
+protected:
+    class Platform : public platform::HeadlessPlatform {
+    public:
+        std::unique_ptr<platform::FileWatch> CreateFileWatch() override { return platform::CreateInotifyFileWatch(); }
+    };
+    DiskWatchWindowTest() : WindowTest(1, std::make_unique<Platform>()) {}
+};
+
+TEST_F(DiskWatchWindowTest, AChangedFolderRemovedOrRenamedAwayAndMadeAgainIsWatchedByItsPath) {
+    const std::filesystem::path chars = folder.path() / "chars";
+    const std::filesystem::path away = folder.path() / "chars.away";
+    const std::string image = ReadAll(chars / "20.bmp");
+    const auto write = [](const std::filesystem::path& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
+    };
+    std::string broken = LiveWindowTest::Animated(2);
+    broken.replace(broken.find("20.bmp"), 6, "gone.bmp");
+    write(chars / "live.ini", LiveWindowTest::Animated(2));
+    Load("live.ini");
+    ASSERT_EQ(window.List1->ListMax(), 2);
+
+    const struct {
+        const char* what;
+        bool renamed;
+    } cases[] = {{"removed", false}, {"renamed away", true}};
+    int animations = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.renamed) {
+            std::filesystem::rename(chars, away);
+        } else {
+            std::filesystem::remove_all(chars);
+        }
+        Frames(2 * kReloadFrames);
+        ASSERT_NE(window.messageBox(), nullptr);
+        EXPECT_EQ(window.messageBox()->number(), kErrFileNotFound);
+        if (c.renamed) {
+            // The folder renamed away is no longer the one watched: no reload tries chars/ again.
+            const std::int32_t reports = window.reportsShown;
+            write(away / "live.ini", LiveWindowTest::Animated(5));
+            Frames(2 * kReloadFrames);
+            EXPECT_EQ(window.reportsShown, reports);
+        }
+
+        // The good files back in a folder made again: the report closes and the reload runs.
+        std::filesystem::create_directory(chars);
+        write(chars / "20.bmp", image);
+        write(chars / "live.ini", LiveWindowTest::Animated(++animations));
+        Frames(2 * kReloadFrames);
+        EXPECT_EQ(window.messageBox(), nullptr);
+        EXPECT_EQ(window.List1->ListMax(), animations);
+
+        // A broken save is reported, and after Continue and F5 the next one too.
+        write(chars / "live.ini", broken);
+        Frames(2 * kReloadFrames);
+        ASSERT_NE(window.messageBox(), nullptr);
+        Click(*window.messageBox()->Command1[MessageBox::kContinue]);
+        write(chars / "live.ini", LiveWindowTest::Animated(++animations));
+        Key(platform::keys::kF5);
+        EXPECT_EQ(window.List1->ListMax(), animations);
+        write(chars / "live.ini", broken);
+        Frames(2 * kReloadFrames);
+        ASSERT_NE(window.messageBox(), nullptr);
+        EXPECT_EQ(window.messageBox()->number(), kErrFileNotFound);
+        Click(*window.messageBox()->Command1[MessageBox::kContinue]);
+        write(chars / "live.ini", LiveWindowTest::Animated(++animations));
+        Frames(2 * kReloadFrames);
+        EXPECT_EQ(window.List1->ListMax(), animations);
+        std::filesystem::remove_all(away);
+    }
 }
 
 TEST_F(LiveWindowTest, TheStatusLineSaysWhatWasWrittenAndClearsAfterAWhile) {

@@ -2,6 +2,8 @@
 
 #include "base/files.h"
 
+#include <sstream>
+
 namespace tev::app {
 namespace {
 
@@ -30,8 +32,10 @@ protected:
         Click(*window.Command1[kCommandWriteFrames]);
         Frames(1);
     }
+    // Presses Build SFF and runs frames until the build, which runs between them, has ended.
     MessageBox& BuildSff() {
         Click(*window.Command1[kCommandBuildSff]);
+        for (int frame = 0; frame < 100000 && window.BuildRunning(); ++frame) Frames(1);
         MessageBox* box = window.messageBox();
         if (box == nullptr) throw std::runtime_error("Build SFF showed no message");
         return *box;
@@ -129,6 +133,93 @@ TEST_F(SffGroupTest, AnAnimationFileThatCannotBeWrittenIsReportedAfterTheArchive
     EXPECT_EQ(box.number(), kErrFileWrite);
     EXPECT_NE(box.lines()[0].find("pic/20.air"), std::string::npos) << box.lines()[0];
     EXPECT_EQ(box.lines()[1], "pic/20.sff was written, pic/20.air was not");
+}
+
+TEST_F(SffGroupTest, AnActionIsKeptOnlyWhenTheListNamesAllItsSprites) {
+    ScanStand();
+    Click(*window.C2[kSwitchSffList]);  // the list is closed after its last entry
+    const std::string whole = ReadPic("_20.txt");
+    // The list names stand's two sprites (group 1), one entry of five lines each; without its last
+    // entry it names one of the two.
+    std::vector<std::string> lines;
+    std::istringstream in(whole);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_GE(lines.size(), 10u);
+    std::string cut;
+    for (std::size_t i = 0; i + 5 < lines.size(); ++i) cut += lines[i] + "\n";
+    const struct {
+        const char* what;
+        std::string list;
+        const char* airLine;
+    } cases[] = {
+        {"all listed", whole, "pic/20.air: 1 action; 5 actions left out, their sprites not all in the list"},
+        {"one of two listed", cut, "pic/20.air: 0 actions; 6 actions left out, their sprites not all in the list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileAtomically(Pic("_20.txt"), c.list, "_20.txt");
+        MessageBox& box = BuildSff();
+        EXPECT_EQ(box.lines()[1], c.airLine);
+        EXPECT_EQ(ReadPic("20.air").find("[Begin Action 0]") != std::string::npos, c.list == whole);
+        Click(*box.Command1[MessageBox::kContinue]);
+    }
+}
+
+TEST_F(SffGroupTest, ABuildRunsBetweenFramesAndEscOrTheButtonAgainCancelsIt) {
+    ScanStand();
+    Click(*window.C2[kSwitchSffList]);
+    // Three actions whose single frames lie 98 ticks into their animations: the scan plays some 300
+    // ticks, one tick a slice.
+    std::string blocks;
+    for (int a = 1; a <= 3; ++a) {
+        blocks += "part.anim[slow" + std::to_string(a) + "]\n1, 10, 4, 1\nscannum = " + std::to_string(a) +
+                  "\nscan = 0, 100, 98\n)\n";
+    }
+    std::string slow = testing::ChainDefinition(2, blocks);
+    slow.insert(slow.find("  max"), "  axis = p1\n");
+    WriteDefinition("slow.ini", slow);
+    Load("slow.ini");
+    window.SetWorkSlice(std::chrono::microseconds(0));
+    widgets::Button& build = *window.Command1[kCommandBuildSff];
+
+    // Cancelled by Esc, and by the button pressed again, each while it runs.
+    for (const bool byEsc : {true, false}) {
+        SCOPED_TRACE(byEsc ? "Esc" : "the button again");
+        Click(build);
+        const std::int32_t framesBefore = view().FrameCount;
+        const bool maskBefore = view().ShowMask;
+        Frames(10);
+        Key('M');
+        // The build reads the list and its frames and loads the definition before it scans; each
+        // slice takes it one step at most.
+        int frames = 10;
+        for (; frames < 1000 && window.Status->text().find("scanning") == std::string::npos; ++frames) Frames(1);
+        ASSERT_TRUE(window.BuildRunning());
+        EXPECT_EQ(view().FrameCount, framesBefore + frames) << "the window kept ticking";
+        EXPECT_NE(view().ShowMask, maskBefore) << "and took events";
+        EXPECT_EQ(window.Status->text(), "Build SFF: scanning slow1 (1 of 3) (Esc cancels)");
+        if (byEsc) {
+            Key(platform::keys::kEscape);
+        } else {
+            Click(build);
+        }
+        EXPECT_FALSE(window.BuildRunning());
+        EXPECT_EQ(window.Status->text(), "Build SFF cancelled: nothing was written");
+        Frames(5);
+        EXPECT_EQ(window.messageBox(), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(Pic("20.sff")));
+        EXPECT_FALSE(std::filesystem::exists(Pic("20.air")));
+    }
+
+    // Left to finish, it writes what a build in one go makes.
+    const CharacterArchiveFiles files = ArchiveFiles(folder.path(), "20.bmp");
+    const std::optional<CharacterArchive> whole =
+        BuildCharacterArchive(folder.path(), "slow.ini", files, view().ScreenInfo.width, view().ScreenInfo.height);
+    ASSERT_TRUE(whole);
+    MessageBox& box = BuildSff();
+    EXPECT_EQ(box.kind(), MessageKind::Notice);
+    EXPECT_EQ(ReadPic("20.sff"), whole->sff.bytes);
+    EXPECT_EQ(ReadPic("20.air"), whole->air);
 }
 
 }  // namespace

@@ -46,9 +46,13 @@ private:
 // place in its window.
 class WindowTest : public ::testing::Test {
 protected:
-    // The window drawn at `scale`.
-    explicit WindowTest(int scale = 1)
-        : window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName), scale),
+    // The window drawn at `scale`, on `own` (a headless platform, or one that changes a part of it).
+    explicit WindowTest(int scale = 1,
+                        std::unique_ptr<platform::HeadlessPlatform> own =
+                            std::make_unique<platform::HeadlessPlatform>())
+        : ownPlatform(std::move(own)),
+          platform(*ownPlatform),
+          window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName), scale),
           loop(window.engine.view, window.engine.report, window.LoopCalls()) {
         window.Load();
         window.Pump();
@@ -128,7 +132,8 @@ protected:
         }
     }
 
-    platform::HeadlessPlatform platform;
+    std::unique_ptr<platform::HeadlessPlatform> ownPlatform;
+    platform::HeadlessPlatform& platform;
     ScratchFolder folder;
     MainWindow window;
     anim::TickLoop loop;

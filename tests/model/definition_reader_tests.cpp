@@ -176,14 +176,18 @@ TEST(PartCount, IsRoundedAndBounded) {
     EXPECT_EQ(r.ErrorOf({"tev v1.00", "beginpart[]", "max = 1e300"}), kErrOverflow);
 }
 
-TEST(PartCount, AndResNameCarryOverFromThePreviousDefinition) {
+TEST(PartCount, AndResNameStartAfreshWithEachDefinitionButTheSelectedAnimationStays) {
     Reader r;
-    r.Read({"part.max[0] = 5", "part.res[0] = first.bmp", "part.name[1] = a"});
+    r.Read({"part.max[0] = 5", "part.res[0] = first.bmp", "part.name[1] = a", "part.anim[x]", ")"});
+    r.model.CurrentAnim = 3;
     r.Read({"part.name[4] = d"});
-    EXPECT_EQ(r.model.PartCount, 5);
-    EXPECT_EQ(r.model.ResName, "first.bmp");
+    Reader fresh;
+    fresh.Read({"part.name[4] = d"});
+    EXPECT_EQ(r.model.PartCount, fresh.model.PartCount);
+    EXPECT_EQ(r.model.ResName, "");
     EXPECT_EQ(r.model.Part[1].name, "");
-    EXPECT_EQ(r.model.Part[4].name, "d");
+    EXPECT_EQ(r.model.Part[4].name, fresh.model.Part[4].name);
+    EXPECT_EQ(r.model.CurrentAnim, 3);
 }
 
 TEST(ParentReferences, OutOfRangeParentsAreReportedAndRepaired) {

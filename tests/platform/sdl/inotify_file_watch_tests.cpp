@@ -89,5 +89,46 @@ TEST_F(InotifyFileWatchTest, AMissingFolderIsReportedAndTheOthersAreWatched) {
     EXPECT_TRUE(watch->TakeChanges());
 }
 
+TEST_F(InotifyFileWatchTest, FollowsThePathWhenTheFolderIsRemovedOrRenamedAwayAndMadeAgain) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& sub, const fs::path& away)> remove;
+    } cases[] = {
+        {"removed", [](const fs::path& sub, const fs::path&) { fs::remove_all(sub); }},
+        {"renamed away", [](const fs::path& sub, const fs::path& away) { fs::rename(sub, away); }},
+    };
+    const fs::path sub = folder / "sub";
+    const fs::path away = folder / "away";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(away);
+        fs::create_directories(sub);
+        Write(sub / "a.bmp", "image");
+        auto watch = CreateInotifyFileWatch();
+        ASSERT_TRUE(watch->SetFiles({sub / "a.bmp"}));
+
+        c.remove(sub, away);
+        EXPECT_TRUE(watch->TakeChanges()) << "the file went with its folder";
+        if (fs::exists(away)) {
+            Write(away / "a.bmp", "edited where it went");
+            EXPECT_FALSE(watch->TakeChanges()) << "the folder renamed away is not watched";
+        }
+        fs::create_directory(sub);
+        EXPECT_TRUE(watch->TakeChanges()) << "the folder made again";
+        Write(sub / "a.bmp", "back");
+        EXPECT_TRUE(watch->TakeChanges()) << "a file of the folder made again";
+        Write(sub / "a.bmp", "edited");
+        EXPECT_TRUE(watch->TakeChanges());
+        if (fs::exists(away)) {
+            Write(away / "a.bmp", "edited again where it went");
+            EXPECT_FALSE(watch->TakeChanges());
+        }
+        // Asked for the same file again, as the window does after a reload, the watch stays on the path.
+        ASSERT_TRUE(watch->SetFiles({sub / "a.bmp"}));
+        Write(sub / "a.bmp", "saved once more");
+        EXPECT_TRUE(watch->TakeChanges());
+    }
+}
+
 }  // namespace
 }  // namespace tev::platform
