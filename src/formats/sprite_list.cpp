@@ -32,11 +32,12 @@ std::int32_t ReadField(std::string_view text, const char* what, std::int32_t low
     const std::string_view value = Trimmed(text);
     std::int64_t number = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (value.empty() || ec != std::errc() || end != value.data() + value.size()) {
+    const bool tooLarge = ec == std::errc::result_out_of_range && end == value.data() + value.size();
+    if (value.empty() || (ec != std::errc() && !tooLarge) || end != value.data() + value.size()) {
         throw Error(kErrBadImage, At(shown, line) + "the " + std::string(what) + " \"" + QuotedListText(value) +
                                       "\" is not a whole number");
     }
-    if (number < low || number > high) {
+    if (tooLarge || number < low || number > high) {
         throw Error(kErrBadImage, At(shown, line) + "the " + std::string(what) + " " + QuotedListText(value) +
                                       " is outside " + std::to_string(low) + " to " + std::to_string(high));
     }
