@@ -61,9 +61,7 @@ std::string PaletteLiteral(const render::Palette& palette) {
     return bytes;
 }
 
-bool SamePicture(const EncodedPicture& a, const EncodedPicture& b) {
-    return &a == &b || (a.width == b.width && a.height == b.height && a.palette == b.palette && a.data == b.data);
-}
+bool SamePicture(const EncodedPicture& a, const EncodedPicture& b) { return &a == &b || a == b; }
 
 }  // namespace
 

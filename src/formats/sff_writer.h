@@ -40,6 +40,7 @@ struct EncodedPicture {
     int height = 0;
     render::Palette palette{};
     std::string data;
+    friend bool operator==(const EncodedPicture&, const EncodedPicture&) = default;
 };
 
 // Raises the overflow error for a picture no archive can hold (a side below 1 or above 65535, or

@@ -178,7 +178,10 @@ SffArchive BuildSffFromList(std::span<const SpriteListEntry> entries, const fs::
     }
     SffBuilder builder(version);
     // The pictures of files read so far, by the file's identity: a frame named again is not read again.
+    // A picture equal to the one before it shares its bytes, so that files holding one picture are
+    // held once.
     std::map<FileKey, std::shared_ptr<const EncodedPicture>> pictures;
+    std::shared_ptr<const EncodedPicture> previous;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (options.stopRequested) {
             if (const int signal = options.stopRequested(); signal != 0) throw StopRequested(signal);
@@ -195,8 +198,10 @@ SffArchive BuildSffFromList(std::span<const SpriteListEntry> entries, const fs::
             } catch (const Error& e) {
                 throw Error(e.number(), e.description() + ": " + files[i].shown + files[i].where);
             }
+            if (previous && *picture == *previous) picture = previous;
             if (key) pictures.emplace(*key, picture);
         }
+        previous = picture;
         builder.Add(Numbers(entries[i]), std::move(picture), files[i].shown + files[i].where);
     }
     return builder.Finish();
