@@ -154,11 +154,21 @@ void SpriteListReader::CheckUtf8(std::string_view bytes) {
         if (SequenceLength(c) > back) cut = bytes.size() - back;
         break;
     }
-    validUtf8_ = IsValidUtf8(bytes.substr(0, cut));
+    // ASCII, most of any list, is passed over eight bytes at a time.
+    std::size_t ascii = 0;
+    for (std::uint64_t word; ascii + 8 <= cut; ascii += 8) {
+        std::memcpy(&word, bytes.data() + ascii, 8);
+        if ((word & 0x8080808080808080ull) != 0) break;
+    }
+    validUtf8_ = IsValidUtf8(bytes.substr(ascii, cut - ascii));
     carry_ = bytes.substr(cut);
 }
 
 void SpriteListReader::EndLine() {
+    if (current_.empty() && !currentOverlong_) {
+        ++number_;
+        return;
+    }
     if (!currentOverlong_) current_.resize(Trimmed(current_).size());
     if (!current_.empty() && current_.front() != ';') lines_.push_back({std::move(current_), number_, currentOverlong_});
     current_.clear();
@@ -176,6 +186,13 @@ void SpriteListReader::FeedText(std::string_view text) {
             continue;
         }
         afterCarriageReturn_ = false;
+        if (c == '\n' && current_.empty() && !currentOverlong_) {
+            // A run of empty lines, as fast as they can be counted.
+            const std::size_t run = std::min(text.find_first_not_of('\n', i), text.size()) - i;
+            number_ += static_cast<std::int32_t>(run);
+            i += run;
+            continue;
+        }
         if (c == '\r' || c == '\n') {
             EndLine();
             afterCarriageReturn_ = c == '\r';
