@@ -23,7 +23,8 @@ constexpr const char* kSffUsage =
     "the same name. Frames must have 256 colours. A frame equal to the one before it is linked to it.\n"
     "--sff-version 1 (the default) writes version 1 with PCX sprites, 2 writes version 2.00 with RLE8\n"
     "sprites. Exit status 0 when the archive was written, 1 on an error (nothing is written then, and\n"
-    "an earlier FILE stays as it was), 2 for wrong arguments.\n";
+    "an earlier FILE stays as it was), 2 for wrong arguments; 130, 143 or 129 when SIGINT, SIGTERM or\n"
+    "SIGHUP stopped it (nothing is written then either). FILE may not be the list or one of its frames.\n";
 
 constexpr const char* kAirUsage =
     "usage: tev air [--home DIR] NAME -o FILE\n"

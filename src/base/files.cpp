@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -201,7 +202,9 @@ bool WriteNewFileUnnamed(const fs::path& path, std::string_view bytes, const std
     }
     // linkat never replaces a name, nor follows a link at it.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const HeldStopSignals held;
+    // Only a write that may be abandoned holds the signals back: the others keep their system calls.
+    std::optional<HeldStopSignals> held;
+    if (onStop == OnStop::Abandon) held.emplace();
     if (onStop == OnStop::Abandon && StopSignals::Received() != 0) {
         ::close(fd);
         throw StopRequested(StopSignals::Received());
@@ -256,7 +259,8 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes, const std
         ::unlink(temporary.name.c_str());
         ThrowCannotWrite(shown, code);
     }
-    const HeldStopSignals held;
+    std::optional<HeldStopSignals> held;
+    if (onStop == OnStop::Abandon) held.emplace();
     if (onStop == OnStop::Abandon && StopSignals::Received() != 0) {
         ::unlink(temporary.name.c_str());
         throw StopRequested(StopSignals::Received());
