@@ -224,9 +224,9 @@ bool WriteNewFileUnnamed(const fs::path& path, std::string_view bytes, const std
 
 // Writes into what is at the name as it is: a device or a FIFO takes the bytes where it sends them.
 // Opened without blocking, so that a FIFO nobody reads is an error rather than a wait.
-void WriteInPlace(const fs::path& path, std::string_view bytes, const std::string& shown, OnStop onStop) {
+void WriteInPlace(const fs::path& path, std::string_view bytes, const std::string& shown, OnStop onStop, bool throughLink) {
     if (onStop == OnStop::Abandon && StopSignals::Received() != 0) throw StopRequested(StopSignals::Received());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_WRONLY | (throughLink ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) ThrowCannotWrite(shown, errno);
     const int flags = ::fcntl(fd, F_GETFL);
     int code = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? errno : 0;
@@ -243,7 +243,15 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes, const std
     struct stat existing {};
     const bool taken = ::lstat(path.c_str(), &existing) == 0;
     if (taken && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
-        WriteInPlace(path, bytes, shown, onStop);
+        WriteInPlace(path, bytes, shown, onStop, false);
+        return;
+    }
+    // A link to a character device or a FIFO (/dev/stdout, /dev/fd/1) is written through, as the
+    // stream it names; a link to anything else is replaced.
+    struct stat target {};
+    if (taken && S_ISLNK(existing.st_mode) && ::stat(path.c_str(), &target) == 0 &&
+        (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode))) {
+        WriteInPlace(path, bytes, shown, onStop, true);
         return;
     }
     if (!taken && WriteNewFileUnnamed(path, bytes, shown, onStop)) return;

@@ -61,8 +61,8 @@ enum class OnStop { Finish, Abandon };
 // renamed into place; on failure the temporary file is removed, an earlier file of that name is left
 // as it was, and error 75 names the path. The rename replaces whatever is at the name: a link there is
 // replaced, never written through. A name that is not a regular file, a folder or a link (a device, a
-// FIFO) is opened and written as it is, never replaced: /dev/null takes the bytes, /dev/full gives
-// error 75. With OnStop::Abandon a stop request received before the rename, checked with the stop
+// FIFO), or a link to a character device or a FIFO (/dev/stdout), is opened and written as it is,
+// never replaced: /dev/null takes the bytes, /dev/full gives error 75. With OnStop::Abandon a stop request received before the rename, checked with the stop
 // signals held back so that none slips in between, ends the write with StopRequested and leaves
 // everything as it was.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, const std::string& shown,

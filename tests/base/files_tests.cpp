@@ -127,10 +127,13 @@ TEST_F(FilesTest, DevicesAndFifosAreWrittenAsTheyAreNeverReplaced) {
             GTEST_SKIP() << "cannot make device nodes here";
         }
     }
+    // A link to a device is written through, as /dev/stdout is.
+    fs::create_symlink(null, root / "to-null");
     const std::pair<fs::path, std::string> cases[] = {
         {null, ""},
         {full, "Cannot write x: No space left on device"},
         {root / "pipe", "Cannot write x: No such device or address"},
+        {root / "to-null", ""},
     };
     for (const auto& [path, error] : cases) {
         SCOPED_TRACE(path);
@@ -157,7 +160,7 @@ TEST_F(FilesTest, DevicesAndFifosAreWrittenAsTheyAreNeverReplaced) {
     for (const auto& e : fs::directory_iterator(root)) names.insert(e.path().filename().string());
     names.erase("null");
     names.erase("full");
-    EXPECT_EQ(names, (std::set<std::string>{"Chars", "pipe"}));
+    EXPECT_EQ(names, (std::set<std::string>{"Chars", "pipe", "to-null"}));
 }
 
 // A write asked to give way to a stop request leaves a new name free and an old file as it was, with
