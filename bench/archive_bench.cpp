@@ -9,6 +9,12 @@
 //   reading and decoding the frames, encoding the archive in memory).
 // Each reports time_per_frame (wall-clock time: writing and reading files is part of the work), so
 // that the build reads as a fraction of the export.
+//
+// Apart from the export, on generated inputs:
+// - BM_DistinctPalettes: a version 2 archive of 1 x 1 sprites, each with a palette of its own (5,000
+//   to 65,536), where finding a sprite's palette among those seen costs the most;
+// - BM_ReadEmptyLines: reading a list file of 64 MiB of empty lines and one entry (bytes_per_second);
+// - BM_OneBigFrameNamed400Times: a list naming one 8192 x 8192 RLE8 BMP of 1,080 bytes 400 times.
 
 #include "base/error.h"
 #include "base/files.h"
@@ -193,6 +199,86 @@ void BM_EncodeSff(benchmark::State& s) {
     PerFrame(s, e.frames);
 }
 BENCHMARK(BM_EncodeSff)->ArgNames({"version"})->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DistinctPalettes(benchmark::State& s) {
+    const auto count = static_cast<int>(s.range(0));
+    tev::formats::SpriteFrame sprite;
+    sprite.width = sprite.height = 1;
+    sprite.indices = {1};
+    for (auto _ : s) {
+        tev::formats::SffBuilder builder(SffVersion::V2);
+        for (int n = 0; n < count; ++n) {
+            sprite.palette[1] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                                 static_cast<std::uint8_t>(n >> 16), 0};
+            builder.Add(sprite, "s");
+        }
+        auto archive = builder.Finish();
+        benchmark::DoNotOptimize(archive.bytes.data());
+    }
+    PerFrame(s, count);
+}
+BENCHMARK(BM_DistinctPalettes)->ArgNames({"palettes"})->Arg(5000)->Arg(20000)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A folder of generated inputs for this process, removed with the export's.
+fs::path GeneratedFolder() {
+    static const fs::path folder = [] {
+        Frames(FrameFormat::Pcx);
+        const fs::path f = fs::temp_directory_path() / ("tev-archive-bench-" + std::to_string(::getpid())) / "generated";
+        fs::create_directories(f);
+        return f;
+    }();
+    return folder;
+}
+
+void BM_ReadEmptyLines(benchmark::State& s) {
+    const fs::path list = GeneratedFolder() / "empty.txt";
+    const std::size_t size = std::size_t{64} << 20;
+    tev::WriteFileAtomically(list, std::string(size, '\n') + "a.pcx\n1\n2\n3\n4\n", "empty.txt");
+    try {
+        for (auto _ : s) {
+            auto entries = tev::formats::ReadSpriteListFile(list, "empty.txt");
+            benchmark::DoNotOptimize(entries.data());
+        }
+    } catch (const tev::Error& error) {
+        return s.SkipWithError(error.what());
+    }
+    s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations()) * static_cast<std::int64_t>(size));
+}
+BENCHMARK(BM_ReadEmptyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An 8-bit BMP of side x side pixels whose RLE8 data is only its end: every pixel is index 0.
+std::string EmptyRleBmp(int side) {
+    std::string bytes = "BM";
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int k = 0; k < size; ++k) bytes += static_cast<char>((value >> (8 * k)) & 0xFF);
+    };
+    const std::uint32_t offset = 14 + 40 + 1024;
+    put(offset + 2, 4), put(0, 4), put(offset, 4);
+    put(40, 4), put(static_cast<std::uint32_t>(side), 4), put(static_cast<std::uint32_t>(side), 4), put(1, 2), put(8, 2);
+    put(1, 4), put(2, 4), put(2835, 4), put(2835, 4), put(256, 4), put(0, 4);
+    for (int i = 0; i < 256; ++i) put(static_cast<std::uint32_t>(i * 0x010101), 4);
+    bytes += std::string("\0\1", 2);
+    return bytes;
+}
+
+void BM_OneBigFrameNamed400Times(benchmark::State& s) {
+    const fs::path folder = GeneratedFolder();
+    tev::WriteFileAtomically(folder / "big.bmp", EmptyRleBmp(8192), "big.bmp");
+    std::string list;
+    for (int i = 0; i < 400; ++i) list += "big.bmp\n1\n" + std::to_string(i) + "\n0\n0\n";
+    tev::WriteFileAtomically(folder / "big.txt", list, "big.txt");
+    try {
+        for (auto _ : s) {
+            auto archive = tev::formats::BuildSffFromList(tev::formats::ReadSpriteListFile(folder / "big.txt", "big.txt"),
+                                                          folder / "big.txt", "big.txt", VersionArg(s));
+            benchmark::DoNotOptimize(archive.bytes.data());
+        }
+    } catch (const tev::Error& error) {
+        return s.SkipWithError(error.what());
+    }
+    PerFrame(s, 400);
+}
+BENCHMARK(BM_OneBigFrameNamed400Times)->ArgNames({"", "version"})->Args({0, 1})->Args({0, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

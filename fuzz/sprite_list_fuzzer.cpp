@@ -2,12 +2,22 @@
 // entries are written out again as a list, and the archive of tiny frames made from its entries must
 // hold together in both versions: the header's counts and offsets agree with the bytes, every sprite
 // carries its entry's numbers and axis, links point back to a stored sprite, and the stored pictures
-// decode to the frames they came from. Errors of type tev::Error are expected; crashes, other
-// exceptions, sanitizer findings and a broken invariant are not.
+// decode to the frames they came from. The list is then also written to a folder holding a few frame
+// files (one named in upper case, one in a sub-folder, a BMP behind a ".pcx" name, a broken one and a
+// 24-bit one) and built there as `tev sff` builds it, reading the list a piece at a time and looking
+// up each frame: a build that succeeds holds one sprite per entry and is the archive of the frames
+// read whole. Errors of type tev::Error are expected; crashes, other exceptions, sanitizer findings
+// and a broken invariant are not.
 #include "base/error.h"
+#include "base/files.h"
 #include "formats/sff_writer.h"
+#include "formats/sprite_archive.h"
 #include "formats/sprite_list.h"
+#include "render/bmp_writer.h"
 #include "render/pcx.h"
+#include "render/picture.h"
+
+#include "fuzz_home.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -214,6 +224,48 @@ std::string WriteList(const std::vector<SpriteListEntry>& entries) {
     return text;
 }
 
+// The folder of frame files the lists are built in, made once.
+const std::filesystem::path& FrameFolder() {
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path pic = tev::fuzzing::FuzzHome() / "pic";
+        std::filesystem::create_directories(pic / "Sub");
+        const std::vector<std::uint8_t> two = {1, 0x40, 0xC1, 7};
+        const tev::render::Palette palette = MakePalette(0);
+        tev::WriteFileAtomically(pic / "a.pcx", tev::render::EncodePcx8(2, 2, two, palette), "a");
+        tev::WriteFileAtomically(pic / "Big.PCX", tev::render::EncodePcx8(4, 1, two, MakePalette(3)), "b");
+        tev::WriteFileAtomically(pic / "Sub" / "c.pcx", tev::render::EncodePcx8(1, 4, two, palette), "c");
+        tev::WriteFileAtomically(pic / "d.bmp", tev::render::EncodeBmp8(2, 2, two, palette), "d");
+        tev::WriteFileAtomically(pic / "bad.pcx", "not a picture", "bad");
+        tev::render::Picture deep;
+        deep.Reset(2, 2, 0x123456u);
+        tev::WriteFileAtomically(pic / "deep.bmp", tev::render::EncodeBmp24(deep), "deep");
+        return pic;
+    }();
+    return folder;
+}
+
+// Builds the list from the folder, when its names stay inside it.
+void CheckBuild(std::string_view bytes, const std::vector<SpriteListEntry>& entries) {
+    for (const SpriteListEntry& e : entries) {
+        if (e.fileName.front() == '/' || e.fileName.front() == '\\' || e.fileName.find("..") != std::string::npos) return;
+    }
+    const std::filesystem::path list = FrameFolder() / "_fuzz.txt";
+    tev::WriteFileAtomically(list, bytes, kShown);
+    for (const SffVersion version : {SffVersion::V1, SffVersion::V2}) {
+        SffArchive built;
+        try {
+            const std::vector<SpriteListEntry> read = tev::formats::ReadSpriteListFile(list, kShown);
+            Check(read.size() == entries.size());
+            built = tev::formats::BuildSffFromList(read, list, kShown, version);
+        } catch (const tev::Error&) {
+            continue;
+        }
+        Check(built.stored + built.linked == static_cast<std::int32_t>(entries.size()));
+        const auto frames = tev::formats::ReadListFrames(entries, FrameFolder(), "pic/");
+        Check(tev::formats::EncodeSff(frames, version).bytes == built.bytes);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -243,6 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (entries.empty()) return 0;
+    CheckBuild(bytes, entries);
     std::vector<SpriteFrame> frames;
     frames.reserve(entries.size());
     for (const SpriteListEntry& e : entries) frames.push_back(MakeFrame(e));

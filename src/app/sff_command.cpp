@@ -2,6 +2,7 @@
 #include "app/commands.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "base/stop_signals.h"
 #include "engine/air_actions.h"
 #include "formats/sprite_archive.h"
 
@@ -22,7 +23,8 @@ constexpr const char* kSffUsage =
     "the same name. Frames must have 256 colours. A frame equal to the one before it is linked to it.\n"
     "--sff-version 1 (the default) writes version 1 with PCX sprites, 2 writes version 2.00 with RLE8\n"
     "sprites. Exit status 0 when the archive was written, 1 on an error (nothing is written then, and\n"
-    "an earlier FILE stays as it was), 2 for wrong arguments.\n";
+    "an earlier FILE stays as it was), 2 for wrong arguments; 130, 143 or 129 when SIGINT, SIGTERM or\n"
+    "SIGHUP stopped it (nothing is written then either). FILE may not be the list or one of its frames.\n";
 
 constexpr const char* kAirUsage =
     "usage: tev air [--home DIR] NAME -o FILE [--mugen FILE | --no-mugen]\n"
@@ -70,15 +72,27 @@ int RunSff(std::vector<std::string> args, const char* argv0) {
         })) {
         return *status;
     }
+    // A stop signal ends the build between frames, or before the archive replaces an earlier one,
+    // never leaving a temporary file; once the archive is in place the command has finished.
+    const StopSignals stopSignals;
     try {
+        if (formats::SameFile(output, list)) {
+            throw Error(kErrBadFileName, "Bad file name: " + output + " is the list " + list +
+                                             "; the archive would replace it");
+        }
         const auto entries = formats::ReadSpriteListFile(list, list);
         WarnOfSharedNumbers(entries, list);
-        const formats::SffArchive archive = formats::BuildSffFromList(entries, list, list, version);
-        WriteFileAtomically(output, archive.bytes, output);
+        const formats::SffArchive archive =
+            formats::BuildSffFromList(entries, list, list, version, {output, output, &StopSignals::Received});
+        WriteFileAtomically(output, archive.bytes, output, OnStop::Abandon);
         SaySffStored(archive, output);
     } catch (const Error& e) {
         std::cerr << "tev sff: error " << e.number() << ": " << e.description() << "\n";
         return 1;
+    } catch (const StopRequested& stop) {
+        std::cerr << "tev sff: stopped by " << StopSignals::Name(stop.signal()) << "; " << output
+                  << " was not written\n";
+        return 128 + stop.signal();
     }
     return 0;
 }

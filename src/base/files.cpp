@@ -1,6 +1,7 @@
 #include "base/files.h"
 
 #include "base/error.h"
+#include "base/stop_signals.h"
 #include "base/text_encoding.h"
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,7 +69,8 @@ fs::path ResolvePath(const fs::path& base, std::string_view relative) {
     return result;
 }
 
-std::string ReadFileBytes(const fs::path& path, const std::string& shown, std::size_t maxBytes) {
+void ReadFileInPieces(const fs::path& path, const std::string& shown,
+                      const std::function<void(std::string_view)>& consume, std::size_t maxBytes) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) throw Error(kErrBadFileName, "Bad file name: " + shown + " is a folder");
     // Opened without blocking and checked before reading: a FIFO would wait for a writer and a
@@ -79,37 +82,39 @@ std::string ReadFileBytes(const fs::path& path, const std::string& shown, std::s
         if (code == ENAMETOOLONG) throw Error(kErrBadFileName, "Bad file name: " + shown);
         throw Error(kErrFileNotFound, "Cannot open " + shown + ": " + SystemText(code));
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
         throw Error(kErrBadFileName, "Bad file name: " + shown + " is not a regular file");
     }
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-        ::close(fd);
         throw Error(kErrOutOfMemory, "File too large: " + shown + " holds " + std::to_string(info.st_size) +
                                          " bytes, more than " + std::to_string(maxBytes));
     }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) {
-        const int code = errno;
-        ::close(fd);
-        throw Error(kErrFileNotFound, "Cannot open " + shown + ": " + SystemText(code));
-    }
-    std::string bytes;
-    char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (bytes.size() + got > maxBytes) {
-            std::fclose(file);
+    std::vector<char> buffer(65536);
+    std::size_t total = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw Error(kErrFileWrite, "Cannot read " + shown + ": " + SystemText(errno));
+        }
+        if (got == 0) break;
+        total += static_cast<std::size_t>(got);
+        if (total > maxBytes) {
             throw Error(kErrOutOfMemory, "File too large: " + shown + " holds more than " +
                                              std::to_string(maxBytes) + " bytes");
         }
-        bytes.append(buffer, got);
+        consume(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     }
-    const bool failed = std::ferror(file) != 0;
-    const int code = errno;
-    std::fclose(file);
-    if (failed) throw Error(kErrFileWrite, "Cannot read " + shown + ": " + SystemText(code));
+}
+
+std::string ReadFileBytes(const fs::path& path, const std::string& shown, std::size_t maxBytes) {
+    std::string bytes;
+    ReadFileInPieces(path, shown, [&bytes](std::string_view piece) { bytes.append(piece); }, maxBytes);
     return bytes;
 }
 
@@ -187,7 +192,7 @@ int WriteAll(int fd, std::string_view bytes) {
 // (the file system makes no unnamed files, /proc is not there, the name was taken meanwhile, or the
 // folder refuses); the caller then writes through a temporary name, which reports any lasting
 // failure as it always has.
-bool WriteNewFileUnnamed(const fs::path& path, std::string_view bytes, const std::string& shown) {
+bool WriteNewFileUnnamed(const fs::path& path, std::string_view bytes, const std::string& shown, OnStop onStop) {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) return false;
@@ -197,6 +202,13 @@ bool WriteNewFileUnnamed(const fs::path& path, std::string_view bytes, const std
     }
     // linkat never replaces a name, nor follows a link at it.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    // Only a write that may be abandoned holds the signals back: the others keep their system calls.
+    std::optional<HeldStopSignals> held;
+    if (onStop == OnStop::Abandon) held.emplace();
+    if (onStop == OnStop::Abandon && StopSignals::Received() != 0) {
+        ::close(fd);
+        throw StopRequested(StopSignals::Received());
+    }
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
         ::close(fd);
         return false;
@@ -210,14 +222,39 @@ bool WriteNewFileUnnamed(const fs::path& path, std::string_view bytes, const std
     return true;
 }
 
+// Writes into what is at the name as it is: a device or a FIFO takes the bytes where it sends them.
+// Opened without blocking, so that a FIFO nobody reads is an error rather than a wait.
+void WriteInPlace(const fs::path& path, std::string_view bytes, const std::string& shown, OnStop onStop, bool throughLink) {
+    if (onStop == OnStop::Abandon && StopSignals::Received() != 0) throw StopRequested(StopSignals::Received());
+    const int fd = ::open(path.c_str(), O_WRONLY | (throughLink ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) ThrowCannotWrite(shown, errno);
+    const int flags = ::fcntl(fd, F_GETFL);
+    int code = flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ? errno : 0;
+    if (code == 0) code = WriteAll(fd, bytes);
+    if (::close(fd) != 0 && code == 0) code = errno;
+    if (code != 0) ThrowCannotWrite(shown, code);
+}
+
 }  // namespace
 
-void WriteFileAtomically(const fs::path& path, std::string_view bytes, const std::string& shown) {
+void WriteFileAtomically(const fs::path& path, std::string_view bytes, const std::string& shown, OnStop onStop) {
     // A name that is taken goes the way of the temporary name straight away: the unnamed file would
     // be written only to be refused its name.
     struct stat existing {};
     const bool taken = ::lstat(path.c_str(), &existing) == 0;
-    if (!taken && WriteNewFileUnnamed(path, bytes, shown)) return;
+    if (taken && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+        WriteInPlace(path, bytes, shown, onStop, false);
+        return;
+    }
+    // A link to a character device or a FIFO (/dev/stdout, /dev/fd/1) is written through, as the
+    // stream it names; a link to anything else is replaced.
+    struct stat target {};
+    if (taken && S_ISLNK(existing.st_mode) && ::stat(path.c_str(), &target) == 0 &&
+        (S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode))) {
+        WriteInPlace(path, bytes, shown, onStop, true);
+        return;
+    }
+    if (!taken && WriteNewFileUnnamed(path, bytes, shown, onStop)) return;
     const TemporaryFile temporary = CreateTemporaryBeside(path, shown, taken ? &existing : nullptr);
     const int fd = temporary.fd;
     if (const int code = WriteAll(fd, bytes); code != 0) {
@@ -229,6 +266,12 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes, const std
         const int code = errno;
         ::unlink(temporary.name.c_str());
         ThrowCannotWrite(shown, code);
+    }
+    std::optional<HeldStopSignals> held;
+    if (onStop == OnStop::Abandon) held.emplace();
+    if (onStop == OnStop::Abandon && StopSignals::Received() != 0) {
+        ::unlink(temporary.name.c_str());
+        throw StopRequested(StopSignals::Received());
     }
     // rename replaces the name itself: a symbolic link there is replaced, not followed, and a hard
     // link's other names keep the old contents.

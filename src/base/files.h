@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ std::filesystem::path ResolvePath(const std::filesystem::path& base, std::string
 std::string ReadFileBytes(const std::filesystem::path& path, const std::string& shown,
                           std::size_t maxBytes = kMaxReadBytes);
 
+// Reads a whole file as ReadFileBytes does, handing it to `consume` a piece at a time (at most 64 KiB
+// each) rather than holding it whole; the errors are those of ReadFileBytes.
+void ReadFileInPieces(const std::filesystem::path& path, const std::string& shown,
+                      const std::function<void(std::string_view)>& consume, std::size_t maxBytes = kMaxReadBytes);
+
 // Reads a text file line by line in any of the encodings DecodeText accepts.
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path, const std::string& shown,
                                        std::size_t maxBytes = kMaxReadBytes);
@@ -47,11 +53,19 @@ inline constexpr const char* kTemporaryPrefix = ".tev-";
 // umask. Raises 75 naming `shown` when the file cannot be made.
 TemporaryFile CreateFileBeside(const std::filesystem::path& path, const std::string& shown);
 
+// What a write does with a stop request (see StopSignals) received before the file is in place:
+// finish the write, or abandon it, leaving nothing and raising StopRequested.
+enum class OnStop { Finish, Abandon };
+
 // Writes a file in full or not at all: the bytes go to a temporary file in the same folder, which is
 // renamed into place; on failure the temporary file is removed, an earlier file of that name is left
 // as it was, and error 75 names the path. The rename replaces whatever is at the name: a link there is
-// replaced, never written through.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         const std::string& shown);
+// replaced, never written through. A name that is not a regular file, a folder or a link (a device, a
+// FIFO), or a link to a character device or a FIFO (/dev/stdout), is opened and written as it is,
+// never replaced: /dev/null takes the bytes, /dev/full gives error 75. With OnStop::Abandon a stop request received before the rename, checked with the stop
+// signals held back so that none slips in between, ends the write with StopRequested and leaves
+// everything as it was.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, const std::string& shown,
+                         OnStop onStop = OnStop::Finish);
 
 }  // namespace tev

@@ -1,6 +1,7 @@
 #include "base/stop_signals.h"
 
 #include <csignal>
+#include <pthread.h>
 
 namespace tev {
 
@@ -44,5 +45,14 @@ const char* StopSignals::Name(int signal) {
         default: return "a signal";
     }
 }
+
+HeldStopSignals::HeldStopSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : kSignals) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+HeldStopSignals::~HeldStopSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 }  // namespace tev

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <signal.h>
 
 namespace tev {
@@ -24,6 +25,31 @@ public:
 
 private:
     struct sigaction previous_[3];
+};
+
+// Raised where a command gives up its work on a stop request, before it has replaced any file. Not a
+// tev::Error: the command ends with 128 plus the signal's number rather than with an error.
+class StopRequested : public std::exception {
+public:
+    explicit StopRequested(int signal) : signal_(signal) {}
+    int signal() const { return signal_; }
+    const char* what() const noexcept override { return StopSignals::Name(signal_); }
+
+private:
+    int signal_;
+};
+
+// Holds SIGINT, SIGTERM and SIGHUP back while it lives, so that the step it guards (replacing a file)
+// and the check for a stop before it are one: a signal that comes meanwhile is handled once it ends.
+class HeldStopSignals {
+public:
+    HeldStopSignals();
+    ~HeldStopSignals();
+    HeldStopSignals(const HeldStopSignals&) = delete;
+    HeldStopSignals& operator=(const HeldStopSignals&) = delete;
+
+private:
+    sigset_t previous_;
 };
 
 }  // namespace tev

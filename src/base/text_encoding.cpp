@@ -10,7 +10,9 @@ namespace {
 
 constexpr char32_t kReplacement = utf8::kReplacement;
 
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+}  // namespace
+
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
     std::string out;
     out.reserve(bytes.size());
     const std::size_t units = bytes.size() / 2;
@@ -34,6 +36,8 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     if (bytes.size() % 2 != 0) AppendUtf8(out, kReplacement);
     return out;
 }
+
+namespace {
 
 bool IsPlausibleUtf16LE(std::string_view bytes) {
     if (bytes.empty() || bytes.size() % 2 != 0) return false;
@@ -83,17 +87,17 @@ DecodedText DecodeText(std::string_view bytes) {
     if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
         result.encoding = TextEncoding::Utf16LE;
         result.byteOrderMark = true;
-        result.text = Utf16ToUtf8(bytes.substr(2), false);
+        result.text = DecodeUtf16(bytes.substr(2), false);
     } else if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') {
         result.encoding = TextEncoding::Utf16BE;
         result.byteOrderMark = true;
-        result.text = Utf16ToUtf8(bytes.substr(2), true);
+        result.text = DecodeUtf16(bytes.substr(2), true);
     } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         result.byteOrderMark = true;
         result.text = CodePointsToUtf8(Utf8ToCodePoints(bytes.substr(3)));
     } else if (IsPlausibleUtf16LE(bytes)) {
         result.encoding = TextEncoding::Utf16LE;
-        result.text = Utf16ToUtf8(bytes, false);
+        result.text = DecodeUtf16(bytes, false);
     } else {
         result.text = CodePointsToUtf8(Utf8ToCodePoints(bytes));
     }

@@ -23,6 +23,10 @@ struct DecodedText {
 // read as UTF-8.
 DecodedText DecodeText(std::string_view bytes);
 
+// Decodes UTF-16 without a byte-order mark as DecodeText does: a lone surrogate, and an odd byte at
+// the end, become U+FFFD.
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian);
+
 // Splits text into lines; CR LF, LF and CR each end a line, and a final line end adds no empty line.
 std::vector<std::string> SplitLines(std::string_view text);
 

@@ -2,9 +2,12 @@
 
 #include "base/error.h"
 #include "base/files.h"
+#include "base/stop_signals.h"
 #include "base/text_encoding.h"
 #include "render/pcx.h"
 
+#include <map>
+#include <sys/stat.h>
 #include <unordered_map>
 
 namespace tev::formats {
@@ -35,15 +38,19 @@ bool IsPcxName(const std::string& name) {
     return name.size() >= 4 && LowerCase(name.substr(name.size() - 4)) == ".pcx";
 }
 
+bool IsAbsoluteName(const std::string& name) { return !name.empty() && (name[0] == '/' || name[0] == '\\'); }
+
 // Finds frame files as ResolvePath does (the exact name, else the first entry of its folder that
 // differs only in letter case), reading the list's folder at most once: frames exported as BMP leave
 // every listed ".pcx" missing, and reading the whole folder for each of them made a build of a
 // thousand frames take seconds. Names with a folder part go through ResolvePath itself.
 class FrameFinder {
 public:
-    explicit FrameFinder(fs::path folder) : folder_(std::move(folder)) {}
+    // A list in the current folder has an empty folder, which names no folder to read.
+    explicit FrameFinder(const fs::path& folder) : folder_(folder.empty() ? fs::path(".") : folder) {}
 
     fs::path Find(const std::string& name) {
+        if (IsAbsoluteName(name)) return ResolvePath("/", name.substr(1));
         if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
             return ResolvePath(folder_, name);
         }
@@ -67,7 +74,14 @@ private:
     std::unordered_map<std::string, fs::path> byLowerCase_;
 };
 
-SpriteFrame ReadFrame(const SpriteListEntry& entry, FrameFinder& finder, const std::string& shownFolder) {
+// Where an entry's frame lies, and its name in messages.
+struct FrameFile {
+    fs::path path;
+    std::string shown;
+    std::string where;  // " (list line N)"
+};
+
+FrameFile FindFrame(const SpriteListEntry& entry, FrameFinder& finder, const std::string& shownFolder) {
     std::string name = entry.fileName;
     fs::path path = finder.Find(name);
     std::error_code ec;
@@ -79,59 +93,118 @@ SpriteFrame ReadFrame(const SpriteListEntry& entry, FrameFinder& finder, const s
             path = bmpPath;
         }
     }
-    const std::string where = " (list line " + std::to_string(entry.line) + ")";
-    const std::string shown = shownFolder + name;
-    std::string bytes;
+    return {path, (IsAbsoluteName(name) ? "" : shownFolder) + QuotedListText(name),
+            " (list line " + std::to_string(entry.line) + ")"};
+}
+
+render::IndexedImage DecodeFrame(const FrameFile& file) {
     try {
-        bytes = ReadFileBytes(path, shown);
-    } catch (const Error& e) {
-        throw Error(e.number(), e.description() + where);
-    }
-    render::IndexedImage image;
-    try {
+        const std::string bytes = ReadFileBytes(file.path, file.shown);
         if (const int bits = BmpBitsPerPixel(bytes); bits > 8) {
-            throw Error(kErrBadImage, shown + " is a " + std::to_string(bits) +
+            throw Error(kErrBadImage, file.shown + " is a " + std::to_string(bits) +
                                           "-bit frame; a sprite archive needs 256-colour frames (export them with "
                                           "--colors 256 or --colors system)");
         }
-        image = bytes.substr(0, 2) == "BM" ? render::DecodeBmp(bytes, shown) : render::DecodePcx(bytes, shown);
+        return bytes.substr(0, 2) == "BM" ? render::DecodeBmp(bytes, file.shown) : render::DecodePcx(bytes, file.shown);
     } catch (const Error& e) {
-        throw Error(e.number(), e.description() + where);
+        throw Error(e.number(), e.description() + file.where);
     }
+}
+
+SpriteFrame Numbers(const SpriteListEntry& entry) {
     SpriteFrame frame;
     frame.group = entry.group;
     frame.image = entry.image;
     frame.axisX = entry.axisX;
     frame.axisY = entry.axisY;
-    frame.width = image.width;
-    frame.height = image.height;
-    frame.indices = std::move(image.indices);
-    frame.palette = image.palette;
     return frame;
 }
 
+using FileKey = std::pair<dev_t, ino_t>;
+
+std::optional<FileKey> KeyOf(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileKey{info.st_dev, info.st_ino};
+}
+
 }  // namespace
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+    const auto keyA = KeyOf(a);
+    return keyA && keyA == KeyOf(b);
+}
 
 std::vector<SpriteFrame> ReadListFrames(std::span<const SpriteListEntry> entries, const fs::path& folder,
                                         const std::string& shownFolder) {
     std::vector<SpriteFrame> frames;
     frames.reserve(entries.size());
     FrameFinder finder(folder);
-    for (const SpriteListEntry& entry : entries) frames.push_back(ReadFrame(entry, finder, shownFolder));
+    for (const SpriteListEntry& entry : entries) {
+        render::IndexedImage image = DecodeFrame(FindFrame(entry, finder, shownFolder));
+        SpriteFrame frame = Numbers(entry);
+        frame.width = image.width;
+        frame.height = image.height;
+        frame.indices = std::move(image.indices);
+        frame.palette = image.palette;
+        frames.push_back(std::move(frame));
+    }
     return frames;
 }
 
 std::vector<SpriteListEntry> ReadSpriteListFile(const fs::path& listPath, const std::string& listShown) {
-    std::vector<SpriteListEntry> entries = ReadSpriteList(ReadFileBytes(listPath, listShown), listShown);
+    SpriteListReader reader(listShown);
+    ReadFileInPieces(listPath, listShown, [&reader](std::string_view piece) { reader.Feed(piece); });
+    std::vector<SpriteListEntry> entries = reader.Finish();
     if (entries.empty()) throw Error(kErrBadImage, listShown + " lists no sprites");
     return entries;
 }
 
 SffArchive BuildSffFromList(std::span<const SpriteListEntry> entries, const fs::path& listPath,
-                            const std::string& listShown, SffVersion version) {
+                            const std::string& listShown, SffVersion version, const SffBuildOptions& options) {
     std::string shownFolder = fs::path(listShown).parent_path().string();
     if (!shownFolder.empty()) shownFolder += "/";
-    return EncodeSff(ReadListFrames(entries, listPath.parent_path(), shownFolder), version);
+    FrameFinder finder(listPath.parent_path());
+    std::vector<FrameFile> files;
+    files.reserve(entries.size());
+    const std::optional<FileKey> output = options.output.empty() ? std::nullopt : KeyOf(options.output);
+    for (const SpriteListEntry& entry : entries) {
+        files.push_back(FindFrame(entry, finder, shownFolder));
+        if (output && KeyOf(files.back().path) == output) {
+            throw Error(kErrBadFileName, "Bad file name: " + options.outputShown + " is the frame " +
+                                             files.back().shown + files.back().where +
+                                             "; the archive would replace it");
+        }
+    }
+    SffBuilder builder(version);
+    // The pictures of files read so far, by the file's identity: a frame named again is not read again.
+    // A picture equal to the one before it shares its bytes, so that files holding one picture are
+    // held once.
+    std::map<FileKey, std::shared_ptr<const EncodedPicture>> pictures;
+    std::shared_ptr<const EncodedPicture> previous;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (options.stopRequested) {
+            if (const int signal = options.stopRequested(); signal != 0) throw StopRequested(signal);
+        }
+        const std::optional<FileKey> key = KeyOf(files[i].path);
+        std::shared_ptr<const EncodedPicture> picture;
+        if (key) {
+            if (const auto found = pictures.find(*key); found != pictures.end()) picture = found->second;
+        }
+        if (!picture) {
+            const render::IndexedImage image = DecodeFrame(files[i]);
+            try {
+                picture = EncodePicture(image.width, image.height, image.indices, image.palette, version);
+            } catch (const Error& e) {
+                throw Error(e.number(), e.description() + ": " + files[i].shown + files[i].where);
+            }
+            if (previous && *picture == *previous) picture = previous;
+            if (key) pictures.emplace(*key, picture);
+        }
+        previous = picture;
+        builder.Add(Numbers(entries[i]), std::move(picture), files[i].shown + files[i].where);
+    }
+    return builder.Finish();
 }
 
 }  // namespace tev::formats

@@ -332,5 +332,22 @@ TEST_F(WriteFaultTest, AFrameThatWasNotWrittenGetsNoListEntry) {
         << text;
 }
 
+// A frame whose name the file system cannot take is written unnamed and then cannot be linked in:
+// the output step reports error 75 and lists nothing for it.
+TEST_F(WriteFaultTest, AFrameThatCannotBeLinkedInIsAnErrorAndNotListed) {
+    const int walk = AddAnim(std::string(300, 'w'), 5);
+    model.CurrentAnim = walk;
+    ASSERT_TRUE(owner.SwitchListOn());
+    std::vector<std::int32_t> numbers;
+    report.onShow = [&numbers](const model::ErrorReport& r) { numbers.push_back(r.ErrNumber); };
+    WriteFrame();
+    owner.SwitchListOff();
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{kErrFileWrite}));
+    EXPECT_NE(report.ErrText[0].find("File name too long"), std::string::npos) << report.ErrText[0];
+    EXPECT_EQ(owner.FramesWritten(), 0);
+    EXPECT_EQ(FileText(pic / "_abc.txt").find("www"), std::string::npos);
+    EXPECT_EQ(Entries(), (std::set<std::string>{"_abc.txt"}));
+}
+
 }  // namespace
 }  // namespace tev::render

@@ -171,11 +171,15 @@ def main(archive, list_path, decoded_path, groups=""):
                 lambda p: (tuple(rgba[i][4 * p:4 * p + 3]), rgba[i][4 * p + 3] == 0))
 
     nodes = check_v1_subfiles(data, frames) if version == 1 else v2_nodes(data)
+    stored_before = None
     for i, (length, link) in enumerate(nodes):
-        stored_before = max((k for k in range(i) if nodes[k][0] > 0), default=None)
+        if i > 0 and nodes[i - 1][0] > 0:
+            stored_before = i - 1
         if length > 0:
             repeated = i > 0 and frames[i] == frames[i - 1]
-            if repeated and (version == 2 or stored_before != 0 or i == 1):
+            # A link field holds 16 bits: a repeat of a picture stored beyond index 65535 is stored again.
+            linkable = stored_before is not None and stored_before <= 0xFFFF
+            if repeated and linkable and (version == 2 or stored_before != 0 or i == 1):
                 fault(f"sprite {i} repeats the frame before it but is stored in full")
         elif link != stored_before or (version == 1 and link == 0 and i != 1):
             fault(f"sprite {i} links to {link}; the nearest stored sprite before it is {stored_before}")

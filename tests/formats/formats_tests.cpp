@@ -1,12 +1,16 @@
 #include "base/error.h"
+#include "base/files.h"
+#include "base/text_encoding.h"
 #include "formats/air_writer.h"
 #include "formats/sff_writer.h"
+#include "formats/sprite_archive.h"
 #include "formats/sprite_list.h"
 #include "render/pcx.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 
 namespace tev::formats {
 namespace {
@@ -32,6 +36,47 @@ TEST(SpriteList, ReadsEntriesPastCommentsBlankLinesAndAScriptsPreamble) {
     EXPECT_EQ(ReadSpriteList("\xC3\xA9.bmp\n0\n0\n0\n0\n", "l")[0].fileName, "\xC3\xA9.bmp");
 }
 
+// The same list in every way it may come: whole or a byte at a time, behind a UTF-8 byte-order mark,
+// in UTF-16 of either order with its mark, and as a sprite maker script that opens with the archive's
+// name alone.
+TEST(SpriteList, EncodingsMarksAndPiecesReadAlike) {
+    // e acute and a character beyond 16 bits (a surrogate pair in UTF-16), CR LF line ends.
+    const std::string text = ";c\r\n\xC3\xA9 \xF0\x9F\x98\x80.pcx\r\n1\r\n2\r\n-3\r\n4\r\nb.pcx\n5\n6\n7\n8";
+    std::string bigEndian = EncodeUtf16LE(text, true);
+    for (std::size_t k = 0; k + 1 < bigEndian.size(); k += 2) std::swap(bigEndian[k], bigEndian[k + 1]);
+    const std::pair<const char*, std::string> cases[] = {
+        {"UTF-8", text},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text},
+        {"UTF-16 LE", EncodeUtf16LE(text, true)},
+        {"UTF-16 BE", bigEndian},
+        {"script opening with the archive's name", "twenty.sff\r\n" + text},
+    };
+    for (const auto& [what, bytes] : cases) {
+        for (const bool pieces : {false, true}) {
+            SCOPED_TRACE(std::string(what) + (pieces ? ", a byte at a time" : ""));
+            SpriteListReader reader("l");
+            if (pieces) {
+                for (const char c : bytes) reader.Feed(std::string_view(&c, 1));
+            } else {
+                reader.Feed(bytes);
+            }
+            const auto entries = reader.Finish();
+            ASSERT_EQ(entries.size(), 2u);
+            EXPECT_EQ(entries[0].fileName, "\xC3\xA9 \xF0\x9F\x98\x80.pcx");
+            EXPECT_EQ((std::array{entries[0].group, entries[0].image, entries[0].axisX, entries[0].axisY}),
+                      (std::array{1, 2, -3, 4}));
+            EXPECT_EQ(entries[1].fileName, "b.pcx");
+            EXPECT_EQ(entries[1].axisY, 8);
+            EXPECT_EQ(entries[1].line, std::string(what).starts_with("script") ? 8 : 7);
+        }
+    }
+    // A Windows-1252 byte cut off from the rest by the end of a piece still makes the list 1252.
+    SpriteListReader reader("l");
+    reader.Feed("a\xC3");
+    reader.Feed("\xA9\xE9.pcx\n1\n2\n3\n4\n");
+    EXPECT_EQ(reader.Finish()[0].fileName, "a\xC3\x83\xC2\xA9\xC3\xA9.pcx");
+}
+
 TEST(SpriteList, MalformedListsNameTheLine) {
     const struct {
         const char* text;
@@ -54,6 +99,31 @@ TEST(SpriteList, MalformedListsNameTheLine) {
         } catch (const Error& e) {
             EXPECT_EQ(e.number(), kErrBadImage);
             EXPECT_EQ(e.description(), std::string("l.txt ") + c.said);
+        }
+    }
+}
+
+// A NUL byte neither cuts a message nor a name, and a line is quoted to 80 characters at most.
+TEST(SpriteList, NulBytesAndLongLinesAreQuotedWhole) {
+    const std::string nul("a.pcx\0../../etc/passwd\n1\n1\n0\n0\n", 32);
+    const std::string nulNumber("a.pcx\n\0\0x\n1\n0\n0\n", 16);
+    const std::string longNumber = "a.pcx\n" + std::string(200, '7') + "\n1\n0\n0\n";
+    const std::string longName = "; " + std::string(5000, 'c') + "\n" + std::string(5000, 'n') + "\n1\n1\n0\n0\n";
+    const std::pair<std::string, std::string> cases[] = {
+        {nul, "line 1: the file name \"a.pcx\\0../../etc/passwd\" holds a NUL byte"},
+        {nulNumber, "line 2: the group number \"\\0\\0x\" is not a whole number"},
+        {longNumber, "line 2: the group number " + std::string(80, '7') + "... is outside 0 to 65535"},
+        {longName, "line 2: the line \"" + std::string(80, 'n') + "...\" is longer than 4096 bytes"},
+        {"a.pcx\n" + std::string(300, 'g') + "\n", "line 1: the list ends inside the entry of \"a.pcx\""},
+    };
+    for (const auto& [text, said] : cases) {
+        try {
+            ReadSpriteList(text, "l.txt");
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), kErrBadImage);
+            EXPECT_EQ(e.description().substr(0, said.size() + 6), "l.txt " + said);
+            EXPECT_LT(e.description().size(), 250u);
         }
     }
 }
@@ -222,6 +292,176 @@ TEST(SpriteArchive, SpritesOutsideTheFormatsReachAreRefused) {
     for (const SpriteFrame& s : {empty, mismatched}) {
         EXPECT_THROW(EncodeSff(std::span(&s, 1), SffVersion::V1), Error);
         EXPECT_THROW(EncodeSff(std::span(&s, 1), SffVersion::V2), Error);
+    }
+}
+
+// Past 65,536 sprites a link index no longer fits its 16 bits: A and B alternate over indices 0 to
+// 65535, a copy of B follows (a link to 65535 still fits), then C twice (a link to 65537 does not,
+// so the second C is stored again).
+TEST(SpriteArchive, LinksBeyondSixteenBitsAreStoredInstead) {
+    SpriteFrame a = MakeSprite(1, 1, 1, 1), b = a, c = a;
+    b.indices = {2};
+    c.indices = {3};
+    for (const SffVersion version : {SffVersion::V1, SffVersion::V2}) {
+        SCOPED_TRACE(version == SffVersion::V1 ? "version 1" : "version 2");
+        SffBuilder builder(version);
+        const auto pa = EncodePicture(1, 1, a.indices, a.palette, version);
+        const auto pb = EncodePicture(1, 1, b.indices, b.palette, version);
+        for (int i = 0; i < 65536; ++i) builder.Add(a, i % 2 == 0 ? pa : pb, "s");
+        builder.Add(b, "s");
+        builder.Add(c, "s");
+        builder.Add(c, "s");
+        const SffArchive archive = builder.Finish();
+        EXPECT_EQ(archive.linked, 1);
+        EXPECT_EQ(archive.stored, 65538);
+        const std::string& bytes = archive.bytes;
+        // (link field, data length) of the last three sprites.
+        std::vector<std::pair<int, std::uint32_t>> last;
+        if (version == SffVersion::V1) {
+            for (std::size_t at = 512, i = 0; at != 0 && at < bytes.size(); ++i) {
+                if (i >= 65536) last.emplace_back(U16(bytes, at + 16), U32(bytes, at + 4));
+                at = U32(bytes, at);
+            }
+        } else {
+            for (std::size_t i = 65536; i < 65539; ++i) {
+                const std::size_t at = U32(bytes, 36) + 28 * i;
+                last.emplace_back(U16(bytes, at + 12), U32(bytes, at + 20));
+            }
+        }
+        ASSERT_EQ(last.size(), 3u);
+        EXPECT_EQ(last[0], (std::pair<int, std::uint32_t>{65535, 0}));
+        EXPECT_EQ(last[1].first, 0);
+        EXPECT_EQ(last[2].first, 0);
+        EXPECT_GT(last[2].second, 0u);
+    }
+}
+
+// Version 2 palette indices are 16 bits: 65,536 distinct palettes fit, the next is refused by name
+// and leaves the archive as it was.
+TEST(SpriteArchive, AVersion2ArchiveHoldsAtMost65536Palettes) {
+    SffBuilder builder(SffVersion::V2);
+    SpriteFrame sprite = MakeSprite(1, 1, 1, 1);
+    const auto withPalette = [&sprite](int n) {
+        sprite.palette[1] = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n >> 16), 0};
+    };
+    for (int n = 0; n < 65536; ++n) {
+        withPalette(n);
+        builder.Add(sprite, "s");
+    }
+    withPalette(65536);
+    try {
+        builder.Add(sprite, "pic/x.pcx (list line 9)");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), kErrOverflow);
+        EXPECT_EQ(e.description(), "Overflow: pic/x.pcx (list line 9) brings palette 65537; a version 2.00 sprite "
+                                   "archive holds at most 65536 palettes");
+    }
+    withPalette(65535);
+    builder.Add(sprite, "s");  // a palette seen before
+    const std::string bytes = builder.Finish().bytes;
+    EXPECT_EQ(U32(bytes, 48), 65536u);
+    EXPECT_EQ(U32(bytes, 40), 65537u);
+    const std::size_t node = 512 + 16 * 65535;
+    EXPECT_EQ((std::array{U16(bytes, node), U16(bytes, node + 2), static_cast<int>(U32(bytes, node + 8) / 1024)}),
+              (std::array{2, 65535, 65535}));
+    const std::size_t spriteTable = U32(bytes, 36);
+    EXPECT_EQ(U16(bytes, spriteTable + 28 * 65535 + 24), 65535);
+    EXPECT_EQ(U16(bytes, spriteTable + 28 * 65536 + 24), 65535);
+}
+
+TEST(SpriteArchive, NumbersNoFieldHoldsAreRefusedByName) {
+    const struct {
+        std::int32_t SpriteFrame::*field;
+        std::int32_t value;
+        const char* said;
+    } cases[] = {
+        {&SpriteFrame::group, 65536, "sprite 2: the group number 65536 is outside 0 to 65535"},
+        {&SpriteFrame::image, -1, "sprite 2: the image number -1 is outside 0 to 65535"},
+        {&SpriteFrame::axisX, 32768, "sprite 2: the axis x 32768 is outside -32768 to 32767"},
+        {&SpriteFrame::axisY, -32769, "sprite 2: the axis y -32769 is outside -32768 to 32767"},
+    };
+    for (const auto& c : cases) {
+        std::vector<SpriteFrame> sprites = {MakeSprite(1, 1, 1, 1), MakeSprite(1, 1, 1, 1)};
+        sprites[1].*c.field = c.value;
+        for (const SffVersion version : {SffVersion::V1, SffVersion::V2}) {
+            try {
+                EncodeSff(sprites, version);
+                ADD_FAILURE() << c.said;
+            } catch (const Error& e) {
+                EXPECT_EQ(e.number(), kErrOverflow);
+                EXPECT_NE(e.description().find(c.said), std::string::npos) << e.description();
+            }
+        }
+    }
+}
+
+// ---- building from a list of frame files ----
+
+class ListBuildTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() /
+               ("tev-listbuild-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "pic");
+        a = MakeSprite(3, 2, 1, 1);
+        b = MakeSprite(2, 2, 2, 5);
+        WriteFileAtomically(root / "pic" / "a.pcx", render::EncodePcx8(a.width, a.height, a.indices, a.palette), "a");
+        WriteFileAtomically(root / "pic" / "b.pcx", render::EncodePcx8(b.width, b.height, b.indices, b.palette), "b");
+    }
+    void TearDown() override {
+        std::filesystem::current_path(cwd);
+        std::filesystem::remove_all(root);
+    }
+    std::string Entry(const std::string& name, int image) const {
+        return name + "\n1\n" + std::to_string(image) + "\n" + std::to_string(-image) + "\n" + std::to_string(image * 1000) + "\n";
+    }
+    SffArchive Build(const std::string& list, const std::filesystem::path& listPath, SffBuildOptions options = {}) {
+        WriteFileAtomically(listPath, list, "list");
+        return BuildSffFromList(ReadSpriteListFile(listPath, "pic/l.txt"), listPath, "pic/l.txt", SffVersion::V2, options);
+    }
+
+    std::filesystem::path root;
+    std::filesystem::path cwd = std::filesystem::current_path();
+    SpriteFrame a, b;
+};
+
+// Names in other letter case, a list named bare in the current folder, a file named again further on,
+// and an absolute name all give the archive of the pictures themselves.
+TEST_F(ListBuildTest, FramesAreFoundInAnyCaseFromAnyListNameAndReadOnce) {
+    std::vector<SpriteFrame> expected = {a, a, b, a, b};
+    for (int i = 0; i < 5; ++i) {
+        expected[static_cast<std::size_t>(i)].image = i + 1;
+        expected[static_cast<std::size_t>(i)].axisX = -(i + 1);
+        expected[static_cast<std::size_t>(i)].axisY = (i + 1) * 1000;
+    }
+    const std::string bytes = EncodeSff(expected, SffVersion::V2).bytes;
+    const std::string list = Entry("A.PCX", 1) + Entry("a.pcx", 2) + Entry("B.Pcx", 3) + Entry("./a.PCX", 4) +
+                             Entry((root / "pic" / "b.pcx").string(), 5);
+    EXPECT_EQ(Build(list, root / "pic" / "l.txt").bytes, bytes);
+    std::filesystem::current_path(root / "pic");
+    EXPECT_EQ(Build(list, "l.txt").bytes, bytes);
+}
+
+TEST_F(ListBuildTest, ErrorsNameTheFrameAsTheListGivesIt) {
+    WriteFileAtomically(root / "pic" / "broken.pcx", "not a picture", "b");
+    const std::string absolute = (root / "missing.pcx").string();
+    const std::pair<std::string, std::string> cases[] = {
+        {Entry(absolute, 1), "File not found: " + absolute + " (list line 1)"},
+        {Entry("sub/missing.pcx", 1), "File not found: pic/sub/missing.pcx (list line 1)"},
+        // The archive would replace one of the frames: refused before any frame is read.
+        {Entry("broken.pcx", 1) + Entry("a.pcx", 2),
+         "Bad file name: out.pcx is the frame pic/a.pcx (list line 6); the archive would replace it"},
+    };
+    for (const auto& [list, said] : cases) {
+        try {
+            Build(list, root / "pic" / "l.txt", {root / "pic" / "." / "a.pcx", "out.pcx", {}});
+            ADD_FAILURE() << said;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.description(), said);
+        }
     }
 }
 
