@@ -260,8 +260,9 @@ CharacterFiles MakeCharacterFiles(const engine::Engine& engine, const ExportOpti
             entries.push_back(formats::ParseSpriteEntry(lines, 1, "the list entry of pic/" + lines[0]));
             entries.back().group = build.SpriteGroup(entries.back().group);
         }
-        const auto frames = formats::ReadListFrames(entries, pic, "pic/");
-        files.sff = formats::EncodeSff(frames, options.sffVersion);
+        // Frames are read one at a time, as tev sff reads them; the list's name gives their folder.
+        files.sff = formats::BuildSffFromList(entries, pic / "_", "pic/_", options.sffVersion,
+                                              {options.sff, options.sff, {}});
     }
     if (!options.air.empty()) {
         for (const std::int32_t a : order) {
