@@ -2,6 +2,7 @@
 #include "app/commands.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "base/stop_signals.h"
 #include "engine/air_actions.h"
 #include "formats/sprite_archive.h"
 
@@ -29,7 +30,8 @@ constexpr const char* kAirUsage =
     "Writes the animation file FILE for the definition NAME: one looping action per animation with\n"
     "scan lines and a scan number, numbered by the scan number, with one element per frame the\n"
     "automatic scan writes (the group and image the sffmaker list gives it) shown as long as the\n"
-    "preview shows it. Exit status 0 when the file was written, 1 on an error, 2 for wrong arguments.\n";
+    "preview shows it. Exit status 0 when the file was written, 1 on an error, 2 for wrong arguments;\n"
+    "130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped it (nothing is written then).\n";
 
 std::string TakeOutput(CommandLine& line) {
     auto output = line.TakeOption("-o");
@@ -90,6 +92,8 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
         })) {
         return *status;
     }
+    // SIGINT, SIGTERM and SIGHUP end the scan between two ticks, before anything is written.
+    const StopSignals stopSignals;
     engine::Engine engine(home);
     bool loaded = false;
     bool failed = false;
@@ -98,7 +102,13 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
         engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, engine::kPreviewBackground);
         engine.Load(name);
         loaded = true;
-        const auto actions = engine::ScanActions(engine, [&](std::int32_t a) { SayNoAction(engine.model, a, "tev air"); });
+        const auto actions = engine::ScanActions(
+            engine, [&](std::int32_t a) { SayNoAction(engine.model, a, "tev air"); },
+            [] { return StopSignals::Received() != 0; });
+        if (const int signal = StopSignals::Received(); signal != 0) {
+            std::cerr << "tev air: stopped by " << StopSignals::Name(signal) << "; " << output << " is not written\n";
+            return 128 + signal;
+        }
         if (failed) return 1;
         if (actions.empty()) throw Error(kErrBadImage, name + " has no animation that writes frames with a scan number");
         WriteFileAtomically(output, formats::EncodeAir(actions, name), output);
