@@ -331,13 +331,16 @@ TEST_F(ExportTest, AStopSignalEndsTheExportAfterAWholeFrame) {
     }
 }
 
-TEST_F(ExportTest, AnUnwritablePicFolderIsReportedAndExitsWith1) {
+// A pic "folder" that is a file cannot be locked: no writer could be kept out, so nothing starts.
+TEST_F(ExportTest, APicFolderThatCannotBeLockedIsReportedAndExitsWith1) {
     { std::ofstream(home / "pic") << "a file in the way"; }
     const ExportRun run = Export({"tiny.ini", "--anim", "0"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("error 75: Cannot write pic/_tiny.txt"), std::string::npos);
-    EXPECT_NE(run.err.find("error 75: Cannot write pic/tiny_stand_0000.bmp"), std::string::npos);
-    EXPECT_NE(run.out.find("stand: 0 of 1 frames written"), std::string::npos);
+    EXPECT_NE(run.err.find("tev export: error 70: Cannot lock the pic folder " + (home / "pic").string()),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFileBytes(home / "pic", "pic"), "a file in the way");
 }
 
 TEST_F(ExportTest, RepairsOfTheDefinitionAreReportedButDoNotFailTheExport) {
