@@ -27,7 +27,10 @@ void WarnOfLateScans(const model::CharacterModel& model, const std::vector<std::
         out << who << ": warning: animation " << a << " \"" << model.Anim[static_cast<std::size_t>(a)].name
             << "\": scan entry " << latest + 1 << " (scan = " << e.from << ", " << e.to << ", " << e.at
             << ") marks tick " << latestTick << ", " << PlayTime(latestTick) << " of play at 15 ms a tick";
-        if (late > 1) out << " (" << late - 1 << " more entries lie beyond " << kLateScanTicks << " ticks)";
+        if (late > 1) {
+            out << " (and " << late - 1 << (late == 2 ? " more entry" : " more entries") << " beyond " << kLateScanTicks
+                << " ticks)";
+        }
         out << "; every tick up to there is played\n";
     }
 }

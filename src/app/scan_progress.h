@@ -38,8 +38,8 @@ public:
     ScanProgress(const ScanProgress&) = delete;
     ScanProgress& operator=(const ScanProgress&) = delete;
 
-    // The animation about to be scanned, the `index`th (from 1) of `count`, of at most `bound` ticks;
-    // `what` says what the scan is for ("" for none).
+    // The animation about to be scanned in `engine`, the `index`th (from 1) of `count`; `what` says
+    // what the scan is for ("" for none).
     void Start(const engine::Engine& engine, std::int32_t anim, std::size_t index, std::size_t count,
                const std::string& what = "");
     void Tick();
