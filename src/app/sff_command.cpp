@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/commands.h"
+#include "app/scan_progress.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "base/stop_signals.h"
@@ -102,9 +103,30 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
         engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, engine::kPreviewBackground);
         engine.Load(name);
         loaded = true;
+        // The scan plays the animations that make actions in order; a new current animation is the
+        // next of them.
+        std::size_t count = 0;
+        for (std::size_t a = 0; a < engine.model.AnimSet.size(); ++a) {
+            count += engine::MakesAction(engine.model, static_cast<std::int32_t>(a)) ? 1 : 0;
+        }
+        ScanProgress progress("tev air", std::cerr, StandardErrorIsTerminal());
+        std::int32_t scanning = -1;
+        std::size_t index = 0;
         const auto actions = engine::ScanActions(
-            engine, [&](std::int32_t a) { SayNoAction(engine.model, a, "tev air"); },
-            [] { return StopSignals::Received() != 0; });
+            engine,
+            [&](std::int32_t a) {
+                progress.Clear();
+                SayNoAction(engine.model, a, "tev air");
+            },
+            [&] {
+                if (engine.model.CurrentAnim != scanning) {
+                    scanning = engine.model.CurrentAnim;
+                    progress.Start(engine, scanning, ++index, count);
+                }
+                progress.Tick();
+                return StopSignals::Received() != 0;
+            });
+        progress.Clear();
         if (const int signal = StopSignals::Received(); signal != 0) {
             std::cerr << "tev air: stopped by " << StopSignals::Name(signal) << "; " << output << " is not written\n";
             return 128 + signal;
