@@ -8,6 +8,9 @@ namespace tev::app {
 
 void WarnOfLateScans(const model::CharacterModel& model, const std::vector<std::int32_t>& anims,
                      const std::string& who, std::ostream& out) {
+    // The first few animations are named; a definition with thousands of them gets a count of the rest.
+    constexpr std::size_t kAnimationsNamed = 20;
+    std::size_t warned = 0;
     for (const std::int32_t a : anims) {
         const auto& set = model.AnimSet[static_cast<std::size_t>(a)];
         std::size_t latest = 0;
@@ -22,7 +25,7 @@ void WarnOfLateScans(const model::CharacterModel& model, const std::vector<std::
                 latest = i;
             }
         }
-        if (late == 0) continue;
+        if (late == 0 || ++warned > kAnimationsNamed) continue;
         const auto& e = set.scan[latest];
         out << who << ": warning: animation " << a << " \"" << model.Anim[static_cast<std::size_t>(a)].name
             << "\": scan entry " << latest + 1 << " (scan = " << e.from << ", " << e.to << ", " << e.at
@@ -32,6 +35,10 @@ void WarnOfLateScans(const model::CharacterModel& model, const std::vector<std::
                 << " ticks)";
         }
         out << "; every tick up to there is played\n";
+    }
+    if (warned > kAnimationsNamed) {
+        out << who << ": warning: and " << warned - kAnimationsNamed << " more animations mark frames beyond "
+            << kLateScanTicks << " ticks\n";
     }
 }
 

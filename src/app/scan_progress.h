@@ -17,7 +17,8 @@ inline constexpr std::int64_t kLateScanTicks = 10000;
 
 // Warns on `out`, as "<who>: warning: ...", of each of `anims` whose scan entries mark a frame more
 // than kLateScanTicks into the animation: the latest such entry, its tick and the play time it means
-// (15 ms a tick), and how many more lie that far. Such a scan plays every tick up to there.
+// (15 ms a tick), and how many more lie that far; past the twentieth such animation only a count.
+// Such a scan plays every tick up to there.
 void WarnOfLateScans(const model::CharacterModel& model, const std::vector<std::int32_t>& anims,
                      const std::string& who, std::ostream& out);
 

@@ -21,10 +21,7 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root);
     }
-    void TearDown() override {
-        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(root);
-    }
+    void TearDown() override { fs::remove_all(root); }
     fs::path root;
 };
 
@@ -86,6 +83,7 @@ TEST_F(FolderLockTest, AFolderThatCanBeEnteredButNotReadIsLockedThroughItsPicFol
     if (asRoot) {
         ASSERT_EQ(::seteuid(0), 0);
     }
+    fs::permissions(home, fs::perms::owner_all);
     EXPECT_EQ(first, FolderLock::State::Acquired);
     EXPECT_EQ(second, FolderLock::State::HeldElsewhere);
 }
