@@ -3,6 +3,7 @@
 // animation writes N frames, to show that the cost of a frame does not grow with their number.
 
 #include "app/commands.h"
+#include "engine/engine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +103,77 @@ void BM_ExportFramesOfOneAnimation(benchmark::State& s) {
     fs::remove_all(home);
 }
 BENCHMARK(BM_ExportFramesOfOneAnimation)->Arg(32)->Arg(512)->Arg(8192)->Unit(benchmark::kMillisecond);
+
+// A time bomb within every limit: 49 parts that turn on every tick, in `animations` animations
+// whose second scan entry marks its frame at tick 99,998 (25 minutes of play), about 8 KB for five.
+void WriteTimeBomb(const fs::path& home, int animations) {
+    fs::create_directories(home / "chars");
+    fs::copy_file(fs::path(TEV_SOURCE_DIR) / "data" / "chars" / "20.bmp", home / "chars" / "20.bmp",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream ini(home / "chars" / "t5.ini", std::ios::binary);
+    ini << "tev v1.00\nbeginpart[0]\nres = 20.bmp\nmax = 49\naxis = p49\n";
+    for (int i = 1; i <= 49; ++i) {
+        ini << "beginpart[" << i << "] p" << i << "\nlayer = " << (i == 49 ? 0 : 1 + i % 5) << "\nparent = "
+            << (i == 1 ? 0 : (i - 1) / 2) << "\nrect = 4, 4, 30, 40\ncenter = 15, 37\npos = 1, -4, 0, " << i * 7 % 90
+            << "\nendpart\n";
+    }
+    ini << "endpart\n";
+    for (int a = 1; a <= animations; ++a) {
+        ini << "part.anim[a" << a << "]\n";
+        for (int i = 1; i <= 49; ++i) ini << i << "l, " << (i % 2 == 0 ? 10 : -10) << ", 20, 3\n";
+        ini << "scannum = " << a << "\nscan = 0, 20, 0\nscan = 0, 100000, 99998\n)\n";
+    }
+}
+
+// The dry run of one animation of the time bomb (100,000 ticks, 2 frames named), as tev check,
+// tev air and export's automatic size run it: arg 0 poses the ticks that name no frame, arg 1 also
+// composes each of them, as the dry run did before.
+void BM_DryScanOfATimeBomb(benchmark::State& s) {
+    const bool composeEveryTick = s.range(0) == 1;
+    const fs::path home = fs::temp_directory_path() / ("tev-time-bomb-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    WriteTimeBomb(home, 1);
+    tev::engine::Engine engine(home);
+    engine.SetupPreview(tev::engine::kPreviewWidth, tev::engine::kPreviewHeight, tev::engine::kPreviewBackground);
+    engine.Load("t5.ini");
+    engine.view.Paused = false;
+    engine.SetWriting(false);
+    std::int64_t ticks = 0;
+    for (auto _ : s) {
+        std::int64_t t = 0;
+        const auto tick = [&] {
+            // The tick ScanAnimation is about to run composes too, when asked: the former dry run.
+            if (composeEveryTick && t > 0) engine.DrawFrame();
+            ++t;
+            return false;
+        };
+        if (!engine.ScanAnimation(0, tick)) return s.SkipWithError("the scan stopped");
+        ticks += t;
+    }
+    s.counters["time_per_tick"] =
+        benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    fs::remove_all(home);
+}
+BENCHMARK(BM_DryScanOfATimeBomb)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The whole of "tev check" on the time bomb of five animations.
+void BM_CheckTimeBomb(benchmark::State& s) {
+    const fs::path home = fs::temp_directory_path() / ("tev-time-bomb-check-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    WriteTimeBomb(home, 5);
+    std::ostringstream sink;
+    for (auto _ : s) {
+        std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
+        std::streambuf* err = std::cerr.rdbuf(sink.rdbuf());
+        const int status = tev::app::RunCheck({"--home", home.string(), "t5.ini"}, "tev");
+        std::cout.rdbuf(out);
+        std::cerr.rdbuf(err);
+        if (status != 0) return s.SkipWithError(("the check failed: " + sink.str()).c_str());
+        sink.str({});
+    }
+    fs::remove_all(home);
+}
+BENCHMARK(BM_CheckTimeBomb)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -123,4 +123,9 @@ std::size_t ScanEntriesLeft(const ScanState& scan) { return scan.schedule.due.si
 
 bool ScanEntryMatches(const model::ScanType& entry, std::int64_t frame) { return NextMatch(entry, frame) == frame; }
 
+std::int64_t ScanEntryFirstMatch(const model::ScanType& entry) {
+    const std::int64_t first = NextMatch(entry, 0);
+    return first == kNever ? -1 : first;
+}
+
 }  // namespace tev::anim

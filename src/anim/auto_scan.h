@@ -31,4 +31,7 @@ std::size_t ScanEntriesLeft(const ScanState& scan);
 // that frame if no other entry did.
 bool ScanEntryMatches(const model::ScanType& entry, std::int64_t frame);
 
+// The first frame, counting from 0, on which the entry's position matches; -1 when it never does.
+std::int64_t ScanEntryFirstMatch(const model::ScanType& entry);
+
 }  // namespace tev::anim

@@ -1,7 +1,9 @@
 #include "app/commands.h"
 
 #include "app/command_line.h"
+#include "app/scan_progress.h"
 #include "base/error.h"
+#include "base/stop_signals.h"
 #include "engine/air_actions.h"
 #include "engine/engine.h"
 #include "formats/standard_actions.h"
@@ -21,10 +23,12 @@ constexpr const char* kUsage =
     "Reads the definition NAME from the chars folder as the load command does and prints what it\n"
     "holds: parts, animations, orders and every report. Then it plays every animation with scan\n"
     "lines as tev export does, composing and trimming each frame the scan marks without writing it,\n"
-    "so that a definition check accepts also exports. It reads the character's build file (as tev air\n"
+    "so that a definition check accepts also exports; ticks that mark no frame are only posed. It\n"
+    "warns of scan lines that mark a frame beyond 10000 ticks (15 ms each) and, on a terminal, shows\n"
+    "how far a scan longer than two seconds has got. It reads the character's build file (as tev air\n"
     "does) and notes the standard actions the character still lacks. Exit status 0 when it loaded and played\n"
     "without an error, 1 when an error ended the read or was reported while playing, 2 for wrong\n"
-    "arguments.\n";
+    "arguments; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped it.\n";
 
 void PrintModel(const model::CharacterModel& m, const model::DefinitionInfo& info) {
     std::cout << "dialect: " << (info.dialect == model::Dialect::Block ? "block" : "older") << "\n";
@@ -66,6 +70,8 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
         return *status;
     }
 
+    // SIGINT, SIGTERM and SIGHUP end the scan between two ticks (status 130, 143 or 129).
+    const StopSignals stopSignals;
     engine::Engine engine(home);
     // Reports of the read (a wrong parent, a parent loop, a block left open) are printed and the
     // definition still counts as loaded; a report while playing fails the check as it fails an export.
@@ -90,11 +96,28 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
 
         playing = true;
         engine.SetWriting(false);
-        int played = 0;
+        std::vector<std::int32_t> scanned;
         for (std::size_t a = 0; a < engine.model.AnimSet.size(); ++a) {
-            if (engine.model.AnimSet[a].scanCount < 1) continue;
-            engine.ScanAnimation(static_cast<std::int32_t>(a));
+            if (engine.model.AnimSet[a].scanCount >= 1) scanned.push_back(static_cast<std::int32_t>(a));
+        }
+        std::cout << std::flush;
+        WarnOfLateScans(engine.model, scanned, "tev check", std::cerr);
+        ScanProgress progress("tev check", std::cerr, StandardErrorIsTerminal());
+        const auto stop = [&progress] {
+            progress.Tick();
+            return StopSignals::Received() != 0;
+        };
+        int played = 0;
+        for (const std::int32_t a : scanned) {
+            progress.Start(engine, a, static_cast<std::size_t>(played) + 1, scanned.size());
+            if (!engine.ScanAnimation(a, stop)) break;
             ++played;
+        }
+        progress.Clear();
+        if (const int signal = StopSignals::Received(); signal != 0) {
+            std::cerr << "tev check: stopped by " << StopSignals::Name(signal) << " after " << played << " of "
+                      << scanned.size() << " animations with scan lines\n";
+            return 128 + signal;
         }
         std::cout << "played: " << played << " animations with scan lines, " << engine.FramesWritten()
                   << " frames composed and trimmed\n";

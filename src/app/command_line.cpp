@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "base/error.h"
 #include "base/files.h"
 
 #include <charconv>
@@ -125,9 +126,18 @@ engine::CharacterBuild LoadChosenBuild(const BuildFileChoice& choice, const std:
 }
 
 bool HoldsFolderLock(const FolderLock& lock, const std::filesystem::path& home, const std::string& who) {
-    if (lock.state() != FolderLock::State::HeldElsewhere) return true;
-    std::cerr << who << ": another copy of tev is already running with the application folder " << home.string()
-              << "; this one ends\n";
+    switch (lock.state()) {
+        case FolderLock::State::Acquired: return true;
+        case FolderLock::State::HeldElsewhere:
+            std::cerr << who << ": another copy of tev is already running with the application folder "
+                      << home.string() << " (or with another whose pic folder is " << lock.folder().string()
+                      << "); this one ends\n";
+            return false;
+        case FolderLock::State::Unavailable: break;
+    }
+    std::cerr << who << ": error " << kErrFolderLock << ": Cannot lock the pic folder " << lock.folder().string()
+              << " of the application folder " << home.string() << " for writing (" << lock.reason()
+              << "), so another writer could not be kept out; this one ends\n";
     return false;
 }
 

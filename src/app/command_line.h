@@ -52,9 +52,9 @@ std::optional<int> ParseModeArguments(const std::string& mode, const char* usage
 // The application folder chosen by --home, TEV_HOME or the executable's folder.
 std::filesystem::path AppFolderFrom(CommandLine& line, const char* argv0);
 
-// The lock that keeps one writer (the window or tev export) per application folder. Returns false,
-// after saying on standard error as `who` which folder is taken, when another process holds it; a
-// folder that cannot be opened is left to the load to report.
+// The lock that keeps one writer (the window or tev export) per pic folder. Returns false, after
+// saying on standard error as `who` which folder is taken, when another process holds it, or with
+// error 70 when the lock cannot be taken: a writer that cannot keep others out does not start.
 bool HoldsFolderLock(const FolderLock& lock, const std::filesystem::path& home, const std::string& who);
 
 // Reads an integer option, raising UsageError when it is not a number.

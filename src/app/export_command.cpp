@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/commands.h"
+#include "app/scan_progress.h"
 #include "base/error.h"
 #include "base/folder_lock.h"
 #include "base/stop_signals.h"
@@ -9,8 +10,9 @@
 #include "formats/sprite_archive.h"
 
 #include <algorithm>
-#include <optional>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,14 +151,33 @@ std::pair<std::int32_t, std::int32_t> PreviewHolding(const render::FrameBounds& 
 
 bool HasParts(const render::FrameBounds& b) { return b.minX < b.maxX && b.minY < b.maxY; }
 
+// Asked before every tick of a scan: shows the progress and tells whether a stop signal came.
+std::function<bool()> StopAsked(ScanProgress& progress) {
+    return [&progress] {
+        progress.Tick();
+        return StopSignals::Received() != 0;
+    };
+}
+
+// The animations of `order` that are played, not passed over.
+std::vector<std::int32_t> Played(const model::CharacterModel& model, const std::vector<std::int32_t>& order,
+                                 bool listOn) {
+    std::vector<std::int32_t> played;
+    for (const std::int32_t a : order) {
+        if (PassedOver(model, a, listOn).empty()) played.push_back(a);
+    }
+    return played;
+}
+
 // A stop signal ends it before the next tick, so that no frame or list entry is cut; false then.
-bool ExportAnimation(engine::Engine& engine, std::int32_t a) {
+bool ExportAnimation(engine::Engine& engine, std::int32_t a, ScanProgress& progress) {
     const auto& set = engine.model.AnimSet[static_cast<std::size_t>(a)];
     if (!PassedOver(engine.model, a, engine.ListOn()).empty()) return true;
     const std::string& name = engine.model.Anim[static_cast<std::size_t>(a)].name;
 
     const std::int32_t before = engine.FramesWritten();
-    if (!engine.ScanAnimation(a, [] { return StopSignals::Received() != 0; })) return false;
+    if (!engine.ScanAnimation(a, StopAsked(progress))) return false;
+    progress.Clear();
     std::cout << name << ": " << (engine.FramesWritten() - before) << " of " << set.scanCount << " frames written"
               << std::endl;
     if (AllFired(set)) return true;
@@ -176,9 +197,11 @@ bool ExportAnimation(engine::Engine& engine, std::int32_t a) {
 
 // The smallest preview size whose output canvas holds every frame the export writes, found by a dry
 // run that composes the frames without writing them (at the window's size, whose canvas may cut
-// frames off: the bounds come from the parts, not from what the canvas holds).
-std::pair<std::int32_t, std::int32_t> AutoPreviewSize(const ExportOptions& options,
-                                                      const std::vector<std::int32_t>& order, bool listOn) {
+// frames off: the bounds come from the parts, not from what the canvas holds). Nothing when a stop
+// signal ended the dry run.
+std::optional<std::pair<std::int32_t, std::int32_t>> AutoPreviewSize(const ExportOptions& options,
+                                                                     const std::vector<std::int32_t>& order,
+                                                                     bool listOn, ScanProgress& progress) {
     engine::Engine dry(options.home);
     dry.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, engine::kPreviewBackground);
     dry.Load(options.name);
@@ -193,10 +216,13 @@ std::pair<std::int32_t, std::int32_t> AutoPreviewSize(const ExportOptions& optio
                   : b;
         any = true;
     };
-    for (const std::int32_t a : order) {
-        if (PassedOver(dry.model, a, listOn).empty()) dry.ScanAnimation(a);
+    const std::vector<std::int32_t> played = Played(dry.model, order, listOn);
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        progress.Start(dry, played[i], i + 1, played.size(), "sizing");
+        if (!dry.ScanAnimation(played[i], StopAsked(progress))) return std::nullopt;
     }
-    if (!any) return {engine::kPreviewWidth, engine::kPreviewHeight};
+    progress.Clear();
+    if (!any) return std::pair{engine::kPreviewWidth, engine::kPreviewHeight};
     return PreviewHolding(all);
 }
 
@@ -336,11 +362,15 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         // The list takes the place of an earlier one only once the export has written its frames.
         if (options.list && info.showAxisGroup) engine.SwitchListOn(render::SffList::Placement::OnCommit);
         view.AutoScan = true;
+        const std::vector<std::int32_t> played = Played(model, order, engine.ListOn());
+        WarnOfLateScans(model, played, "tev export", std::cerr);
+        ScanProgress progress("tev export", std::cerr, StandardErrorIsTerminal());
         if (options.autoSize) {
-            const auto [width, height] = AutoPreviewSize(options, order, engine.ListOn());
-            engine.SetupPreview(width, height, engine::kPreviewBackground);
-            engine.ResetView();
-            std::cout << "preview size: " << width << "x" << height << std::endl;
+            if (const auto size = AutoPreviewSize(options, order, engine.ListOn(), progress)) {
+                engine.SetupPreview(size->first, size->second, engine::kPreviewBackground);
+                engine.ResetView();
+                std::cout << "preview size: " << size->first << "x" << size->second << std::endl;
+            }
         }
         // A frame that a part reaches past the output canvas is written as the window writes it, but
         // the part is cut off: say which frame, which part, and a size that would hold it.
@@ -352,12 +382,16 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
             }
             if (!options.air.empty()) recorder.Record(engine, frame);
             if (frame.cutOffPart == 0) return;
+            progress.Clear();
             WarnOfCutOff(model, frame, options);
             failed = true;
         };
         bool stopped = false;
         for (const std::int32_t a : order) {
-            if (!ExportAnimation(engine, a)) {
+            if (const auto at = std::find(played.begin(), played.end(), a); at != played.end()) {
+                progress.Start(engine, a, static_cast<std::size_t>(at - played.begin()) + 1, played.size());
+            }
+            if (!ExportAnimation(engine, a, progress)) {
                 stopped = true;
                 break;
             }

@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "base/error.h"
+#include "base/stop_signals.h"
 #include "platform/sdl/sdl_platform.h"
 #include "widgets/button.h"
 #include "widgets/check_button.h"
@@ -10,6 +11,7 @@
 #include "widgets/scroll_h.h"
 #include "widgets/text_box.h"
 
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -25,7 +27,8 @@ constexpr const char* kUsage =
     "Opens a window with one of every control of the toolkit in every look, for inspection and\n"
     "screenshots. The controls marked \"live\" react to the pointer and the keyboard; each click of\n"
     "the live check button prints its new value. --exit-after closes the window after MS\n"
-    "milliseconds. Exit status 0, 1 when no window can be opened, 2 for wrong arguments.\n";
+    "milliseconds; SIGINT, SIGTERM and SIGHUP close it as its close button does. Exit status 0, 1\n"
+    "when no window can be opened, 2 for wrong arguments.\n";
 
 using widgets::RgbValue;
 
@@ -233,6 +236,10 @@ int RunGallery(std::vector<std::string> args, const char* argv0) {
         return *status;
     }
 
+    // SIGINT, SIGTERM and SIGHUP close the window as its close button does (status 0): the
+    // program's own handlers record them, where SDL's would turn them into a quit nobody reads here.
+    ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+    const StopSignals stopSignals;
     try {
         auto platform = platform::CreateSdlPlatform();
         widgets::Toolkit toolkit(*platform);
@@ -257,6 +264,7 @@ int RunGallery(std::vector<std::string> args, const char* argv0) {
                 if (settled) settle.Stop();
                 platform->Sleep(2);
                 if (exitAfter >= 0 && static_cast<long long>(platform->TickCount() - start) >= exitAfter) quit = true;
+                if (StopSignals::Received() != 0 || platform->QuitRequested()) quit = true;
             }
         }
     } catch (const Error& e) {

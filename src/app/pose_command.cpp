@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "base/error.h"
+#include "base/stop_signals.h"
 #include "engine/engine.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ constexpr const char* kUsage =
     "defined pose), resets the view for the 224 x 170 preview, applies --zoom (percent) and --angle\n"
     "(degrees) when given, runs T pose passes (default 0) and prints the posed model as one line of\n"
     "JSON. Reports go to standard error. Exit status 0 when it loaded, 1 when an error ended the load,\n"
-    "2 for wrong arguments.\n";
+    "2 for wrong arguments; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped it.\n";
 
 
 float ParseAngleOption(const std::string& value) {
@@ -158,6 +159,9 @@ int RunPose(std::vector<std::string> args, const char* argv0) {
         return *status;
     }
 
+    // SIGINT, SIGTERM and SIGHUP end the ticks early (status 130, 143 or 129, nothing printed on
+    // standard output).
+    const StopSignals stopSignals;
     engine::Engine engine(home);
     engine.report.onShow = [](const model::ErrorReport& r) {
         std::cerr << "report " << r.ErrNumber << ": " << r.ErrText[0] << " / " << r.ErrText[1] << "\n";
@@ -178,7 +182,14 @@ int RunPose(std::vector<std::string> args, const char* argv0) {
         engine.view.ShowRotate = false;
         engine.view.AutoScan = false;
         engine.view.Paused = paused;
-        for (int t = 0; t < ticks; ++t) engine.AdvancePose();
+        for (int t = 0; t < ticks; ++t) {
+            if (const int signal = StopSignals::Received(); signal != 0) {
+                std::cerr << "tev pose: stopped by " << StopSignals::Name(signal) << " after " << t << " of " << ticks
+                          << " ticks\n";
+                return 128 + signal;
+            }
+            engine.AdvancePose();
+        }
     } catch (const Error& e) {
         std::cerr << "error " << e.number() << ": " << e.description() << "\n";
         return 1;

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/commands.h"
+#include "app/scan_progress.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "base/stop_signals.h"
@@ -34,7 +35,8 @@ constexpr const char* kAirUsage =
     "preview shows it, and hurt boxes (Clsn2) around its parts. The character's build file\n"
     "(chars/NAME with .mugen in place of its extension, or the FILE --mugen names) renumbers actions,\n"
     "sets loops, held last elements, hurt and attack boxes; --no-mugen ignores it. Exit status 0\n"
-    "when the file was written, 1 on an error, 2 for wrong arguments.\n";
+    "when the file was written, 1 on an error, 2 for wrong arguments; 130, 143 or 129 when SIGINT,\n"
+    "SIGTERM or SIGHUP stopped it (nothing is written then).\n";
 
 std::string TakeOutput(CommandLine& line) {
     auto output = line.TakeOption("-o");
@@ -109,6 +111,8 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
         })) {
         return *status;
     }
+    // SIGINT, SIGTERM and SIGHUP end the scan between two ticks, before anything is written.
+    const StopSignals stopSignals;
     engine::Engine engine(home);
     bool loaded = false;
     bool failed = false;
@@ -118,8 +122,35 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
         engine.Load(name);
         loaded = true;
         const engine::CharacterBuild build = LoadChosenBuild(buildChoice, home, name, engine.model);
+        // The scan plays the animations that make actions in order; a new current animation is the
+        // next of them.
+        std::size_t count = 0;
+        for (std::size_t a = 0; a < engine.model.AnimSet.size(); ++a) {
+            count += engine::MakesAction(engine.model, static_cast<std::int32_t>(a)) ? 1 : 0;
+        }
+        ScanProgress progress("tev air", std::cerr, StandardErrorIsTerminal());
+        std::int32_t scanning = -1;
+        std::size_t index = 0;
         const auto actions = engine::ScanActions(
-            engine, [&](std::int32_t a) { SayNoAction(engine.model, a, "tev air"); }, {}, build);
+            engine,
+            [&](std::int32_t a) {
+                progress.Clear();
+                SayNoAction(engine.model, a, "tev air");
+            },
+            [&] {
+                if (engine.model.CurrentAnim != scanning) {
+                    scanning = engine.model.CurrentAnim;
+                    progress.Start(engine, scanning, ++index, count);
+                }
+                progress.Tick();
+                return StopSignals::Received() != 0;
+            },
+            build);
+        progress.Clear();
+        if (const int signal = StopSignals::Received(); signal != 0) {
+            std::cerr << "tev air: stopped by " << StopSignals::Name(signal) << "; " << output << " is not written\n";
+            return 128 + signal;
+        }
         if (failed) return 1;
         if (actions.empty()) throw Error(kErrBadImage, name + " has no animation that writes frames with a scan number");
         WriteFileAtomically(output, formats::EncodeAir(actions, name), output);

@@ -19,6 +19,9 @@ enum ErrorNumber : std::int32_t {
     kErrBadFileName = 52,
     kErrFileNotFound = 53,
     kErrReadPastEnd = 62,
+    // The pic folder cannot be locked for writing (made, opened or locked), so another writer could
+    // not be kept out.
+    kErrFolderLock = 70,
     kErrFileWrite = 75,
     kErrBadImage = 321,
     // A text file (a sprite list, a build file) whose content does not follow its format.

@@ -100,7 +100,11 @@ std::vector<formats::AirAction> ScanActions(Engine& engine, const std::function<
     for (std::size_t a = 0; a < engine.model.AnimSet.size(); ++a) {
         const auto anim = static_cast<std::int32_t>(a);
         if (!MakesAction(engine.model, anim)) continue;
-        if (!engine.ScanAnimation(anim, stop)) break;
+        if (!engine.ScanAnimation(anim, stop ? stop : [] { return false; })) {
+            // A scan cut short would give actions that lack frames: a stopped scan gives none.
+            engine.onFrameOutput = nullptr;
+            return {};
+        }
         if (!recorder.Recorded(anim) && unwritten) unwritten(anim);
     }
     engine.onFrameOutput = nullptr;

@@ -62,7 +62,8 @@ bool MakesAction(const model::CharacterModel& model, std::int32_t anim);
 
 // Plays, without writing, each animation of the loaded character that makes an action as the
 // export plays it, and returns the actions. Animations that make an action but write no frame are
-// named to `unwritten`. `stop` is asked before every tick, as ScanAnimation asks it.
+// named to `unwritten`. `stop` is asked before every tick, as ScanAnimation asks it; when it says so,
+// the result is empty.
 std::vector<formats::AirAction> ScanActions(Engine& engine, const std::function<void(std::int32_t anim)>& unwritten,
                                             const std::function<bool()>& stop = {},
                                             const CharacterBuild& build = ActionRecorder::DefaultBuild());

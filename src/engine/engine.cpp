@@ -109,7 +109,7 @@ void Engine::DrawBoxes(const render::ComposedFrame& frame) {
     if (a >= 0) {
         const auto& set = model.AnimSet[static_cast<std::size_t>(a)];
         if (!elementsKnown_) {
-            elementFrames_ = ScanFiringFrames(set, ScanTickBound(set));
+            elementFrames_ = ScanFiringFrames(set, engine::ScanTickBound(set));
             elementLoop_ = elementFrames_.empty() ? 0
                                                   : LoopCovering(ScanLoop(set, ActionRecorder::kLongestLoop),
                                                                  elementFrames_.front(), elementFrames_.back());
@@ -163,6 +163,9 @@ std::optional<render::FrameOutput> Engine::RunFrame() {
     Hooks hooks(*this);
     if (view.AutoScan) anim::AutoScanStep(model, view, anim.scanState, hooks);
     anim::PosePass(model, view, report, anim, hooks);
+    // A dry run composes only the frames it names: no one sees the others, and a long scan of a
+    // definition whose entries fire far apart costs its pose passes, not a picture per tick.
+    if (!writing_ && !view.OutputRequested) return std::nullopt;
     return DrawFrame();
 }
 
@@ -213,14 +216,17 @@ void Engine::WriteListEntry(const std::vector<std::string>& lines) {
 }
 
 
+std::int64_t Engine::ScanTickBound(std::int32_t a) const {
+    return engine::ScanTickBound(model.AnimSet[static_cast<std::size_t>(a)]);
+}
+
 bool Engine::ScanAnimation(std::int32_t a, const std::function<bool()>& stop) {
     SelectAnim(a);
     view.AutoScan = true;
-    const std::int64_t bound = ScanTickBound(model.AnimSet[static_cast<std::size_t>(a)]);
-    const auto stopped = [&stop] { return stop && stop(); };
+    const std::int64_t bound = ScanTickBound(a);
     bool wrote = false;
     for (std::int64_t tick = 0; tick < bound; ++tick) {
-        if (stopped()) return false;
+        if (stop()) return false;
         wrote = Tick().has_value();
         // The scan step takes up the animation's entries on its first tick, so a check before it
         // would see the previous animation's.
@@ -230,7 +236,7 @@ bool Engine::ScanAnimation(std::int32_t a, const std::function<bool()>& stop) {
     // stand and hold back an entry at frame 0 of the next animation by a whole period.
     const std::size_t entries = model::ScanEntryCount(model.AnimSet[static_cast<std::size_t>(a)]);
     for (std::size_t extra = 0; wrote && extra <= entries; ++extra) {
-        if (stopped()) return false;
+        if (stop()) return false;
         wrote = Tick().has_value();
     }
     return true;

@@ -140,10 +140,13 @@ public:
     // least one tick passes in the window before the user can select the next animation. `stop` is
     // asked before every tick; when it says so the run ends there, between two frames, and the
     // result is false.
-    bool ScanAnimation(std::int32_t a, const std::function<bool()>& stop = {});
+    bool ScanAnimation(std::int32_t a, const std::function<bool()>& stop);
+    // The most ticks ScanAnimation plays animation `a` for before its one more tick.
+    std::int64_t ScanTickBound(std::int32_t a) const;
 
     // With writing off the output step does all but write: frames are named, marked, trimmed and
-    // counted, and no file or list line is written (a dry run).
+    // counted, and no file or list line is written (a dry run). A tick that names no frame is then
+    // posed only, not composed: no one sees it.
     void SetWriting(bool on) { writing_ = on; }
     // The file format of written frames (BMP at start).
     void SetFrameFormat(render::FrameFormat format) { frameFormat_ = format; }

@@ -329,13 +329,107 @@ TEST_F(ExportTest, AStopSignalEndsTheExportAfterAWholeFrame) {
     }
 }
 
-TEST_F(ExportTest, AnUnwritablePicFolderIsReportedAndExitsWith1) {
+// A definition whose animation "never" makes an action but writes no frame, and whose animations
+// "late" and "later" each have an entry that marks its frame far into them.
+void WriteLateScans(const fs::path& home) {
+    std::string text =
+        "tev v1.00\nbeginpart[0]\nres = tiny.bmp\nmax = 1\naxis = body\nbeginpart[1] body\nlayer = 1\n"
+        "rect = 0, 0, 16, 16\ncenter = 8, 15\nendpart\nendpart\n"
+        "part.anim[never]\nscannum = 1\nscan = 0, 10, 20\n)\n"
+        "part.anim[late]\n1l, 10, 20, 1\nscannum = 2\nscan = 0, 20, 0\nscan = 0, 12000, 11000\n"
+        "scan = 0, 30000, 20000\n)\n"
+        "part.anim[early]\nscannum = 3\nscan = 0, 20, 0\nscan = 5, 10005, 9995\n)\n"
+        "part.anim[later]\nscannum = 4\nscan = 0, 100000, 99998\n)\n";
+    WriteFileAtomically(home / "chars" / "late.ini", text, "late.ini");
+}
+
+TEST_F(ExportTest, ScanPositionsBeyondTenThousandTicksAreWarnedOfWithThePlayTimeTheyMean) {
+    WriteLateScans(home);
+    const std::string late = ": warning: animation 1 \"late\": scan entry 3 (scan = 0, 30000, 20000) marks tick 20000, "
+                             "5 min 0 s of play at 15 ms a tick (and 1 more entry beyond 10000 ticks); every tick "
+                             "up to there is played\n";
+    const std::string later = ": warning: animation 3 \"later\": scan entry 1 (scan = 0, 100000, 99998) marks tick "
+                              "99998, 25 min 0 s of play at 15 ms a tick; every tick up to there is played\n";
+    const ExportRun check = Run(RunCheck, {"late.ini"});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.err, "tev check" + late + "tev check" + later);
+    EXPECT_NE(check.out.find("played: 4 animations with scan lines, 6 frames composed and trimmed"), std::string::npos)
+        << check.out;
+    const ExportRun exported = Export({"late.ini", "--anim", "2", "--anim", "1"});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_EQ(exported.err, "tev export" + late);
+    EXPECT_NE(exported.out.find("late: 3 of 3 frames written"), std::string::npos) << exported.out;
+}
+
+// Standard error that raises `signal` when its first line ends, and keeps what was written.
+class SignalAtFirstErrorLine : public std::streambuf {
+public:
+    explicit SignalAtFirstErrorLine(int signal) : signal_(signal) {}
+    std::string text;
+
+protected:
+    int overflow(int c) override {
+        text += static_cast<char>(c);
+        if (c == '\n' && !raised_) {
+            raised_ = true;
+            std::raise(signal_);
+        }
+        return c;
+    }
+
+private:
+    int signal_;
+    bool raised_ = false;
+};
+
+// The dry runs of check, of export's automatic size and of air ask for a stop before every tick:
+// a signal that comes with the first warning (or note) ends each before its next tick, with
+// nothing written.
+TEST_F(ExportTest, AStopSignalEndsEveryDryRunBetweenTwoTicks) {
+    WriteLateScans(home);
+    const struct {
+        int (*mode)(std::vector<std::string>, const char*);
+        std::vector<std::string> args;
+        int signal;
+        int status;
+        std::string said;
+        const char* notSaid;
+    } cases[] = {
+        {RunCheck, {"late.ini"}, SIGINT, 130, "tev check: stopped by SIGINT after 0 of 4 animations", "played:"},
+        {RunExport, {"late.ini", "--size", "auto"}, SIGTERM, 143, "tev export: stopped by SIGTERM, frames written: 0",
+         "preview size:"},
+        {RunAir, {"late.ini", "-o", (home / "x.air").string()}, SIGHUP, 129,
+         "tev air: stopped by SIGHUP; " + (home / "x.air").string() + " is not written", "actions"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        std::signal(c.signal, SIG_DFL);  // not ignored, whatever ran the tests
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--home", home.string()});
+        SignalAtFirstErrorLine err(c.signal);
+        std::streambuf* old = std::cerr.rdbuf(&err);
+        ::testing::internal::CaptureStdout();
+        const int status = c.mode(args, "tev");
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        std::cerr.rdbuf(old);
+        EXPECT_EQ(status, c.status);
+        EXPECT_NE(err.text.find(c.said), std::string::npos) << err.text;
+        EXPECT_EQ(out.find(c.notSaid), std::string::npos) << out;
+        EXPECT_FALSE(fs::exists(home / "x.air"));
+        EXPECT_FALSE(fs::exists(home / "pic" / "tiny_late_0000.bmp"));
+    }
+}
+
+// A pic "folder" that is a file cannot be locked: no writer could be kept out, so nothing starts.
+TEST_F(ExportTest, APicFolderThatCannotBeLockedIsReportedAndExitsWith1) {
     { std::ofstream(home / "pic") << "a file in the way"; }
     const ExportRun run = Export({"tiny.ini", "--anim", "0"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("error 75: Cannot write pic/_tiny.txt"), std::string::npos);
-    EXPECT_NE(run.err.find("error 75: Cannot write pic/tiny_stand_0000.bmp"), std::string::npos);
-    EXPECT_NE(run.out.find("stand: 0 of 1 frames written"), std::string::npos);
+    EXPECT_NE(run.err.find("tev export: error 70: Cannot lock the pic folder " + (home / "pic").string()),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFileBytes(home / "pic", "pic"), "a file in the way");
 }
 
 TEST_F(ExportTest, RepairsOfTheDefinitionAreReportedButDoNotFailTheExport) {

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +104,46 @@ TEST(PoseCommand, RunawayRotationIsReportedAndPrintedAsNull) {
         << run.out;
     EXPECT_EQ(run.err, "report 6: Overflow / part 2 (head \"top\") lies outside the 32-bit range and is not drawn "
                        "until it fits again\n");
+}
+
+// Whether process `pid` has a handler for `signal` (its SigCgt mask in /proc).
+bool CatchesSignal(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+// SIGTERM ends a run of two billion ticks between two of them: status 143, nothing on standard
+// output, and what it was doing on standard error.
+TEST(PoseCommand, AStopSignalEndsTheTicks) {
+    const fs::path errFile = fs::temp_directory_path() / ("tev_pose_signal_" + std::to_string(getpid()));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, 2);
+        signal(SIGTERM, SIG_DFL);
+        const std::string home = std::string(TEV_SOURCE_DIR) + "/tests/data/anim";
+        execl(TEV_PROGRAM, TEV_PROGRAM, "pose", "--home", home.c_str(), "pose.ini", "--ticks", "2000000000",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The signal goes once the program's handler is in place and it runs its ticks.
+    for (int i = 0; i < 3000 && !CatchesSignal(pid, SIGTERM); ++i) usleep(10000);
+    usleep(50000);
+    kill(pid, SIGTERM);
+    int raw = 0;
+    ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+    std::ifstream in(errFile);
+    std::stringstream err;
+    err << in.rdbuf();
+    fs::remove(errFile);
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+    EXPECT_EQ(WEXITSTATUS(raw), 143);
+    EXPECT_EQ(err.str().rfind("tev pose: stopped by SIGTERM after ", 0), 0u) << err.str();
 }
 
 TEST(PoseCommand, ExitStatuses) {

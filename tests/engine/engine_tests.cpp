@@ -144,6 +144,32 @@ TEST_F(EngineTest, ATickWritesTheFrameItsScanEntryMarks) {
     EXPECT_TRUE(reports.empty());
 }
 
+// A dry run poses every tick but composes only the ticks whose frame it names: until the entry at
+// tick 30 fires no part is drawn, and that frame is composed and trimmed as a written one would be.
+TEST_F(EngineTest, ADryRunComposesOnlyTheFramesItNames) {
+    const std::string definition =
+        "tev v1.00\nbeginpart[0]\nres = 20.bmp\nmax = 1\naxis = body\nbeginpart[1] body\nlayer = 1\n"
+        "parent = 0\nrect = 4, 4, 30, 40\ncenter = 15, 37\npos = 0, 0, 0, 0\nendpart\nendpart\n"
+        "part.anim[turn]\n1l, 360, 40, 9\nscannum = 1\nscan = 0, 40, 30\n)\n";
+    WriteFileAtomically(home / "chars" / "turn.ini", definition, "turn.ini");
+    engine.Load("turn.ini");
+    engine.SetWriting(false);
+    std::vector<render::FrameBounds> named;
+    engine.onFrameOutput = [&](const render::FrameOutput& frame) { named.push_back(frame.bounds); };
+    int ticks = 0;
+    EXPECT_FALSE(engine.ScanAnimation(0, [&] { return ++ticks > 20; }));
+    EXPECT_EQ(engine.model.AnimFrame, 20);
+    EXPECT_FALSE(engine.render.caches[1].valid);
+    EXPECT_TRUE(named.empty());
+
+    EXPECT_TRUE(engine.ScanAnimation(0, [] { return false; }));
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_LT(named[0].minX, named[0].maxX);
+    EXPECT_EQ(engine.FramesWritten(), 1);
+    EXPECT_TRUE(engine.render.caches[1].valid);
+    EXPECT_FALSE(fs::exists(home / "pic"));
+}
+
 // An error that a part's geometry raises while a frame is drawn names the part, the animation, the
 // frame and the definition line of the key in force.
 TEST_F(EngineTest, AnErrorInAFrameNamesThePartWhereItStands) {

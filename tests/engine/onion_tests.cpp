@@ -129,7 +129,7 @@ TEST(OnionTest, ChangesOnlyThePreviewWhateverTheEngineIsAskedToDo) {
          }},
         {"scan every animation", [](Bench& b) {
              for (std::int32_t a = 0; a < static_cast<std::int32_t>(b.engine.model.AnimSet.size()); ++a) {
-                 b.engine.ScanAnimation(a);
+                 b.engine.ScanAnimation(a, [] { return false; });
              }
              b.engine.SwitchListOff();
          }},
