@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/air_writer.h"
 #include "formats/sff_writer.h"
 #include "model/character_model.h"
 
@@ -22,5 +23,9 @@ int RunWindow(std::vector<std::string> args, const char* argv0);
 // animation that makes no action because it writes no frame.
 void SaySffStored(const formats::SffArchive& archive, const std::string& shown);
 void SayNoAction(const model::CharacterModel& model, std::int32_t anim, const std::string& who);
+// Warns of each action whose scan entries come round together only after more ticks than an
+// action's loop may take, so that it loops over its longest entry's period instead.
+void WarnOfLongLoops(const std::vector<formats::AirAction>& actions, const model::CharacterModel& model,
+                     const std::string& who);
 
 }  // namespace tev::app

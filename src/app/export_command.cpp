@@ -296,6 +296,7 @@ CharacterFiles MakeCharacterFiles(const engine::Engine& engine, const ExportOpti
         }
         const auto actions = recorder.Actions(engine.model);
         if (actions.empty()) throw Error(kErrBadImage, "no animation exported makes an action (it needs a scan number)");
+        WarnOfLongLoops(actions, engine.model, "tev export");
         files.actions = actions.size();
         files.air = formats::EncodeAir(actions, options.name);
     }

@@ -153,6 +153,7 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
         }
         if (failed) return 1;
         if (actions.empty()) throw Error(kErrBadImage, name + " has no animation that writes frames with a scan number");
+        WarnOfLongLoops(actions, engine.model, "tev air");
         WriteFileAtomically(output, formats::EncodeAir(actions, name), output);
         std::cout << output << ": " << actions.size() << " actions" << std::endl;
     } catch (const Error& e) {
@@ -160,6 +161,23 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
         return 1;
     }
     return 0;
+}
+
+void WarnOfLongLoops(const std::vector<formats::AirAction>& actions, const model::CharacterModel& model,
+                     const std::string& who) {
+    for (const formats::AirAction& action : actions) {
+        for (std::size_t a = 0; a < model.Anim.size(); ++a) {
+            if (model.Anim[a].name != action.name || !engine::MakesAction(model, static_cast<std::int32_t>(a))) continue;
+            bool capped = false;
+            const std::int64_t loop = engine::ScanLoop(model.AnimSet[a], engine::ActionRecorder::kLongestLoop, &capped);
+            if (!capped) continue;
+            std::cerr << who << ": warning: the scan entries of animation " << a << " \"" << action.name
+                      << "\" come round together only after more than " << engine::ActionRecorder::kLongestLoop
+                      << " ticks; action " << action.number << " loops every " << loop
+                      << " ticks, its longest entry's period\n";
+            break;
+        }
+    }
 }
 
 void SayNoAction(const model::CharacterModel& model, std::int32_t anim, const std::string& who) {

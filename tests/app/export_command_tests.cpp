@@ -701,6 +701,19 @@ TEST_F(ExportTest, ActionsLoopOverTheCommonPeriodAndGroupsStayWithinTheArchives)
     EXPECT_NE(ReadFileBytes(air, "a").find("7, 0, 0, 0, 18\r\n7, 1, 0, 0, 11\r\n"), std::string::npos)
         << ReadFileBytes(air, "a");
 
+    // Periods of 9,973 and 9,967 ticks come round together only after 99.4 million: the action
+    // loops over the longer, with a warning.
+    std::string primes = definition;
+    primes.replace(primes.find("scan = 0, 8, 0"), 14, "scan = 0, 9973, 0");
+    primes.replace(primes.find("scan = 0, 32, 20"), 16, "scan = 0, 9967, 20");
+    WriteFileAtomically(home / "chars" / "primes.ini", primes, "d");
+    const ExportRun long_ = Run(RunAir, {"primes.ini", "-o", air});
+    EXPECT_EQ(long_.status, 0);
+    EXPECT_NE(long_.err.find("tev air: warning: the scan entries of animation 2 \"recut\" come round together only after "
+                             "more than 10000 ticks; action 7 loops every 9973 ticks"),
+              std::string::npos) << long_.err;
+    EXPECT_NE(ReadFileBytes(air, "a").find("7, 1, 0, 0, 8958\r\n"), std::string::npos) << ReadFileBytes(air, "a");
+
     definition.replace(definition.find("scannum = 7"), 11, "scannum = 70000");
     WriteFileAtomically(home / "chars" / "big.ini", definition, "d");
     const ExportRun run = Run(RunAir, {"big.ini", "-o", air});

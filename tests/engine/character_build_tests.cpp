@@ -160,7 +160,7 @@ TEST(CollisionBoxes, EqualTheFootprintsOfTheComposedPartsOnTheSample) {
         expected[engine.model.Anim[static_cast<std::size_t>(engine.model.CurrentAnim)].name].push_back(
             AutoHurt(engine, Silhouettes(engine), 3));
     };
-    for (std::size_t a = 0; a < engine.model.AnimSet.size(); ++a) engine.ScanAnimation(static_cast<std::int32_t>(a));
+    for (std::size_t a = 0; a < engine.model.AnimSet.size(); ++a) engine.ScanAnimation(static_cast<std::int32_t>(a), [] { return false; });
     engine.onFrameOutput = nullptr;
     const std::vector<formats::AirAction> actions = recorder.Actions(engine.model);
     ASSERT_EQ(actions.size(), 6u);
@@ -211,7 +211,7 @@ TEST(CollisionBoxes, EqualTheFootprintsOfTheComposedPartsOnGeneratedCharacters) 
             }
             expected[static_cast<std::size_t>(engine.model.CurrentAnim)].push_back(e);
         };
-        for (int a = 0; a < 2; ++a) engine.ScanAnimation(a);
+        for (int a = 0; a < 2; ++a) engine.ScanAnimation(a, [] { return false; });
         engine.onFrameOutput = nullptr;
 
         const std::vector<formats::AirAction> actions = recorder.Actions(engine.model);
