@@ -14,13 +14,6 @@ namespace {
 
 constexpr std::size_t kQuotedCharacters = 80;
 
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 bool EndsWithSff(std::string_view name) {
     return name.size() >= 4 && LowerCase(name.substr(name.size() - 4)) == ".sff";
 }
@@ -29,7 +22,7 @@ std::string At(const std::string& shown, std::int32_t line) { return shown + " l
 
 std::int32_t ReadField(std::string_view text, const char* what, std::int32_t low, std::int32_t high,
                        std::int32_t line, const std::string& shown) {
-    const std::string_view value = Trimmed(text);
+    const std::string_view value = TrimBlanksAndTabs(text);
     std::int64_t number = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
     const bool tooLarge = ec == std::errc::result_out_of_range && end == value.data() + value.size();
@@ -169,7 +162,7 @@ void SpriteListReader::EndLine() {
         ++number_;
         return;
     }
-    if (!currentOverlong_) current_.resize(Trimmed(current_).size());
+    if (!currentOverlong_) current_.resize(TrimBlanksAndTabs(current_).size());
     if (!current_.empty() && current_.front() != ';') lines_.push_back({std::move(current_), number_, currentOverlong_});
     current_.clear();
     currentOverlong_ = false;
@@ -281,12 +274,12 @@ std::vector<SpriteListEntry> SpriteListReader::Finish() {
 }
 
 SpriteListEntry ParseSpriteEntry(const std::vector<std::string>& lines, std::int32_t line, const std::string& shown) {
-    if (lines.size() != 5 || Trimmed(lines[0]).empty()) {
+    if (lines.size() != 5 || TrimBlanksAndTabs(lines[0]).empty()) {
         throw Error(kErrBadImage, At(shown, line) + "a sprite entry needs five lines (file, group, image, axis x, axis y)");
     }
     LineView entry[5];
     for (std::size_t k = 0; k < 5; ++k) {
-        entry[k] = {Trimmed(lines[k]), line + static_cast<std::int32_t>(k), Trimmed(lines[k]).size() > kLongestListLine};
+        entry[k] = {TrimBlanksAndTabs(lines[k]), line + static_cast<std::int32_t>(k), TrimBlanksAndTabs(lines[k]).size() > kLongestListLine};
     }
     return ParseEntry(entry, shown);
 }
