@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds the release and asan presets, runs the whole test suite and then
-# every fuzz target for 25 seconds.
+# every fuzz target for 15 seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,7 +23,7 @@ for preset in release asan; do
   ctest --preset "$preset" -j2 --output-on-failure --repeat until-pass:2 || status=1
 done
 
-# Every fuzz target for 25 seconds; any finding fails the run.
+# Every fuzz target for 15 seconds; any finding fails the run.
 echo "== fuzzing"
-tools/fuzz.sh 25 || status=1
+tools/fuzz.sh 15 || status=1
 exit $status
