@@ -18,12 +18,6 @@ std::int32_t Number(const std::string& text) {
 
 }  // namespace
 
-bool MakesAction(const model::CharacterModel& model, std::int32_t anim) {
-    if (anim < 0 || static_cast<std::size_t>(anim) >= model.AnimSet.size()) return false;
-    const auto& set = model.AnimSet[static_cast<std::size_t>(anim)];
-    return set.scanCount >= 1 && set.scanNum >= 1;
-}
-
 const CharacterBuild& ActionRecorder::DefaultBuild() {
     static const CharacterBuild none;
     return none;

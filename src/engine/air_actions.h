@@ -57,8 +57,6 @@ private:
 // none. `capped` tells which.
 std::int64_t ScanLoop(const model::AnimSetType& set, std::int64_t longest, bool* capped = nullptr);
 
-// The animations that make actions: those with scan lines and a scan number above 0.
-bool MakesAction(const model::CharacterModel& model, std::int32_t anim);
 
 // Plays, without writing, each animation of the loaded character that makes an action as the
 // export plays it, and returns the actions. Animations that make an action but write no frame are

@@ -12,11 +12,6 @@ namespace tev::engine {
 
 namespace {
 
-// The animations that make actions: those with scan lines and a scan number above 0.
-bool Makes(const model::CharacterModel& model, std::size_t a) {
-    return a < model.AnimSet.size() && model.AnimSet[a].scanCount >= 1 && model.AnimSet[a].scanNum >= 1;
-}
-
 // An exact match first, else one that differs only in letter case; -1 for none.
 template <typename NameOf>
 std::int32_t FindByName(std::int32_t from, std::int32_t to, const std::string& name, NameOf nameOf) {
@@ -112,6 +107,12 @@ void AppendGroupBoxes(std::vector<formats::ClsnBox>& out, const std::vector<Part
 
 }  // namespace
 
+bool MakesAction(const model::CharacterModel& model, std::int32_t anim) {
+    if (anim < 0 || static_cast<std::size_t>(anim) >= model.AnimSet.size()) return false;
+    const auto& set = model.AnimSet[static_cast<std::size_t>(anim)];
+    return set.scanCount >= 1 && set.scanNum >= 1;
+}
+
 CharacterBuild CharacterBuild::Resolve(const formats::BuildFile& file, const model::CharacterModel& model) {
     const Resolver resolver(file, model);
     CharacterBuild build;
@@ -141,7 +142,7 @@ CharacterBuild CharacterBuild::Resolve(const formats::BuildFile& file, const mod
         }
         // Elements named beyond the action are found before anything is played or written: the
         // scan lines alone say how many frames the animation writes.
-        if (Makes(model, static_cast<std::size_t>(a)) && (plan.loopStart > 0 || !plan.attacks.empty())) {
+        if (MakesAction(model, a) && (plan.loopStart > 0 || !plan.attacks.empty())) {
             CheckElements(plan, file.shown, section.animation, ScanFiringFrames(set, ScanTickBound(set)).size());
         }
         build.plans_[a] = std::move(plan);
@@ -152,7 +153,7 @@ CharacterBuild CharacterBuild::Resolve(const formats::BuildFile& file, const mod
     std::map<std::int64_t, std::size_t> byAction;
     std::map<std::int32_t, std::size_t> byScanNumber;
     for (std::size_t a = 0; a < model.AnimSet.size(); ++a) {
-        if (!Makes(model, a)) continue;
+        if (!MakesAction(model, static_cast<std::int32_t>(a))) continue;
         const std::int64_t number = build.Plan(model, static_cast<std::int32_t>(a)).number;
         const std::int32_t scanNum = model.AnimSet[a].scanNum;
         if (const auto [at, fresh] = byAction.emplace(number, a); !fresh) {

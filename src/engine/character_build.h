@@ -15,6 +15,9 @@
 
 namespace tev::engine {
 
+// The animations that make actions: those with scan lines and a scan number above 0.
+bool MakesAction(const model::CharacterModel& model, std::int32_t anim);
+
 // Part numbers whose footprints make one box together.
 using PartGroup = std::vector<std::int32_t>;
 
