@@ -19,16 +19,25 @@ namespace tev::app {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tev check [--home DIR] NAME [--mugen FILE | --no-mugen]\n"
+    "usage: tev check [--home DIR] NAME [--mugen FILE | --no-mugen] [--strict]\n"
     "Reads the definition NAME from the chars folder as the load command does and prints what it\n"
-    "holds: parts, animations, orders and every report. Then it plays every animation with scan\n"
-    "lines as tev export does, composing and trimming each frame the scan marks without writing it,\n"
+    "holds: parts, animations, orders, every report and every warning (what looks like a mistake\n"
+    "but loads as written), with their count. Then it plays every animation that tev export plays,\n"
+    "composing and trimming each frame the scan marks without writing it, and says why each other\n"
+    "animation writes no frame,\n"
     "so that a definition check accepts also exports; ticks that mark no frame are only posed. It\n"
     "warns of scan lines that mark a frame beyond 10000 ticks (15 ms each) and, on a terminal, shows\n"
     "how far a scan longer than two seconds has got. It reads the character's build file (as tev air\n"
     "does) and notes the standard actions the character still lacks. Exit status 0 when it loaded and played\n"
-    "without an error, 1 when an error ended the read or was reported while playing, 2 for wrong\n"
-    "arguments; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped it.\n";
+    "without an error, 1 when an error ended the read or was reported while playing (with --strict,\n"
+    "also when there is any warning), 2 for wrong arguments; 130, 143 or 129 when SIGINT, SIGTERM or\n"
+    "SIGHUP stopped it.\n";
+
+// The warnings of the read and their count, on standard output.
+void PrintCheckWarnings(const model::ErrorReport& report) {
+    PrintWarnings(report, std::cout, "");
+    std::cout << "warnings: " << report.warnings.size() << "\n";
+}
 
 void PrintModel(const model::CharacterModel& m, const model::DefinitionInfo& info) {
     std::cout << "dialect: " << (info.dialect == model::Dialect::Block ? "block" : "older") << "\n";
@@ -63,8 +72,10 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
     std::filesystem::path home;
     std::string name;
     BuildFileChoice buildChoice;
+    bool strict = false;
     if (auto status = ParseModeArguments("check", kUsage, std::move(args), argv0, home, [&](CommandLine& line) {
             buildChoice = TakeBuildFileChoice(line);
+            strict = line.TakeFlag("--strict");
             name = line.TakeName();
         })) {
         return *status;
@@ -83,8 +94,15 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
     };
     try {
         engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, engine::kPreviewBackground);
-        const auto info = engine.Load(name);
+        model::DefinitionInfo info;
+        try {
+            info = engine.Load(name);
+        } catch (const Error&) {
+            PrintCheckWarnings(engine.report);
+            throw;
+        }
         PrintModel(engine.model, info);
+        PrintCheckWarnings(engine.report);
         const auto& image = engine.render.partImage;
         std::cout << "part image: " << image.width << " x " << image.height << ", palette " << image.paletteLength
                   << "\n";
@@ -96,9 +114,15 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
 
         playing = true;
         engine.SetWriting(false);
+        // The animations tev export plays, with the sprite list on as it is by default.
         std::vector<std::int32_t> scanned;
         for (std::size_t a = 0; a < engine.model.AnimSet.size(); ++a) {
-            if (engine.model.AnimSet[a].scanCount >= 1) scanned.push_back(static_cast<std::int32_t>(a));
+            const std::string why = PassedOver(engine.model, static_cast<std::int32_t>(a), info.showAxisGroup);
+            if (why.empty()) {
+                scanned.push_back(static_cast<std::int32_t>(a));
+            } else if (engine.model.AnimSet[a].scanCount >= 1) {
+                std::cout << "passed over: " << why << "\n";
+            }
         }
         std::cout << std::flush;
         WarnOfLateScans(engine.model, scanned, "tev check", std::cerr);
@@ -130,7 +154,7 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
         std::cerr << "error " << e.number() << ": " << e.description() << "\n";
         return 1;
     }
-    return failed ? 1 : 0;
+    return failed || (strict && !engine.report.warnings.empty()) ? 1 : 0;
 }
 
 }  // namespace tev::app

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/files.h"
+#include "engine/engine.h"
 
 #include <charconv>
 #include <iostream>
@@ -148,6 +149,21 @@ std::function<void(const model::ErrorReport&)> PrintReports(const bool& loaded, 
         std::cerr << "\n";
         failed = failed || loaded;
     };
+}
+
+void PrintWarnings(const model::ErrorReport& report, std::ostream& out, const std::string& lead) {
+    for (const model::Warning& w : report.warnings) out << lead << "warning " << w.number << ": " << w.text << "\n";
+}
+
+model::DefinitionInfo LoadWarning(engine::Engine& engine, const std::string& name, const std::string& who) {
+    try {
+        model::DefinitionInfo info = engine.Load(name);
+        PrintWarnings(engine.report, std::cerr, who + ": ");
+        return info;
+    } catch (...) {
+        PrintWarnings(engine.report, std::cerr, who + ": ");
+        throw;
+    }
 }
 
 }  // namespace tev::app

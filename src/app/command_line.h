@@ -3,13 +3,19 @@
 #include "base/folder_lock.h"
 #include "engine/character_build.h"
 #include "formats/sff_writer.h"
+#include "model/definition_reader.h"
 #include "model/error_report.h"
 
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace tev::engine {
+class Engine;
+}
 
 namespace tev::app {
 
@@ -80,5 +86,12 @@ engine::CharacterBuild LoadChosenBuild(const BuildFileChoice& choice, const std:
 // Prints each report on standard error: "report N: ..." while the definition loads (what the reader
 // repairs), "error N: ..." once `loaded` is set, which also sets `failed`.
 std::function<void(const model::ErrorReport&)> PrintReports(const bool& loaded, bool& failed);
+
+// Writes each warning of the definition read last as "<lead>warning N: text", one a line.
+void PrintWarnings(const model::ErrorReport& report, std::ostream& out, const std::string& lead);
+
+// Loads the definition `name` into `engine` and writes the warnings of the read on standard error,
+// led by `who` ("tev export"); also when the load fails, since they may tell why.
+model::DefinitionInfo LoadWarning(engine::Engine& engine, const std::string& name, const std::string& who);
 
 }  // namespace tev::app

@@ -19,6 +19,10 @@ int RunGallery(std::vector<std::string> args, const char* argv0);
 // The window program, run when no mode is named (3: no window can be opened).
 int RunWindow(std::vector<std::string> args, const char* argv0);
 
+// Why tev export writes no frame of animation `a` without playing it (no scan lines; no group number
+// while the sprite list is written); empty when it plays it.
+std::string PassedOver(const model::CharacterModel& model, std::int32_t a, bool listOn);
+
 // What the archive and animation file commands say on the way: the archive written, and an
 // animation that makes no action because it writes no frame.
 void SaySffStored(const formats::SffArchive& archive, const std::string& shown);

@@ -126,10 +126,8 @@ bool AllFired(const model::AnimSetType& set) {
     return true;
 }
 
-// Plays animation `a` with Auto Scan on until each of its scan entries that can fire has fired, and
-// says how many frames were written and which entries never fired. An animation without scan
-// entries, or without a group while the list is written, is passed over as the window passes it.
-// Why animation `a` writes no frame without being played, or nothing when it is played.
+}  // namespace
+
 std::string PassedOver(const model::CharacterModel& model, std::int32_t a, bool listOn) {
     const auto& set = model.AnimSet[static_cast<std::size_t>(a)];
     const std::string label = "animation " + std::to_string(a) + " \"" + model.Anim[static_cast<std::size_t>(a)].name + "\"";
@@ -137,6 +135,8 @@ std::string PassedOver(const model::CharacterModel& model, std::int32_t a, bool 
     if (listOn && set.scanNum < 1) return label + " has no scan number while the list is on (--no-list writes it)";
     return {};
 }
+
+namespace {
 
 // The smallest preview size whose output canvas, (W + 2 (W / 2)) x (H + 2 (H / 2)) with the character
 // origin at (W / 2 + W / 2, H / 2 + H / 2), holds a frame of these bounds.
@@ -169,10 +169,16 @@ std::vector<std::int32_t> Played(const model::CharacterModel& model, const std::
     return played;
 }
 
-// A stop signal ends it before the next tick, so that no frame or list entry is cut; false then.
+// Plays animation `a` with Auto Scan on until each of its scan entries that can fire has fired, and
+// says how many frames were written and which entries never fired; an animation passed over, or
+// played without a frame, is named with the reason. A stop signal ends it before the next tick, so
+// that no frame or list entry is cut; false then.
 bool ExportAnimation(engine::Engine& engine, std::int32_t a, ScanProgress& progress) {
     const auto& set = engine.model.AnimSet[static_cast<std::size_t>(a)];
-    if (!PassedOver(engine.model, a, engine.ListOn()).empty()) return true;
+    if (const std::string why = PassedOver(engine.model, a, engine.ListOn()); !why.empty()) {
+        std::cerr << "tev export: not written: " << why << "\n";
+        return true;
+    }
     const std::string& name = engine.model.Anim[static_cast<std::size_t>(a)].name;
 
     const std::int32_t before = engine.FramesWritten();
@@ -181,6 +187,10 @@ bool ExportAnimation(engine::Engine& engine, std::int32_t a, ScanProgress& progr
     std::cout << name << ": " << (engine.FramesWritten() - before) << " of " << set.scanCount << " frames written"
               << std::endl;
     if (AllFired(set)) return true;
+    if (engine.FramesWritten() == before) {
+        std::cerr << "tev export: not written: animation " << a << " \"" << name
+                  << "\": none of its scan entries fired\n";
+    }
     // The first few entries are named; a definition with thousands of them gets a count of the rest.
     constexpr std::size_t kEntriesNamed = 20;
     std::size_t unfired = 0;
@@ -252,18 +262,10 @@ void WarnOfCutOff(const model::CharacterModel& model, const render::FrameOutput&
               << std::max(height, options.height) << " (or --size auto) would hold it\n";
 }
 
-void SayWhyNothingWasWritten(const engine::Engine& engine, const std::vector<std::int32_t>& order,
-                             const std::string& name) {
-    std::cerr << "tev export: no frame was written:";
-    if (order.empty()) std::cerr << " " << name << " has no animations";
-    for (const std::int32_t a : order) {
-        const std::string why = PassedOver(engine.model, a, engine.ListOn());
-        std::cerr << "\n  "
-                  << (why.empty() ? "animation " + std::to_string(a) + " \"" +
-                                        engine.model.Anim[static_cast<std::size_t>(a)].name +
-                                        "\": none of its scan entries fired"
-                                  : why);
-    }
+void SayWhyNothingWasWritten(const std::vector<std::int32_t>& order, const std::string& name) {
+    // Each animation's reason was given as it was passed over or played.
+    std::cerr << "tev export: no frame was written";
+    if (order.empty()) std::cerr << ": " << name << " has no animations";
     std::cerr << "\n";
 }
 
@@ -346,12 +348,14 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         view.UseSystemPalette = options.systemPalette;
         engine.SetFrameFormat(options.format);
 
-        const auto info = engine.Load(options.name);
+        const auto info = LoadWarning(engine, options.name, "tev export");
         view.Paused = false;
         loaded = true;
         if (!options.sff.empty() && !info.showAxisGroup) {
             std::cerr << "tev export: --sff needs a definition with an axis part; " << options.name
-                      << " has none, so its frames have no list and no axes\n";
+                      << (info.axisName.empty() ? std::string(" names none")
+                                                : " names axis \"" + info.axisName + "\", which is no part of it")
+                      << ", so its frames have no list and no axes\n";
             return 2;
         }
 
@@ -402,7 +406,7 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
             // name every frame of the character, is not put in the place of an earlier one.
         } else if (engine.FramesWritten() == 0) {
             // Nothing written must never look like success: say why, and leave an earlier list.
-            SayWhyNothingWasWritten(engine, order, options.name);
+            SayWhyNothingWasWritten(order, options.name);
             failed = true;
         } else {
             // The list, the archive and the animation file are one result: each is made and checked

@@ -168,7 +168,7 @@ int RunPose(std::vector<std::string> args, const char* argv0) {
     };
     try {
         engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, 0);
-        engine.Load(name);
+        LoadWarning(engine, name, "tev pose");
         const auto animations = static_cast<std::int64_t>(engine.model.AnimSet.size());
         if (animIndex < -1 || animIndex >= animations) {
             std::cerr << "tev pose: --anim " << animIndex << " is not an animation of " << name << ", which has "

@@ -119,7 +119,7 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
     engine.report.onShow = PrintReports(loaded, failed);
     try {
         engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, engine::kPreviewBackground);
-        engine.Load(name);
+        LoadWarning(engine, name, "tev air");
         loaded = true;
         const engine::CharacterBuild build = LoadChosenBuild(buildChoice, home, name, engine.model);
         // The scan plays the animations that make actions in order; a new current animation is the

@@ -42,6 +42,31 @@ enum ReportNumber : std::int32_t {
     kReportBlockNotClosed = 1040,
 };
 
+// Numbers of the warnings a definition can give: what was read looks like a mistake, but the
+// definition loads and plays exactly as it would without the warning.
+enum WarningNumber : std::int32_t {
+    // A name that should name a part names none: a parent, a key line's "(name)", an axis.
+    kWarnUnknownPart = 2001,
+    // Part lines or a part block for a part beyond the part count ("max").
+    kWarnBeyondPartCount = 2002,
+    // Two parts or two animations with the same name.
+    kWarnSameName = 2003,
+    // A part's or a key's rectangle reaches outside the part image.
+    kWarnRectOutsideImage = 2004,
+    // An animation's opening line inside an animation block that is still open.
+    kWarnAnimInsideAnim = 2005,
+    // Scan lines, but no group number for their frames.
+    kWarnScanWithoutNumber = 2006,
+    // A first line that looks like the block dialect's header but is not exactly it.
+    kWarnDialectHeader = 2007,
+    // The parts of an animation repeat after different numbers of ticks.
+    kWarnCyclesDiffer = 2008,
+    // A scan period that is not a multiple of the animation's cycle.
+    kWarnScanPeriod = 2009,
+    // A scan entry that can never fire.
+    kWarnScanNeverFires = 2010,
+};
+
 // The one error type: a number and a plain-English description that names the file or line involved.
 class Error : public std::runtime_error {
 public:

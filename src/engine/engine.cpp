@@ -73,6 +73,7 @@ model::DefinitionInfo Engine::LoadWith(const std::function<model::DefinitionInfo
     // The caches go also when the image fails to load: they belong to the previous character.
     render::DropCaches(render);
     render::SetPartImage(render, readImage());
+    model::WarnOfRectangles(model, info.partLines, render.partImage.width, render.partImage.height, report);
     // The selected animation is kept across loads as it is, also beyond the new animation table: the
     // new character then shows its defined pose, and loading the earlier one again plays it again.
     anim::SelectAnim(model, anim, model.CurrentAnim);

@@ -1,7 +1,9 @@
 #include "model/animation_block.h"
 
+#include "base/error.h"
 #include "base/numeric.h"
 #include "base/text_encoding.h"
+#include "model/definition_warnings.h"
 #include "model/text_utilities.h"
 
 namespace tev::model {
@@ -20,6 +22,14 @@ std::string ColumnText(std::string_view line, int n) {
 // The number after "=" up to the first blank, as text.
 std::string FirstWordAfterEquals(std::string_view line) {
     return ValueAfter(line, "=", " ", ValueKind::Text, 1).AsText();
+}
+
+// A part name in a key line's "(name)" or a "scanaxis" line that no part has.
+void WarnOfUnknownName(const CharacterModel& model, ErrorReport& report, std::int32_t lineNumber,
+                       const std::string& what, const std::string& name, const std::string& madeOfIt) {
+    report.Warn(kWarnUnknownPart, lineNumber,
+                WarningPlace(model.source, lineNumber) + what + " \"" + name + "\" in animation \"" +
+                    model.Anim.back().name + "\" names no part." + DidYouMean(name, model) + " " + madeOfIt);
 }
 
 }  // namespace
@@ -75,7 +85,7 @@ KeyType ReadKeyLine(const CharacterModel& model, std::string_view line, const st
 }
 
 void HandleBlockLine(CharacterModel& model, AnimBlockState& state, std::string_view line,
-                     std::int32_t lineNumber, const std::string& where) {
+                     std::int32_t lineNumber, const std::string& where, ErrorReport* report) {
     AnimType& anim = model.Anim[state.current];
     if (StripComment(line) == ")") state.open = false;
 
@@ -84,6 +94,16 @@ void HandleBlockLine(CharacterModel& model, AnimBlockState& state, std::string_v
     key.line = lineNumber;
     anim.key.push_back(key);
     anim.keyLast = state.keyCount;
+    if (report != nullptr && StripComment(line).find('(') != std::string::npos) {
+        const std::string name = Trim(ValueAfter(line, "(", ")", ValueKind::Text, 1).AsText());
+        std::int32_t index = 0;
+        if (!name.empty() && name != "0" && !FindPart(model, name, index)) {
+            WarnOfUnknownName(model, *report, lineNumber, "the key line's part", name,
+                              key.part == 0 ? "The line moves no part."
+                                            : "The line is a key of part " + std::to_string(key.part) +
+                                                  ", the number before the name.");
+        }
+    }
 
     const std::string keyword = KeyBefore(line, "=");
     if (keyword == "scan") {
@@ -108,8 +128,14 @@ void HandleBlockLine(CharacterModel& model, AnimBlockState& state, std::string_v
         }
     } else if (keyword == "scanaxis") {
         std::int32_t index = 0;
-        if (FindPart(model, ValueAfter(line, "\"", "\"", ValueKind::Text, 1).AsText(), index)) {
+        const std::string name = ValueAfter(line, "\"", "\"", ValueKind::Text, 1).AsText();
+        if (FindPart(model, name, index)) {
             anim.scanAxis = static_cast<std::uint8_t>(index);
+        } else if (report != nullptr && !Trim(name).empty() && Trim(name) != "0") {
+            WarnOfUnknownName(model, *report, lineNumber, "scanaxis", name,
+                              "The animation's axis stays " +
+                                  (anim.scanAxis == 0 ? std::string("the character's") : "part " + std::to_string(anim.scanAxis)) +
+                                  ".");
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/character_model.h"
+#include "model/error_report.h"
 
 #include <cstdint>
 #include <string>
@@ -22,9 +23,10 @@ void OpenAnimBlock(CharacterModel& model, AnimBlockState& state, std::string_vie
 
 // Handles one line of an open block, the opening line included: every line adds a key; "scan",
 // "scannum" and "scanaxis" lines also set the scan data; ")" closes the block after this line.
-// `where` names the file and line for error texts; `lineNumber` is stored with the key.
+// `where` names the file and line for error texts; `lineNumber` is stored with the key. Names of parts
+// that no part has ("(name)", "scanaxis") are warned of through `report` when one is given.
 void HandleBlockLine(CharacterModel& model, AnimBlockState& state, std::string_view line,
-                     std::int32_t lineNumber, const std::string& where);
+                     std::int32_t lineNumber, const std::string& where, ErrorReport* report = nullptr);
 
 // Fills one key from the comma-separated columns of a line.
 KeyType ReadKeyLine(const CharacterModel& model, std::string_view line, const std::string& where);

@@ -16,6 +16,8 @@ namespace tev::model {
 
 namespace {
 
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
 // Reader-local state, created afresh for every file.
 struct ReaderState {
     std::array<std::string, kPartSlots> ParentName;
@@ -23,6 +25,12 @@ struct ReaderState {
     int depth = 0;
     int currentPart = 0;
     std::string axisName;
+    std::int32_t axisLine = 0;
+    // The line that set the part count (0: none yet), and the part indices already warned of as
+    // beyond it.
+    std::int32_t maxLine = 0;
+    std::array<bool, 256> beyondWarned{};
+    PartLines partLines;
     AnimBlockState anim;
     // The lines of the "beginpart" lines whose blocks are open, outermost first.
     std::vector<std::int32_t> partOpenedAt;
@@ -53,6 +61,23 @@ std::uint8_t BoundedPartCount(double value, const std::string& where) {
     return static_cast<std::uint8_t>(count);
 }
 
+// Warns once per part index of lines for a part beyond the part count; `what` names the line.
+void WarnBeyondPartCount(const CharacterModel& model, ReaderState& state, ErrorReport& report, std::int32_t i,
+                         std::int32_t lineNumber, const std::string& what, const std::string& madeOfIt) {
+    if (i < 0 || i > 255 || state.beyondWarned[static_cast<std::size_t>(i)]) return;
+    state.beyondWarned[static_cast<std::size_t>(i)] = true;
+    const std::string count =
+        state.maxLine > 0 ? "the part count is " + std::to_string(model.PartCount) + " (line " +
+                                std::to_string(state.maxLine) + ")"
+                          : "no line before it sets the part count";
+    report.Warn(kWarnBeyondPartCount, lineNumber,
+                WarningPlace(model.source, lineNumber) + what + " is for part " + std::to_string(i) + ", but " + count +
+                    ", so " + madeOfIt + ". " +
+                    (i < 1 || i > kMaxParts ? "Parts are numbered 1 to " + std::to_string(kMaxParts) + "."
+                     : state.maxLine > 0    ? "Raise the part count to " + std::to_string(i) + " or more."
+                                            : "Set the part count before the parts."));
+}
+
 void SetParent(PartType& part, ReaderState& state, int i, std::string_view line, std::int32_t lineNumber,
                const std::string& where) {
     part.parent = ToByte(FirstNumber(line), where);
@@ -60,8 +85,8 @@ void SetParent(PartType& part, ReaderState& state, int i, std::string_view line,
     state.parentLine[i] = lineNumber;
 }
 
-void ApplyOlderDialect(CharacterModel& model, ReaderState& state, const std::string& key, std::string_view line,
-                       std::int32_t lineNumber, const std::string& where) {
+void ApplyOlderDialect(CharacterModel& model, ReaderState& state, ErrorReport& report, const std::string& key,
+                       std::string_view line, std::int32_t lineNumber, const std::string& where) {
     const std::string text = TextAfterEquals(line);
     const double number = ValueAfter(line, "=", ";", ValueKind::Number, 1).number;
     if (key == "part.res") {
@@ -70,10 +95,12 @@ void ApplyOlderDialect(CharacterModel& model, ReaderState& state, const std::str
     }
     if (key == "part.max") {
         model.PartCount = BoundedPartCount(number, where);
+        state.maxLine = lineNumber;
         return;
     }
     if (key == "part.axis") {
         state.axisName = text;
+        state.axisLine = lineNumber;
         return;
     }
     static const std::array<const char*, 14> kPartKeys = {
@@ -82,10 +109,16 @@ void ApplyOlderDialect(CharacterModel& model, ReaderState& state, const std::str
         "part.pos.y",  "part.pos.a",    "part.scale.x",  "part.scale.y"};
     if (std::find(kPartKeys.begin(), kPartKeys.end(), key) == kPartKeys.end()) return;
     const std::int32_t i = ToInt32(ValueAfter(line, "[", "]", ValueKind::Number, 1).number, where);
-    if (!PartValid(model, i)) return;
+    if (!PartValid(model, i)) {
+        WarnBeyondPartCount(model, state, report, i, lineNumber, Quoted(key + "[" + std::to_string(i) + "]"),
+                            "its lines are ignored");
+        return;
+    }
     PartType& part = model.Part[i];
+    if (key.rfind("part.rect.", 0) == 0) state.partLines.rect[i] = lineNumber;
     if (key == "part.name") {
         part.name = text;
+        state.partLines.name[i] = lineNumber;
     } else if (key == "part.layer") {
         part.layer = part.layerDef = ToInt32(number, where);
     } else if (key == "part.parent") {
@@ -118,13 +151,15 @@ void ApplyOlderDialect(CharacterModel& model, ReaderState& state, const std::str
 }
 
 void ApplyOuterProperty(CharacterModel& model, ReaderState& state, const std::string& key, std::string_view line,
-                        const std::string& where) {
+                        std::int32_t lineNumber, const std::string& where) {
     if (key == "res") {
         model.ResName = TextAfterEquals(line);
     } else if (key == "max") {
         model.PartCount = BoundedPartCount(FirstNumber(line), where);
+        state.maxLine = lineNumber;
     } else if (key == "axis") {
         state.axisName = TextAfterEquals(line);
+        state.axisLine = lineNumber;
     }
 }
 
@@ -137,6 +172,7 @@ void ApplyPartProperty(CharacterModel& model, ReaderState& state, const std::str
     } else if (key == "parent") {
         SetParent(part, state, i, line, lineNumber, where);
     } else if (key == "rect") {
+        state.partLines.rect[i] = lineNumber;
         part.rectX = part.rectXDef = ToInt32(FirstNumber(line), where);
         part.rectY = part.rectYDef = ToInt32(FurtherNumber(line, 2), where);
         part.rectW = part.rectWDef = ToInt32(FurtherNumber(line, 3), where);
@@ -154,7 +190,7 @@ void ApplyPartProperty(CharacterModel& model, ReaderState& state, const std::str
     }
 }
 
-void ApplyBlockDialect(CharacterModel& model, ReaderState& state, const std::string& lineKey,
+void ApplyBlockDialect(CharacterModel& model, ReaderState& state, ErrorReport& report, const std::string& lineKey,
                        std::string_view line, std::int32_t lineNumber, const std::string& where) {
     if (lineKey == "beginpart") {
         state.depth += 1;
@@ -164,7 +200,11 @@ void ApplyBlockDialect(CharacterModel& model, ReaderState& state, const std::str
             if (PartValid(model, i)) {
                 state.currentPart = i;
                 model.Part[i].name = Trim(ValueAfter(line, " ", ";", ValueKind::Text, 1).AsText());
+                state.partLines.name[i] = lineNumber;
             } else {
+                WarnBeyondPartCount(model, state, report, i, lineNumber, "the part block",
+                                    "its lines are read as the character's and its \"endpart\" closes the "
+                                    "character's block: the part blocks after it are not read as parts");
                 state.depth = 1;
                 state.partOpenedAt.resize(1);
             }
@@ -175,10 +215,23 @@ void ApplyBlockDialect(CharacterModel& model, ReaderState& state, const std::str
         state.partOpenedAt.pop_back();
     }
     if (state.depth == 1) {
-        ApplyOuterProperty(model, state, KeyBefore(line, "="), line, where);
+        ApplyOuterProperty(model, state, KeyBefore(line, "="), line, lineNumber, where);
     } else if (state.depth == 2) {
         ApplyPartProperty(model, state, KeyBefore(line, "="), line, lineNumber, where);
     }
+}
+
+// A parent given by a name that no part has keeps the number of its line (0 when there is none).
+void WarnOfUnknownParent(const CharacterModel& model, const ReaderState& state, ErrorReport& report, int i) {
+    const std::string& name = state.ParentName[i];
+    const std::int32_t line = state.parentLine[i];
+    const PartType& part = model.Part[i];
+    const std::string hangs = part.parent == 0 ? "the root (the character's origin)"
+                                               : "part " + std::to_string(part.parent) + ", the number on the line";
+    report.Warn(kWarnUnknownPart, line,
+                WarningPlace(model.source, line) + "parent " + Quoted(name) + " of part " + std::to_string(i) + " " +
+                    Quoted(part.name) + " names no part." + DidYouMean(name, model) + " The part hangs from " +
+                    hangs + ".");
 }
 
 void ResolveParents(CharacterModel& model, ReaderState& state, ErrorReport& report, const std::string& source) {
@@ -196,12 +249,27 @@ void ResolveParents(CharacterModel& model, ReaderState& state, ErrorReport& repo
         std::int32_t index = 0;
         if (state.ParentName[i] != "0" && FindPart(model, state.ParentName[i], index)) {
             part.parent = static_cast<std::uint8_t>(index);
+        } else if (state.ParentName[i] != "0" && !Trim(state.ParentName[i]).empty()) {
+            WarnOfUnknownParent(model, state, report, i);
         }
         if (part.parent > model.PartCount) {
             report.Show(kReportParentOutOfRange, "Parent Index out of range", ParentReportLine(i, part.name));
             part.parent = 1;
         }
     }
+}
+
+// An opening line inside an open animation block is read as one of its key lines: most likely the
+// block's ")" is missing.
+void WarnOfAnimInsideAnim(const CharacterModel& model, const ReaderState& state, ErrorReport& report,
+                          std::string_view line, std::int32_t lineNumber, std::int32_t lastContentLine) {
+    const std::string& open = model.Anim[static_cast<std::size_t>(state.anim.current)].name;
+    const std::string name = ValueAfter(line, "[", "]", ValueKind::Text, 1).AsText();
+    report.Warn(kWarnAnimInsideAnim, lineNumber,
+                WarningPlace(model.source, lineNumber) + "animation " + Quoted(name) + " opens inside animation " +
+                    Quoted(open) + " (line " + std::to_string(state.anim.openedAt) + "), which is still open: " +
+                    Quoted(name) + " is no animation of its own, its lines are keys of " + Quoted(open) +
+                    ". Is a \")\" missing after line " + std::to_string(lastContentLine) + "?");
 }
 
 // A block still open at the end of the file swallowed every line after its opening line, the
@@ -245,11 +313,14 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
     ReaderState state;
     ResetForRead(model);
     model.source = source;
+    report.warnings.clear();
 
     if (lines.empty()) throw IndexError(source + " is empty");
 
     DefinitionInfo info;
     info.dialect = lines[0] == kBlockDialectTitle ? Dialect::Block : Dialect::Older;
+    WarnOfDialectHeader(lines[0], source, report);
+    std::int32_t lastContentLine = 0;
 
     std::size_t keys = 0;
     for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -263,9 +334,9 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
         if (!state.anim.open) {
             const std::string lineKey = KeyBefore(line, "[");
             if (info.dialect == Dialect::Older) {
-                ApplyOlderDialect(model, state, lineKey, line, lineNumber, where);
+                ApplyOlderDialect(model, state, report, lineKey, line, lineNumber, where);
             } else {
-                ApplyBlockDialect(model, state, lineKey, line, lineNumber, where);
+                ApplyBlockDialect(model, state, report, lineKey, line, lineNumber, where);
             }
             if (state.depth == 0 && lineKey == "part.anim") {
                 if (model.Anim.size() >= kMaxAnimations) {
@@ -275,14 +346,17 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
                 OpenAnimBlock(model, state.anim, line);
                 state.anim.openedAt = lineNumber;
             }
+        } else if (KeyBefore(line, "[") == "part.anim") {
+            WarnOfAnimInsideAnim(model, state, report, line, lineNumber, lastContentLine);
         }
         if (state.anim.open) {
             if (++keys > kMaxKeys) {
                 throw Error(kErrOutOfMemory, "Too many key lines: " + where + " is one more than " +
                                                  std::to_string(kMaxKeys));
             }
-            HandleBlockLine(model, state.anim, line, lineNumber, where);
+            HandleBlockLine(model, state.anim, line, lineNumber, where, &report);
         }
+        if (!StripComment(line).empty()) lastContentLine = lineNumber;
     }
 
     ResolveParents(model, state, report, source);
@@ -295,16 +369,28 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
     } else {
         model.AxisPart = 0;
         info.showAxisGroup = false;
+        if (!Trim(state.axisName).empty()) {
+            report.Warn(kWarnUnknownPart, state.axisLine,
+                        WarningPlace(source, state.axisLine) + "axis " + Quoted(state.axisName) + " names no part." +
+                            DidYouMean(state.axisName, model) +
+                            " The character has no axis part: its frames get no axis, and no sprite list, sprite "
+                            "archive or animation file can be made.");
+        }
     }
 
+    info.partLines = state.partLines;
+    info.axisName = Trim(state.axisName);
+    WarnOfReadDefinition(model, lines, state.partLines, report);
     for (int i = 1; i < kPartSlots; ++i) info.definedOffset[i] = {model.Part[i].posX, model.Part[i].posY};
     PrepareModel(model, view, report, source);
+    WarnOfPreparedAnimations(model, lines, report);
     return info;
 }
 
 DefinitionInfo ReadDefinition(CharacterModel& model, ViewState& view, ErrorReport& report,
                               const std::filesystem::path& appFolder, const std::string& name) {
     const std::string source = "chars/" + name;
+    report.warnings.clear();
     if (name.empty()) throw Error(kErrBadFileName, "Bad file name: no definition name given");
     // The reset happens before the file is opened, so a missing file leaves the model reset.
     ResetForRead(model);

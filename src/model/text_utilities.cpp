@@ -3,6 +3,8 @@
 #include "base/numeric.h"
 #include "base/text_encoding.h"
 
+#include <algorithm>
+
 namespace tev::model {
 
 std::string Trim(std::string_view s) {
@@ -109,6 +111,49 @@ bool FindPart(const CharacterModel& model, std::string_view name, std::int32_t& 
         }
     }
     return false;
+}
+
+namespace {
+
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+std::string NearestName(std::string_view word, const std::vector<std::string>& names) {
+    const std::string key = LowerCase(Trim(word));
+    // A slip is a letter or two, or a third of a long name.
+    const std::size_t allowed = std::max<std::size_t>(2, key.size() / 3);
+    std::string nearest;
+    std::size_t best = allowed + 1;
+    for (const std::string& name : names) {
+        const std::size_t d = EditDistance(key, LowerCase(Trim(name)));
+        if (d < best && d < std::max(key.size(), name.size())) {
+            best = d;
+            nearest = name;
+        }
+    }
+    return nearest;
+}
+
+std::vector<std::string> PartNames(const CharacterModel& model) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= model.PartCount; ++i) {
+        if (!model.Part[i].name.empty()) names.push_back(model.Part[i].name);
+    }
+    return names;
 }
 
 }  // namespace tev::model

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tev::model {
 
@@ -48,5 +49,12 @@ bool PartValid(const CharacterModel& model, std::int64_t i);
 // Looks a part up by name among parts 1 to PartCount, trimmed and without regard to case; "0" stands
 // for no name and finds nothing. On success `index` receives the lowest matching index.
 bool FindPart(const CharacterModel& model, std::string_view name, std::int32_t& index);
+
+// Of `names`, the one nearest to `word` by edit distance (without regard to case), for a "did you
+// mean" hint; empty when none is near enough to be a likely typing slip.
+std::string NearestName(std::string_view word, const std::vector<std::string>& names);
+
+// The names of parts 1 to PartCount that are not empty.
+std::vector<std::string> PartNames(const CharacterModel& model);
 
 }  // namespace tev::model
