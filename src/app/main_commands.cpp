@@ -49,6 +49,7 @@ bool MainWindow::LoadNamed(const std::string& name) {
         Guarded([] { throw; });
         loading_ = false;
         WatchLoadedFiles();
+        NoteWarnings();
         return false;
     }
     loading_ = false;
@@ -56,6 +57,7 @@ bool MainWindow::LoadNamed(const std::string& name) {
     WatchLoadedFiles();
     NoteAnimationChanged();
     NoteListedFrames(appFolder / "pic" / render::ListFileName(engine.model.ResName));
+    NoteWarnings();
     return true;
 }
 

@@ -22,7 +22,7 @@ struct Shortcut {
     bool repeats;
 };
 
-const std::array<Shortcut, 19> kShortcuts = {{
+const std::array<Shortcut, 20> kShortcuts = {{
     {keys::kSpace, nullptr, "Space", "Pause", [](MainWindow& w) { w.PressSwitch(kSwitchPause); }, false},
     {0, ".", ".", "Step", [](MainWindow& w) { w.PressCommand(kCommandStep); }, true},
     {'W', nullptr, "W", "Write a frame", [](MainWindow& w) { w.PressCommand(kCommandWriteFrames); }, false},
@@ -35,6 +35,8 @@ const std::array<Shortcut, 19> kShortcuts = {{
     {keys::kDown, nullptr, "Down", "Action below", [](MainWindow& w) { w.List1->KeyDown(keys::kDown, 0, false); },
      true},
     {keys::kF5, nullptr, "F5", "Reload", [](MainWindow& w) { w.ReloadDefinition(); }, false},
+    {keys::kF2, nullptr, "F2", "The definition's warnings",
+     [](MainWindow& w) { w.ShowWarnings(!w.Warnings->Visible()); }, false},
     // The magnifier, on the main keyboard and on the keypad.
     {keys::kOemPlus, nullptr, "+, -, 0", "Magnify; 0: 1x", [](MainWindow& w) { w.StepPreviewZoom(1); }, true},
     {keys::kAdd, nullptr, nullptr, nullptr, [](MainWindow& w) { w.StepPreviewZoom(1); }, true},
@@ -84,6 +86,16 @@ bool MainWindow::HandleKey(const platform::Event& e) {
     if (e.type == platform::EventType::KeyDown && e.key == keys::kEscape && KeyHelp->Visible()) {
         ShowKeyHelp(false);
         return true;
+    }
+    if (Warnings->Visible() && e.type == platform::EventType::KeyDown) {
+        if (e.key == keys::kEscape) {
+            ShowWarnings(false);
+            return true;
+        }
+        if (e.key == 'C' && (e.shift & platform::kCtrlKey) != 0) {
+            CopyWarnings();
+            return true;
+        }
     }
     // With Ctrl or Alt held a key is not one of these.
     if ((e.shift & (platform::kCtrlKey | platform::kAltKey)) != 0) return false;

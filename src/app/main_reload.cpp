@@ -32,7 +32,14 @@ void MainWindow::ReloadDefinition() {
     // The angle keeps its fraction, which a turning view ("Rotate") has.
     restore(kSliderAngle, static_cast<std::int32_t>(angle));
     engine.view.ViewAngle = angle;
-    Status->Show("reloaded " + name);
+    const std::size_t warnings = engine.report.warnings.size();
+    if (warnings == 0) {
+        Status->Show("reloaded " + name);
+    } else {
+        Status->Show("reloaded " + name + "; " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") +
+                         ": F2 or a click here lists them",
+                     true);
+    }
 }
 
 std::vector<std::filesystem::path> MainWindow::LoadedFiles() const {

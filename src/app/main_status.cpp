@@ -134,4 +134,34 @@ std::optional<std::size_t> MainWindow::BackUpList() {
     return listed.entries.size();
 }
 
+void MainWindow::BuildWarningPanel() {
+    Warnings = std::make_unique<WarningPanel>(form, "Copy", "Close");
+    Warnings->onCopy = [this] { CopyWarnings(); };
+    Warnings->onClose = [this] { ShowWarnings(false); };
+    Status->onClick = [this] { ShowWarnings(true); };
+    Resize();
+}
+
+void MainWindow::NoteWarnings() {
+    const std::vector<model::Warning>& warnings = engine.report.warnings;
+    std::vector<std::string> texts;
+    for (const model::Warning& w : warnings) texts.push_back("warning " + std::to_string(w.number) + ": " + w.text);
+    Warnings->SetWarnings(Counted(warnings.size(), "warning", "warnings") + " of chars/" + watchedDefinition_ +
+                              " (each leaves the character as loaded)",
+                          std::move(texts));
+    if (warnings.empty()) {
+        ShowWarnings(false);
+        return;
+    }
+    Status->Show(Counted(warnings.size(), "warning", "warnings") + ": F2 or a click here lists them", true);
+}
+
+void MainWindow::ShowWarnings(bool shown) {
+    if (shown && Warnings->texts().empty()) return;
+    if (shown) Warnings->Redraw();
+    Warnings->SetVisible(shown);
+}
+
+void MainWindow::CopyWarnings() { platform.SetClipboardText(Warnings->PlainText()); }
+
 }  // namespace tev::app

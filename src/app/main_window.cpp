@@ -188,6 +188,7 @@ MainWindow::MainWindow(platform::Platform& platformRef, std::filesystem::path fo
     engine.SetFrontEnd(&frontEnd);
     Img = {LoadIcon(), WriteIcon(), BrowseIcon()};
     BuildControls();
+    BuildWarningPanel();
     form.onClose = [this] { Guarded([this] { Unload(); }); };
     form.onResize = [this] { Guarded([this] { Resize(); }); };
     form.onKey = [this](const platform::Event& e) {
@@ -425,6 +426,8 @@ void MainWindow::Resize() {
     if (Status->top() != layoutHeight || Status->width() != form.ClientWidth()) {
         Status->Move(0, layoutHeight, form.ClientWidth(), kStatusHeight);
     }
+    if (Warnings) Warnings->Move(kWarningPanelInset, kWarningPanelInset, form.ClientWidth() - 2 * kWarningPanelInset,
+                                 layoutHeight - 2 * kWarningPanelInset);
     LayoutParts();
 }
 

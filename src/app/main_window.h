@@ -49,6 +49,8 @@ inline constexpr const char* kWindowTitle = "tev";
 
 // The status line along the window's bottom edge, under every group.
 inline constexpr int kStatusHeight = 16;
+// The warning list's distance from the window's edges and the status line.
+inline constexpr int kWarningPanelInset = 6;
 
 // The main window's client size at start, and its smallest; a part image wider or taller than the
 // space beside the lists makes the window grow when it is loaded. What the user makes the window
@@ -177,6 +179,11 @@ public:
     bool HandleKey(const platform::Event& event);
     // Opens or closes the list of keys over the preview.
     void ShowKeyHelp(bool shown);
+    // Opens or closes the list of the loaded definition's warnings over the groups (F2, or a click on
+    // the status line); it opens only when there are warnings.
+    void ShowWarnings(bool shown);
+    // Ctrl+C in the open list: puts the warnings on the clipboard as text.
+    void CopyWarnings();
     // A key's press of a switch or a push button, as a click does it: nothing while it is hidden,
     // locked or disabled.
     void PressSwitch(int k);
@@ -260,6 +267,7 @@ public:
     // The line along the bottom that says what the last action did, and the list of keys.
     std::unique_ptr<StatusLine> Status;
     std::unique_ptr<HelpPanel> KeyHelp;
+    std::unique_ptr<WarningPanel> Warnings;
     // Shown under the part list when it has more rows than fit.
     std::unique_ptr<WheelButton> PartUp;
     std::unique_ptr<WheelButton> PartDown;
@@ -305,6 +313,10 @@ private:
     void ApplyPreviewSize();
     void DrawPartMark(int q, render::Color color);
     void LoadControls(const model::DefinitionInfo& info);
+    void BuildWarningPanel();
+    // After a load, failed or not: the status line counts the definition's warnings, and the list
+    // shows them.
+    void NoteWarnings();
     void ShowFrameWritten();
     void CollectRetired();
     // The client height the groups and lists lay out in: the window's less the status line.

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cfloat>
 #include <limits>
 
@@ -13,8 +14,17 @@ namespace {
 
 Error Overflow(std::string_view where) { return OverflowError(std::string(where)); }
 
+// The overflow of a value read into a field: the place, the value and the range the field holds.
+Error Overflow(std::string_view where, double value, const char* range) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    const std::string what = std::isnan(value) ? std::string("a value that is not a number")
+                                               : std::string("the value ") + text;
+    return OverflowError((where.empty() ? std::string() : std::string(where) + ": ") + what + " is outside " + range);
+}
+
 double RoundEven(double value, std::string_view where) {
-    if (std::isnan(value)) throw Overflow(where);
+    if (std::isnan(value)) throw Overflow(where, value, "every range");
     // nearbyint honours the current rounding mode, which the program never changes from
     // round-to-nearest-even.
     return std::nearbyint(value);
@@ -24,18 +34,20 @@ double RoundEven(double value, std::string_view where) {
 
 std::int32_t ToInt32(double value, std::string_view where) {
     const double r = RoundEven(value, where);
-    if (r < -2147483648.0 || r > 2147483647.0) throw Overflow(where);
+    if (r < -2147483648.0 || r > 2147483647.0) throw Overflow(where, value, "-2147483648 to 2147483647");
     return static_cast<std::int32_t>(r);
 }
 
 std::uint8_t ToByte(double value, std::string_view where) {
     const double r = RoundEven(value, where);
-    if (r < 0.0 || r > 255.0) throw Overflow(where);
+    if (r < 0.0 || r > 255.0) throw Overflow(where, value, "0 to 255");
     return static_cast<std::uint8_t>(r);
 }
 
 float ToSingle(double value, std::string_view where) {
-    if (std::isnan(value) || std::fabs(value) > static_cast<double>(FLT_MAX)) throw Overflow(where);
+    if (std::isnan(value) || std::fabs(value) > static_cast<double>(FLT_MAX)) {
+        throw Overflow(where, value, "-3.4e38 to 3.4e38");
+    }
     return static_cast<float>(value);
 }
 

@@ -27,6 +27,7 @@ inline constexpr int kNumpad0 = 96;
 inline constexpr int kAdd = 107;       // + on the numeric keypad
 inline constexpr int kSubtract = 109;  // - on the numeric keypad
 inline constexpr int kF1 = 112;
+inline constexpr int kF2 = 113;
 inline constexpr int kF5 = 116;
 inline constexpr int kOemPlus = 187;   // the = and + key
 inline constexpr int kOemMinus = 189;  // the - and _ key

@@ -357,7 +357,12 @@ TEST_F(ExportTest, ScanPositionsBeyondTenThousandTicksAreWarnedOfWithThePlayTime
         << check.out;
     const ExportRun exported = Export({"late.ini", "--anim", "2", "--anim", "1"});
     EXPECT_EQ(exported.status, 0);
-    EXPECT_EQ(exported.err, "tev export" + late);
+    // The entry that cannot fire is warned of as the definition loads.
+    EXPECT_EQ(exported.err.substr(0, exported.err.find('\n') + 1),
+              "tev export: warning 2010: chars/late.ini, line 14: scan = 0, 10, 20 in animation \"never\": its "
+              "position 20 is at or beyond its period of 10 ticks (positions run from 0 to 9), so the entry never "
+              "fires and marks no frame.\n");
+    EXPECT_EQ(exported.err.substr(exported.err.find('\n') + 1), "tev export" + late);
     EXPECT_NE(exported.out.find("late: 3 of 3 frames written"), std::string::npos) << exported.out;
 }
 

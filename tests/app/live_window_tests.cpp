@@ -30,12 +30,12 @@ std::string ReadAll(const std::filesystem::path& file) {
 class LiveWindowTest : public testing::WindowTest {
 public:
     // A definition on the sample's image with `animations` animations "a0", "a1", ..., each turning
-    // part 1 and writing two frames of group 7.
+    // part 1 and writing two frames of group 7 on the 5-tick cycle of its key (4 ticks and the empty one).
     static std::string Animated(int animations) {
         std::string blocks;
         for (int a = 0; a < animations; ++a) {
             blocks += "part.anim[a" + std::to_string(a) + "]\n1, 10, 4, 1\nscannum = 7\n";
-            blocks += "scan = 0, 4, 0\nscan = 0, 4, 2\n)\n";
+            blocks += "scan = 0, 5, 0\nscan = 0, 5, 2\n)\n";
         }
         return ChainDefinition(3, blocks);
     }

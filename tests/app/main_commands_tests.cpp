@@ -280,3 +280,42 @@ TEST_F(WindowTest, ThePickerIsAModalDialogInCharsThatLoadsTheChosenDefinition) {
 
 }  // namespace
 }  // namespace tev::app
+
+namespace tev::app::testing {
+namespace {
+
+// A load with warnings counts them on the status line; F2 or a click on the line lists them, Ctrl+C
+// and Copy put them on the clipboard, Esc closes the list, and a clean load empties it.
+TEST_F(WindowTest, TheWarningsOfALoadAreCountedListedAndCopied) {
+    WriteDefinition("typo.ini",
+                    "tev v1.00\nbeginpart[0]\nres = 20.bmp\nmax = 2\nbeginpart[1] body\nrect = 0, 0, 10, 10\n"
+                    "endpart\nbeginpart[2] head\nparent = \"bdy\"\nrect = 0, 0, 5, 5\nendpart\nendpart\n"
+                    "part.anim[a]\n1, 0, 2\n)\n");
+    Load("typo.ini");
+    EXPECT_EQ(window.Status->text().rfind("1 warning: F2", 0), 0u) << window.Status->text();
+    EXPECT_FALSE(window.Warnings->Visible());
+
+    Key(platform::keys::kF2);
+    ASSERT_TRUE(window.Warnings->Visible());
+    ASSERT_EQ(window.Warnings->texts().size(), 1u);
+    EXPECT_EQ(window.Warnings->texts()[0].rfind("warning 2001: chars/typo.ini, line 9: parent \"bdy\"", 0), 0u);
+    Key('C', platform::kCtrlKey);
+    EXPECT_EQ(platform.ClipboardText(), window.Warnings->texts()[0] + "\n");
+    platform.SetClipboardText("");
+    Click(*window.Warnings->Copy);
+    EXPECT_EQ(platform.ClipboardText(), window.Warnings->texts()[0] + "\n");
+    Key(platform::keys::kEscape);
+    EXPECT_FALSE(window.Warnings->Visible());
+    Click(*window.Status);
+    EXPECT_TRUE(window.Warnings->Visible());
+    Click(*window.Warnings->Close);
+    EXPECT_FALSE(window.Warnings->Visible());
+
+    Load("20.ini");
+    EXPECT_TRUE(window.Warnings->texts().empty());
+    Key(platform::keys::kF2);
+    EXPECT_FALSE(window.Warnings->Visible());
+}
+
+}  // namespace
+}  // namespace tev::app::testing

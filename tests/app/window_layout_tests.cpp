@@ -37,8 +37,8 @@ std::string CanvasDigest(const render::Picture& canvas) {
 // start, and after the sample's load with an animation paused on a known tick. The digests were
 // taken from the window before those features came, with the onion-skin and collision-box switches
 // added since (a pixel comparison showed them the only change: with "Boxes" hidden the window is
-// the earlier one pixel for pixel); the key help has lines for the onion skin, the boxes and the
-// magnifier's keys.
+// the earlier one pixel for pixel); the key help has lines for the onion skin, the boxes, the
+// magnifier's keys and the warning list.
 TEST_F(WindowTest, TheDefaultSizeWindowIsPixelIdenticalToItsEarlierLayout) {
     EXPECT_EQ(CanvasDigest(window.form.canvas()), "032f469ac2cbb000") << "at start";
     Load("20.ini");
@@ -49,7 +49,7 @@ TEST_F(WindowTest, TheDefaultSizeWindowIsPixelIdenticalToItsEarlierLayout) {
     EXPECT_EQ(CanvasDigest(window.form.canvas()), "43d774590a9b3674") << "loaded and paused";
     window.ShowKeyHelp(true);
     window.Pump();
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "0243956a7d913505") << "key help";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "827f795a9194afd3") << "key help";
 }
 
 }  // namespace

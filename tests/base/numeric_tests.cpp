@@ -81,7 +81,7 @@ TEST(NumericConversion, OverflowTextNamesThePlace) {
         ToByte(300, "chars/x.ini, line 4");
         FAIL();
     } catch (const Error& e) {
-        EXPECT_EQ(e.description(), "Overflow: chars/x.ini, line 4");
+        EXPECT_EQ(e.description(), "Overflow: chars/x.ini, line 4: the value 300 is outside 0 to 255");
     }
 }
 

@@ -65,6 +65,7 @@ int KeyCode(SDL_Keycode key) {
         case SDLK_INSERT: return keys::kInsert;
         case SDLK_DELETE: return keys::kDelete;
         case SDLK_F1: return keys::kF1;
+        case SDLK_F2: return keys::kF2;
         case SDLK_F5: return keys::kF5;
         case SDLK_EQUALS:
         case SDLK_PLUS: return keys::kOemPlus;
