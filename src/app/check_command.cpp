@@ -143,7 +143,7 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
                       << scanned.size() << " animations with scan lines\n";
             return 128 + signal;
         }
-        std::cout << "played: " << played << " animations with scan lines, " << engine.FramesWritten()
+        std::cout << "played: " << played << (played == 1 ? " animation" : " animations") << " with scan lines, " << engine.FramesWritten()
                   << " frames composed and trimmed\n";
         std::set<std::int64_t> actions;
         for (const formats::AirAction& action : recorder.Actions(engine.model)) actions.insert(action.number);

@@ -745,3 +745,42 @@ TEST_F(ExportTest, CheckNotesTheMissingStandardActions) {
 
 }  // namespace
 }  // namespace tev::app
+
+namespace tev::app {
+namespace {
+
+// Scan lines without a scan number: the export passes the animation over and says so, tev check
+// counts the frames the export writes and warns; --strict turns the warning into status 1.
+TEST_F(ExportTest, CheckCountsWhatTheExportWritesAndStrictFailsOnWarnings) {
+    const std::string text =
+        "tev v1.00\nbeginpart[0]\nres = tiny.bmp\nmax = 1\naxis = body\nbeginpart[1] body\nlayer = 1\n"
+        "rect = 0, 0, 16, 16\ncenter = 8, 15\nendpart\nendpart\n"
+        "part.anim[walk]\nscannum = 1\n1, 10, 4\nscan = 0, 5, 0\nscan = 0, 5, 2\n)\n"
+        "part.anim[punch]\n1, 20, 4\nscan = 0, 5, 1\n)\n"
+        "part.anim[idle]\n1, 0, 4\n)\n";
+    WriteFileAtomically(home / "chars" / "robo.ini", text, "robo.ini");
+
+    const ExportRun exported = Export({"robo.ini"});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(exported.out.find("walk: 2 of 2 frames written"), std::string::npos) << exported.out;
+    EXPECT_NE(exported.err.find("tev export: warning 2006: chars/robo.ini, line 20: animation \"punch\" has scan lines "
+                                "but no scannum line"),
+              std::string::npos)
+        << exported.err;
+    EXPECT_NE(exported.err.find("tev export: not written: animation 1 \"punch\" has no scan number while the list is on"),
+              std::string::npos);
+    EXPECT_NE(exported.err.find("tev export: not written: animation 2 \"idle\" has no scan lines"), std::string::npos);
+
+    const ExportRun check = Run(RunCheck, {"robo.ini"});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_NE(check.out.find("warnings: 1\n"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("passed over: animation 1 \"punch\" has no scan number"), std::string::npos);
+    EXPECT_NE(check.out.find("played: 1 animation with scan lines, 2 frames"), std::string::npos) << check.out;
+    EXPECT_EQ(Run(RunCheck, {"robo.ini", "--strict"}).status, 1);
+    EXPECT_EQ(Run(RunCheck, {"tiny.ini", "--strict"}).status, 1);  // its entry that never fires
+    WriteFileAtomically(home / "chars" / "clean.ini", text.substr(0, text.find("part.anim[punch]")), "clean.ini");
+    EXPECT_EQ(Run(RunCheck, {"clean.ini", "--strict"}).status, 0);
+}
+
+}  // namespace
+}  // namespace tev::app

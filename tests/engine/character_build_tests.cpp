@@ -22,7 +22,7 @@ namespace {
 using formats::ClsnBox;
 
 const render::IndexedImage& SamplePartImage() {
-    static const render::IndexedImage image = render::ReadPartImage(TEV_SOURCE_DIR "/data", "20.bmp");
+    static const render::IndexedImage image = render::ReadPartImage(std::string(TEV_SOURCE_DIR) + "/data", "20.bmp");
     return image;
 }
 
@@ -148,7 +148,7 @@ struct Expected {
 };
 
 TEST(CollisionBoxes, EqualTheFootprintsOfTheComposedPartsOnTheSample) {
-    Engine engine(TEV_SOURCE_DIR "/data");
+    Engine engine(std::string(TEV_SOURCE_DIR) + "/data");
     engine.SetupPreview(224, 170, 0xB4B4B4);
     engine.Load("20.ini");
     engine.SetWriting(false);
@@ -178,7 +178,7 @@ TEST(CollisionBoxes, EqualTheFootprintsOfTheComposedPartsOnGeneratedCharacters) 
     for (int seed = 0; seed < 24; ++seed) {
         int parts = 0;
         const std::string definition = GeneratedDefinition(random, parts);
-        Engine engine(TEV_SOURCE_DIR "/data");
+        Engine engine(std::string(TEV_SOURCE_DIR) + "/data");
         engine.SetupPreview(224, 170, 0xB4B4B4);
         engine.LoadFromMemory(definition, "g.ini", SamplePartImage());
         engine.SetWriting(false);
