@@ -158,7 +158,13 @@ void MainWindow::NoteWarnings() {
 
 void MainWindow::ShowWarnings(bool shown) {
     if (shown && Warnings->texts().empty()) return;
-    if (shown) Warnings->Redraw();
+    if (shown) {
+        // Above every control, the part switches a load makes among them, with its buttons above it.
+        form.BringToFront(*Warnings);
+        form.BringToFront(*Warnings->Copy);
+        form.BringToFront(*Warnings->Close);
+        Warnings->Redraw();
+    }
     Warnings->SetVisible(shown);
 }
 

@@ -426,8 +426,8 @@ void MainWindow::Resize() {
     if (Status->top() != layoutHeight || Status->width() != form.ClientWidth()) {
         Status->Move(0, layoutHeight, form.ClientWidth(), kStatusHeight);
     }
-    if (Warnings) Warnings->Move(kWarningPanelInset, kWarningPanelInset, form.ClientWidth() - 2 * kWarningPanelInset,
-                                 layoutHeight - 2 * kWarningPanelInset);
+    // The warning list covers everything above the status line.
+    if (Warnings) Warnings->Move(0, 0, form.ClientWidth(), layoutHeight);
     LayoutParts();
 }
 

@@ -49,8 +49,6 @@ inline constexpr const char* kWindowTitle = "tev";
 
 // The status line along the window's bottom edge, under every group.
 inline constexpr int kStatusHeight = 16;
-// The warning list's distance from the window's edges and the status line.
-inline constexpr int kWarningPanelInset = 6;
 
 // The main window's client size at start, and its smallest; a part image wider or taller than the
 // space beside the lists makes the window grow when it is loaded. What the user makes the window
