@@ -140,7 +140,7 @@ std::string PoseJson(const model::CharacterModel& m, const model::ViewState& vie
 int RunPose(std::vector<std::string> args, const char* argv0) {
     std::filesystem::path home;
     std::string name;
-    std::int32_t animIndex = 0;
+    std::optional<std::int32_t> animIndex;
     int ticks = 0;
     std::optional<std::int32_t> zoom;
     std::optional<float> angle;
@@ -170,13 +170,15 @@ int RunPose(std::vector<std::string> args, const char* argv0) {
         engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, 0);
         LoadWarning(engine, name, "tev pose");
         const auto animations = static_cast<std::int64_t>(engine.model.AnimSet.size());
-        if (animIndex < -1 || animIndex >= animations) {
-            std::cerr << "tev pose: --anim " << animIndex << " is not an animation of " << name << ", which has "
+        if (animIndex && (*animIndex < -1 || *animIndex >= animations)) {
+            std::cerr << "tev pose: --anim " << *animIndex << " is not an animation of " << name << ", which has "
                       << animations << " (0 to " << animations - 1 << ", or -1 for the defined pose)\n"
                       << kUsage;
             return 2;
         }
-        engine.SelectAnim(animIndex);
+        // Without --anim, animation 0; a definition without animations shows its defined pose, as a
+        // load does.
+        engine.SelectAnim(animIndex.value_or(animations > 0 ? 0 : -1));
         if (zoom) engine.view.ViewZoom = *zoom;
         if (angle) engine.view.ViewAngle = *angle;
         engine.view.ShowRotate = false;

@@ -154,13 +154,17 @@ TEST(PoseCommand, ExitStatuses) {
 
     for (const char* args : {"", "pose.ini --ticks -1", "pose.ini --ticks many", "pose.ini --angle abc",
                              "pose.ini --angle inf", "pose.ini --zoom 1e3", "pose.ini --anim", "pose.ini --anim 3", "pose.ini --anim -2",
-                             "pose.ini --frames 3",
+                             "pose.ini --frames 3", "still.ini --anim 0",
                              "pose.ini pose.ini"}) {
         const ProgramRun run = Pose(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_EQ(run.out, "") << args;
     }
     EXPECT_EQ(Pose("--help").status, 0);
+    // Without --anim a definition without animations shows its defined pose, as a load does.
+    const ProgramRun still = Pose("still.ini");
+    EXPECT_EQ(still.status, 0) << still.err;
+    EXPECT_NE(still.out.find("\"CurrentAnim\":-1,"), std::string::npos) << still.out;
 }
 
 }  // namespace
