@@ -96,6 +96,39 @@ void BM_PosePass49Parts(benchmark::State& state) {
 }
 BENCHMARK(BM_PosePass49Parts);
 
+// Reading a large generated definition: 1,000 animations of 200 key lines each (about 200,000 lines,
+// 3.4 MB), as a tool might write one. Reports bytes a second; live reload needs a read well within
+// its 0.2 s quiet period.
+void BM_ReadLargeDefinition(benchmark::State& state) {
+    std::vector<std::string> lines = {"tev v1.00", "beginpart[0]", "res = big.bmp", "max = 3", "axis = body",
+                                      "beginpart[1] body", "rect = 0, 0, 16, 16", "center = 8, 15", "endpart",
+                                      "beginpart[2] arm", "parent = \"body\"", "rect = 16, 0, 8, 12", "endpart",
+                                      "beginpart[3] leg", "parent = \"body\"", "rect = 16, 0, 8, 12", "endpart",
+                                      "endpart"};
+    for (int a = 0; a < 1000; ++a) {
+        lines.push_back("part.anim[a" + std::to_string(a) + "]");
+        lines.push_back("scannum = " + std::to_string(a + 1));
+        for (int k = 0; k < 98; ++k) {
+            lines.push_back("(arm), " + std::to_string(k) + "s, 2, 1.5, 1, 2");
+            lines.push_back("2, " + std::to_string(k) + ", 2");
+        }
+        lines.push_back("scan = 0, 197, 0");
+        lines.push_back(")");
+    }
+    std::size_t bytes = 0;
+    for (const std::string& line : lines) bytes += line.size() + 1;
+    for (auto _ : state) {
+        tev::model::CharacterModel model;
+        tev::model::ViewState view;
+        tev::model::ErrorReport report;
+        tev::model::ReadDefinitionLines(model, view, report, lines, "chars/big.ini");
+        benchmark::DoNotOptimize(model.AnimSet.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["lines"] = static_cast<double>(lines.size());
+}
+BENCHMARK(BM_ReadLargeDefinition)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

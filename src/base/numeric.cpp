@@ -162,10 +162,14 @@ double ReadDecimal(NumberCursor& cursor) {
     if (cursor.Peek() == '+' || cursor.Peek() == '-') number.push_back(cursor.Take());
     bool digits = false;
     bool point = false;
+    // A whole number of up to 15 digits is exact in a double: it is summed as it is read, and most
+    // numbers of a definition need nothing more.
+    std::int64_t whole = 0;
     for (;;) {
         const char c = cursor.Peek();
         if (c >= '0' && c <= '9') {
             digits = true;
+            if (!point) whole = whole * 10 + (c - '0');
         } else if (c == '.' && !point) {
             point = true;
         } else {
@@ -174,7 +178,12 @@ double ReadDecimal(NumberCursor& cursor) {
         number.push_back(cursor.Take());
     }
     if (!digits) return 0.0;
-    number += ReadExponent(cursor);
+    const std::string exponent = ReadExponent(cursor);
+    const bool negative = !number.empty() && number[0] == '-';
+    if (!point && exponent.empty() && number.size() - ((negative || number[0] == '+') ? 1 : 0) <= 15) {
+        return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    }
+    number += exponent;
     double value = 0.0;
     const char* begin = number.data();
     if (*begin == '+') ++begin;

@@ -21,14 +21,17 @@ struct AnimBlockState {
 // Opens an animation block for its opening line ("part.anim[name]"): appends an animation to Anim.
 void OpenAnimBlock(CharacterModel& model, AnimBlockState& state, std::string_view line);
 
-// Handles one line of an open block, the opening line included: every line adds a key; "scan",
+// Handles one line of an open block, the opening line included, given as its content (the line
+// through StripComment, which the reader does once a line): every line adds a key; "scan",
 // "scannum" and "scanaxis" lines also set the scan data; ")" closes the block after this line.
 // `where` names the file and line for error texts; `lineNumber` is stored with the key. Names of parts
 // that no part has ("(name)", "scanaxis") are warned of through `report` when one is given.
-void HandleBlockLine(CharacterModel& model, AnimBlockState& state, std::string_view line,
+void HandleBlockLine(CharacterModel& model, AnimBlockState& state, std::string_view content,
                      std::int32_t lineNumber, const std::string& where, ErrorReport* report = nullptr);
 
 // Fills one key from the comma-separated columns of a line.
 KeyType ReadKeyLine(const CharacterModel& model, std::string_view line, const std::string& where);
+// The same for a line's content, already without its comment (StripComment).
+KeyType ReadKeyContent(const CharacterModel& model, std::string_view content, const std::string& where);
 
 }  // namespace tev::model

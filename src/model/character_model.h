@@ -39,6 +39,8 @@ struct ScanType {
     std::int32_t to = 0;
     std::int32_t at = 0;
     bool done = false;
+    // The line of the definition file the entry came from (0 when not from a file).
+    std::int32_t line = 0;
 };
 
 // One animation as read.
@@ -50,6 +52,8 @@ struct AnimType {
     std::int32_t scanNum = 0;
     std::uint8_t scanAxis = 0;
     std::int32_t scanCount = 0;
+    // The line of the last "scannum" line (0: none).
+    std::int32_t scanNumLine = 0;
 };
 
 // The keys of one part in one animation; key[0] is an all-zero record, keys 1 to keyLast follow.

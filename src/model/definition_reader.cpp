@@ -321,18 +321,22 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
     info.dialect = lines[0] == kBlockDialectTitle ? Dialect::Block : Dialect::Older;
     WarnOfDialectHeader(lines[0], source, report);
     std::int32_t lastContentLine = 0;
+    std::string where = source + ", line ";
 
     std::size_t keys = 0;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
         const auto lineNumber = static_cast<std::int32_t>(n + 1);
-        const std::string where = source + ", line " + std::to_string(lineNumber);
+        // The place error texts name, built in one buffer that keeps its room from line to line.
+        where.resize(source.size() + 7);
+        where.append(std::to_string(lineNumber));
         if (line.size() > kMaxLineBytes) {
             throw Error(kErrOutOfMemory, "Line too long: " + where + " holds " + std::to_string(line.size()) +
                                              " bytes, more than " + std::to_string(kMaxLineBytes));
         }
+        const std::string content = StripComment(line);
+        const std::string lineKey = KeyOfContent(content, "[");
         if (!state.anim.open) {
-            const std::string lineKey = KeyBefore(line, "[");
             if (info.dialect == Dialect::Older) {
                 ApplyOlderDialect(model, state, report, lineKey, line, lineNumber, where);
             } else {
@@ -346,7 +350,7 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
                 OpenAnimBlock(model, state.anim, line);
                 state.anim.openedAt = lineNumber;
             }
-        } else if (KeyBefore(line, "[") == "part.anim") {
+        } else if (lineKey == "part.anim") {
             WarnOfAnimInsideAnim(model, state, report, line, lineNumber, lastContentLine);
         }
         if (state.anim.open) {
@@ -354,9 +358,9 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
                 throw Error(kErrOutOfMemory, "Too many key lines: " + where + " is one more than " +
                                                  std::to_string(kMaxKeys));
             }
-            HandleBlockLine(model, state.anim, line, lineNumber, where, &report);
+            HandleBlockLine(model, state.anim, content, lineNumber, where, &report);
         }
-        if (!StripComment(line).empty()) lastContentLine = lineNumber;
+        if (!content.empty()) lastContentLine = lineNumber;
     }
 
     ResolveParents(model, state, report, source);
@@ -380,10 +384,10 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
 
     info.partLines = state.partLines;
     info.axisName = Trim(state.axisName);
-    WarnOfReadDefinition(model, lines, state.partLines, report);
+    WarnOfReadDefinition(model, state.partLines, report);
     for (int i = 1; i < kPartSlots; ++i) info.definedOffset[i] = {model.Part[i].posX, model.Part[i].posY};
     PrepareModel(model, view, report, source);
-    WarnOfPreparedAnimations(model, lines, report);
+    WarnOfPreparedAnimations(model, report);
     return info;
 }
 

@@ -22,17 +22,6 @@ std::int32_t OpeningLine(const AnimType& anim) { return anim.key.empty() ? 0 : a
 
 std::string AnimLabel(const AnimType& anim) { return "animation " + Quoted(anim.name); }
 
-// The lines of an animation's block whose keyword (the text before "=") is `keyword`, in order.
-std::vector<std::int32_t> KeywordLines(const AnimType& anim, const std::vector<std::string>& lines,
-                                       std::string_view keyword) {
-    std::vector<std::int32_t> found;
-    for (const KeyType& key : anim.key) {
-        const auto n = static_cast<std::size_t>(key.line);
-        if (n >= 1 && n <= lines.size() && KeyBefore(lines[n - 1], "=") == keyword) found.push_back(key.line);
-    }
-    return found;
-}
-
 std::string ScanText(const ScanType& e) {
     return "scan = " + std::to_string(e.from) + ", " + std::to_string(e.to) + ", " + std::to_string(e.at);
 }
@@ -64,14 +53,13 @@ void WarnOfSameNames(const CharacterModel& model, const PartLines& partLines, Er
     }
 }
 
-void WarnOfScans(const CharacterModel& model, const std::vector<std::string>& lines, ErrorReport& report) {
+void WarnOfScans(const CharacterModel& model, ErrorReport& report) {
     for (const AnimType& anim : model.Anim) {
         const std::size_t count = std::min(static_cast<std::size_t>(std::max(anim.scanCount, 0)), anim.scan.size());
         if (count == 0) continue;
-        const std::vector<std::int32_t> scanLines = KeywordLines(anim, lines, "scan");
         if (anim.scanNum < 1) {
-            const bool none = KeywordLines(anim, lines, "scannum").empty();
-            const std::int32_t line = scanLines.empty() ? OpeningLine(anim) : scanLines.front();
+            const bool none = anim.scanNumLine == 0;
+            const std::int32_t line = anim.scan.front().line;
             report.Warn(kWarnScanWithoutNumber, line,
                         WarningPlace(model.source, line) + AnimLabel(anim) + " has scan lines but " +
                             (none ? std::string("no scannum line") : "scannum " + std::to_string(anim.scanNum)) +
@@ -81,7 +69,7 @@ void WarnOfScans(const CharacterModel& model, const std::vector<std::string>& li
         }
         for (std::size_t i = 0; i < count; ++i) {
             const ScanType& e = anim.scan[i];
-            const std::int32_t line = i < scanLines.size() ? scanLines[i] : OpeningLine(anim);
+            const std::int32_t line = e.line;
             const std::int64_t period = std::int64_t{e.to} - e.from;
             std::string why;
             if (e.to <= 0) {
@@ -141,14 +129,12 @@ void WarnOfDialectHeader(const std::string& firstLine, const std::string& source
                     "block lines are ignored. Make line 1 exactly " + Quoted(title) + ".");
 }
 
-void WarnOfReadDefinition(const CharacterModel& model, const std::vector<std::string>& lines,
-                          const PartLines& partLines, ErrorReport& report) {
+void WarnOfReadDefinition(const CharacterModel& model, const PartLines& partLines, ErrorReport& report) {
     WarnOfSameNames(model, partLines, report);
-    WarnOfScans(model, lines, report);
+    WarnOfScans(model, report);
 }
 
-void WarnOfPreparedAnimations(const CharacterModel& model, const std::vector<std::string>& lines,
-                              ErrorReport& report) {
+void WarnOfPreparedAnimations(const CharacterModel& model, ErrorReport& report) {
     for (std::size_t a = 0; a < model.AnimSet.size() && a < model.Anim.size(); ++a) {
         const AnimType& anim = model.Anim[a];
         const AnimSetType& set = model.AnimSet[a];
@@ -174,12 +160,11 @@ void WarnOfPreparedAnimations(const CharacterModel& model, const std::vector<std
                             ". Make each part's ticks add up to the same cycle.");
         }
         if (cycle.ticks <= 0 || cycle.capped) continue;
-        const std::vector<std::int32_t> scanLines = KeywordLines(anim, lines, "scan");
         for (std::size_t i = 0; i < ScanEntryCount(set); ++i) {
             const ScanType& e = anim.scan[i];
             const std::int64_t period = std::llabs(std::int64_t{e.to} - e.from);
             if (e.to <= 0 || period == 0 || std::llabs(e.at) >= period || period % cycle.ticks == 0) continue;
-            const std::int32_t line = i < scanLines.size() ? scanLines[i] : opening;
+            const std::int32_t line = e.line;
             report.Warn(kWarnScanPeriod, line,
                         WarningPlace(model.source, line) + ScanText(e) + " in " + AnimLabel(anim) +
                             ": its period of " + Ticks(period) + " is not a multiple of the animation's " +

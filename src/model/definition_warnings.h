@@ -29,13 +29,11 @@ void WarnOfDialectHeader(const std::string& firstLine, const std::string& source
 
 // What can be seen once every line is read, before preparation: two parts or two animations with one
 // name, scan lines without a group number, scan entries that never fire.
-void WarnOfReadDefinition(const CharacterModel& model, const std::vector<std::string>& lines,
-                          const PartLines& partLines, ErrorReport& report);
+void WarnOfReadDefinition(const CharacterModel& model, const PartLines& partLines, ErrorReport& report);
 
 // What the prepared animations show: parts whose keys repeat after different numbers of ticks, and
 // scan periods that are not a multiple of the animation's cycle.
-void WarnOfPreparedAnimations(const CharacterModel& model, const std::vector<std::string>& lines,
-                              ErrorReport& report);
+void WarnOfPreparedAnimations(const CharacterModel& model, ErrorReport& report);
 
 // Part and key rectangles that reach outside the part image of `width` x `height` pixels.
 void WarnOfRectangles(const CharacterModel& model, const PartLines& partLines, std::int32_t width,

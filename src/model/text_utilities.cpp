@@ -7,21 +7,16 @@
 
 namespace tev::model {
 
-std::string Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(' ');
-    return std::string(s.substr(first, last - first + 1));
-}
+std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
 std::string StripComment(std::string_view s) {
-    std::string t(s);
-    for (char& c : t) {
-        if (c == '\t') c = ' ';
-    }
-    t = Trim(t);
-    const auto semicolon = t.find(';');
-    if (semicolon != std::string::npos) t = Trim(std::string_view(t).substr(0, semicolon));
+    // Tabs are blanks, so they never move the first ";": cut there, then trim once.
+    std::string t(s.substr(0, s.find(';')));
+    std::replace(t.begin(), t.end(), '\t', ' ');
+    const auto first = t.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    t.erase(t.find_last_not_of(' ') + 1);
+    t.erase(0, first);
     return t;
 }
 
@@ -50,21 +45,25 @@ std::string ReplaceAll(std::string_view s, std::string_view find, std::string_vi
 
 std::string KeyBefore(std::string_view s, std::string_view delimiter) {
     if (s.empty()) return {};
-    const std::string t = LowerCase(StripComment(s));
-    const std::string d = LowerCase(delimiter);
-    const auto at = t.find(d);
+    return KeyOfContent(StripComment(s), delimiter);
+}
+
+std::string KeyOfContent(std::string_view t, std::string_view delimiter) {
+    // Lower-casing touches only the letters A to Z, so a delimiter without letters is found in the
+    // text as it is, and only the key before it needs lower-casing.
+    const bool letters = std::any_of(delimiter.begin(), delimiter.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    const auto at = letters ? LowerCase(t).find(LowerCase(delimiter)) : t.find(delimiter);
     if (at == std::string::npos) return {};
-    std::string key = t.substr(0, at);
+    std::string_view key = t.substr(0, at);
     const auto last = key.find_last_not_of(' ');
-    key.erase(last == std::string::npos ? 0 : last + 1);
-    return key;
+    return LowerCase(key.substr(0, last == std::string_view::npos ? 0 : last + 1));
 }
 
 double Value::AsNumber() const { return isNumber ? number : ReadNumber(text); }
 
 std::string Value::AsText() const { return isNumber ? FormatNumber(number) : text; }
-
-namespace {
 
 std::string_view TrimView(std::string_view s) {
     const auto first = s.find_first_not_of(' ');
@@ -72,8 +71,6 @@ std::string_view TrimView(std::string_view s) {
     const auto last = s.find_last_not_of(' ');
     return s.substr(first, last - first + 1);
 }
-
-}  // namespace
 
 Value ValueAfter(std::string_view s, std::string_view open, std::string_view close, ValueKind kind,
                  std::int32_t n) {

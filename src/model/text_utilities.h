@@ -15,6 +15,8 @@ namespace tev::model {
 
 // Leading and trailing blanks removed (only the space character counts as a blank).
 std::string Trim(std::string_view s);
+// The same as a view into `s`.
+std::string_view TrimView(std::string_view s);
 
 // Tabs become blanks, the text is trimmed, and from the first ";" on it is a comment.
 std::string StripComment(std::string_view s);
@@ -26,6 +28,8 @@ std::string ReplaceAll(std::string_view s, std::string_view find, std::string_vi
 // The key of a line: the comment-free text before the first `delimiter`, trailing blanks removed,
 // lower-cased; empty when the delimiter does not occur.
 std::string KeyBefore(std::string_view s, std::string_view delimiter);
+// The same for a line's content, already without its comment (StripComment).
+std::string KeyOfContent(std::string_view content, std::string_view delimiter);
 
 enum class ValueKind { Number, Text };
 

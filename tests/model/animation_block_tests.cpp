@@ -1,5 +1,6 @@
 #include "base/error.h"
 #include "model/animation_block.h"
+#include "model/text_utilities.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ AnimType ReadBlock(CharacterModel& m, const std::vector<std::string>& lines) {
     for (const auto& line : lines) {
         ++n;
         if (!state.open && n == 1) OpenAnimBlock(m, state, line);
-        if (state.open) HandleBlockLine(m, state, line, n, "test");
+        if (state.open) HandleBlockLine(m, state, StripComment(line), n, "test");
     }
     return m.Anim.at(0);
 }
