@@ -4,6 +4,7 @@
 #include "formats/sff_writer.h"
 #include "model/character_model.h"
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,11 @@ int RunWindow(std::vector<std::string> args, const char* argv0);
 // What the archive and animation file commands say on the way: the archive written, and an
 // animation that makes no action because it writes no frame.
 void SaySffStored(const formats::SffArchive& archive, const std::string& shown);
-void SayNoAction(const model::CharacterModel& model, std::int32_t anim, const std::string& who);
+void SayNoAction(const model::CharacterModel& model, std::int32_t anim, const std::string& who,
+                 std::ostream& out = std::cerr);
 // Warns of each action whose scan entries come round together only after more ticks than an
 // action's loop may take, so that it loops over its longest entry's period instead.
 void WarnOfLongLoops(const std::vector<formats::AirAction>& actions, const model::CharacterModel& model,
-                     const std::string& who);
+                     const std::string& who, std::ostream& out = std::cerr);
 
 }  // namespace tev::app

@@ -164,14 +164,14 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
 }
 
 void WarnOfLongLoops(const std::vector<formats::AirAction>& actions, const model::CharacterModel& model,
-                     const std::string& who) {
+                     const std::string& who, std::ostream& out) {
     for (const formats::AirAction& action : actions) {
         for (std::size_t a = 0; a < model.Anim.size(); ++a) {
             if (model.Anim[a].name != action.name || !engine::MakesAction(model, static_cast<std::int32_t>(a))) continue;
             bool capped = false;
             const std::int64_t loop = engine::ScanLoop(model.AnimSet[a], engine::ActionRecorder::kLongestLoop, &capped);
             if (!capped) continue;
-            std::cerr << who << ": warning: the scan entries of animation " << a << " \"" << action.name
+            out << who << ": warning: the scan entries of animation " << a << " \"" << action.name
                       << "\" come round together only after more than " << engine::ActionRecorder::kLongestLoop
                       << " ticks; action " << action.number << " loops every " << loop
                       << " ticks, its longest entry's period\n";
@@ -180,8 +180,8 @@ void WarnOfLongLoops(const std::vector<formats::AirAction>& actions, const model
     }
 }
 
-void SayNoAction(const model::CharacterModel& model, std::int32_t anim, const std::string& who) {
-    std::cerr << who << ": note: animation " << anim << " \"" << model.Anim[static_cast<std::size_t>(anim)].name
+void SayNoAction(const model::CharacterModel& model, std::int32_t anim, const std::string& who, std::ostream& out) {
+    out << who << ": note: animation " << anim << " \"" << model.Anim[static_cast<std::size_t>(anim)].name
               << "\" writes no frame, so it makes no action\n";
 }
 
