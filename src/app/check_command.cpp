@@ -59,11 +59,16 @@ void PrintModel(const model::CharacterModel& m, const model::DefinitionInfo& inf
 
 }  // namespace
 
+const ModeSyntax& CheckSyntax() {
+    static const ModeSyntax syntax{"check", kUsage, {"--mugen", "--no-mugen"}};
+    return syntax;
+}
+
 int RunCheck(std::vector<std::string> args, const char* argv0) {
     std::filesystem::path home;
     std::string name;
     BuildFileChoice buildChoice;
-    if (auto status = ParseModeArguments("check", kUsage, std::move(args), argv0, home, [&](CommandLine& line) {
+    if (auto status = ParseModeArguments(CheckSyntax(), std::move(args), argv0, home, [&](CommandLine& line) {
             buildChoice = TakeBuildFileChoice(line);
             name = line.TakeName();
         })) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/command_line.h"
 #include "formats/air_writer.h"
 #include "formats/sff_writer.h"
 #include "model/character_model.h"
@@ -19,6 +20,19 @@ int RunAir(std::vector<std::string> args, const char* argv0);
 int RunGallery(std::vector<std::string> args, const char* argv0);
 // The window program, run when no mode is named (3: no window can be opened).
 int RunWindow(std::vector<std::string> args, const char* argv0);
+
+// Each mode's syntax: its usage text and the table of the options its parser takes.
+const ModeSyntax& WindowSyntax();
+const ModeSyntax& CheckSyntax();
+const ModeSyntax& ExportSyntax();
+const ModeSyntax& SffSyntax();
+const ModeSyntax& AirSyntax();
+const ModeSyntax& PoseSyntax();
+const ModeSyntax& GallerySyntax();
+// The window's syntax, then every mode's.
+std::vector<const ModeSyntax*> AllModeSyntaxes();
+// What "tev --help" prints: the modes, then the usage of each with all its options.
+std::string ProgramHelp();
 
 // What the archive and animation file commands say on the way: the archive written, and an
 // animation that makes no action because it writes no frame.

@@ -243,9 +243,16 @@ void WriteCharacterFiles(const CharacterFileCollector::Files& files, const Expor
 
 }  // namespace
 
+const ModeSyntax& ExportSyntax() {
+    static const ModeSyntax syntax{"export", kUsage,
+                                   {"--anim", "--colors", "--format", "--no-list", "--size", "--sff", "--sff-version",
+                                    "--air", "--mugen", "--no-mugen"}};
+    return syntax;
+}
+
 int RunExport(std::vector<std::string> args, const char* argv0) {
     ExportOptions options;
-    if (auto status = ParseModeArguments("export", kUsage, std::move(args), argv0, options.home,
+    if (auto status = ParseModeArguments(ExportSyntax(), std::move(args), argv0, options.home,
                                          [&](CommandLine& line) { ParseOptions(line, options); })) {
         return *status;
     }
