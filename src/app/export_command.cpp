@@ -141,6 +141,9 @@ std::function<bool()> StopAsked(ScanProgress& progress) {
     };
 }
 
+// Plays animation `a` with Auto Scan on until each of its scan entries that can fire has fired, and
+// says how many frames were written and which entries never fired. An animation without scan
+// entries, or without a group while the list is written, is passed over as the window passes it.
 // A stop signal ends it before the next tick, so that no frame or list entry is cut; false then.
 bool ExportAnimation(engine::Engine& engine, std::int32_t a, ScanProgress& progress) {
     const auto& set = engine.model.AnimSet[static_cast<std::size_t>(a)];
