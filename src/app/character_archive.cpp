@@ -33,6 +33,19 @@ StagingFolder::StagingFolder(const std::filesystem::path& picFolder) {
     path_ = name;
 }
 
+void StagingFolder::RemoveLeftOver(const std::filesystem::path& picFolder) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> left;
+    for (std::filesystem::directory_iterator it(picFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (name.starts_with(kTemporaryPrefix) && it->is_directory(typeError) && !it->is_symlink(typeError)) {
+            left.push_back(it->path());
+        }
+    }
+    for (const auto& folder : left) std::filesystem::remove_all(folder, ec);
+}
+
 StagingFolder::~StagingFolder() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);

@@ -39,6 +39,10 @@ class StagingFolder {
 public:
     // Raises error 75 naming the pic folder when the folder cannot be made.
     explicit StagingFolder(const std::filesystem::path& picFolder);
+    // Removes the staging folders a build that never ended (the program was killed) left in
+    // `picFolder`. Only one program writes into a pic folder at a time, so none of them is in use
+    // while no build runs.
+    static void RemoveLeftOver(const std::filesystem::path& picFolder);
     ~StagingFolder();
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;

@@ -110,6 +110,7 @@ void MainWindow::BuildSff() {
     }
     if (loadedDefinition_.empty()) return;
     buildFiles_ = ArchiveFiles(appFolder, engine.model.ResName);
+    StagingFolder::RemoveLeftOver(buildFiles_.pic);
     const auto& view = engine.view;
     ArchiveSettings settings;
     settings.previewWidth = view.ScreenInfo.width;

@@ -93,6 +93,9 @@ TEST_F(SffGroupTest, BuildSffWritesWhatTheExportWritesWhateverTheListSwitch) {
         Load("20.ini");
         if (window.C2[kSwitchPcx]->Value() == CheckValue::On) Click(*window.C2[kSwitchPcx]);
         c.prepare();
+        // What a build that was killed left behind goes with the next one.
+        std::filesystem::create_directories(Pic(std::string(kTemporaryPrefix) + "killed"));
+        std::ofstream(Pic(std::string(kTemporaryPrefix) + "killed") / "20_stand_0001.bmp") << "x";
         const bool listWasOn = window.C2[kSwitchSffList]->Value() == CheckValue::On;
         MessageBox& box = BuildSff();
         ASSERT_EQ(box.kind(), MessageKind::Notice) << box.lines()[0];
