@@ -1,15 +1,16 @@
 #include "app/character_archive.h"
 
+#include "app/character_export.h"
 #include "base/error.h"
-#include "engine/air_actions.h"
-#include "formats/air_writer.h"
-#include "formats/sprite_archive.h"
-#include "render/frame_output.h"
+#include "base/files.h"
+#include "engine/character_build.h"
+#include "engine/engine.h"
 #include "render/sff_list.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
-#include <set>
+#include <sstream>
 #include <utility>
 
 namespace tev::app {
@@ -18,8 +19,36 @@ CharacterArchiveFiles ArchiveFiles(const std::filesystem::path& appFolder, const
     const std::filesystem::path pic = appFolder / "pic";
     const std::string base = render::ResBase(resName);
     const std::string list = render::ListFileName(resName);
-    return {pic / list, pic / (base + ".sff"), pic / (base + ".air"),
+    return {pic, pic / list, pic / (base + ".sff"), pic / (base + ".air"),
             "pic/" + list, "pic/" + base + ".sff", "pic/" + base + ".air"};
+}
+
+StagingFolder::StagingFolder(const std::filesystem::path& picFolder) {
+    std::error_code ec;
+    std::filesystem::create_directories(picFolder, ec);
+    std::string name = (picFolder / (std::string(kTemporaryPrefix) + "XXXXXX")).string();
+    if (mkdtemp(name.data()) == nullptr) {
+        throw Error(kErrFileWrite, "File write error: no folder for the build could be made in pic/");
+    }
+    path_ = name;
+}
+
+void StagingFolder::RemoveLeftOver(const std::filesystem::path& picFolder) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> left;
+    for (std::filesystem::directory_iterator it(picFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (name.starts_with(kTemporaryPrefix) && it->is_directory(typeError) && !it->is_symlink(typeError)) {
+            left.push_back(it->path());
+        }
+    }
+    for (const auto& folder : left) std::filesystem::remove_all(folder, ec);
+}
+
+StagingFolder::~StagingFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
 }
 
 namespace {
@@ -30,83 +59,134 @@ void Say(const ArchiveSteps& steps, const std::string& text) {
     if (steps.progress) steps.progress(text);
 }
 
-// Plays the definition's animations without writing and returns their actions, numbered and boxed
-// as the character's build file says; `build` receives that file, resolved. Nothing when stopped.
-std::optional<std::vector<formats::AirAction>> ScanDefinition(const std::filesystem::path& appFolder,
-                                                              const std::string& definition,
-                                                              std::int32_t previewWidth, std::int32_t previewHeight,
-                                                              const ArchiveSteps& steps, engine::CharacterBuild& build) {
-    engine::Engine dry(appFolder);
-    // Reports of the load are those the window showed when it loaded the definition; one during
-    // the scan means a frame could not be made.
-    bool loaded = false;
-    std::optional<Error> failure;
-    dry.report.onShow = [&](const model::ErrorReport& r) {
-        if (!loaded || failure) return;
-        failure = Error(r.ErrNumber, r.ErrText[1].empty() ? r.ErrText[0] : r.ErrText[0] + ": " + r.ErrText[1]);
-    };
-    dry.SetupPreview(previewWidth, previewHeight, engine::kPreviewBackground);
-    dry.Load(definition);
-    loaded = true;
-    const engine::BuildFileLocation file = engine::BuildFileOf(appFolder, definition);
-    build = engine::LoadCharacterBuild(file.path, file.shown, false, dry.model);
-    if (Stopped(steps)) return std::nullopt;
-
-    std::size_t total = 0;
-    for (std::size_t a = 0; a < dry.model.AnimSet.size(); ++a) {
-        if (engine::MakesAction(dry.model, static_cast<std::int32_t>(a))) ++total;
+// The lines of `text`, each without the name of the one who says it.
+void AddNotes(std::vector<std::string>& notes, const std::string& text, const std::string& who) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(who + ": ")) line.erase(0, who.size() + 2);
+        if (!line.empty()) notes.push_back(line);
     }
-    // The scan selects each animation that makes an action in turn; progress counts them.
-    std::int32_t shownAnim = -1;
-    std::size_t done = 0;
-    bool stopped = false;
-    const auto stop = [&] {
-        if (dry.model.CurrentAnim != shownAnim) {
-            shownAnim = dry.model.CurrentAnim;
-            ++done;
-            Say(steps, "scanning " + dry.model.Anim[static_cast<std::size_t>(shownAnim)].name + " (" +
-                           std::to_string(done) + " of " + std::to_string(total) + ")");
-        }
-        stopped = stopped || Stopped(steps);
-        return stopped;
-    };
-    std::vector<formats::AirAction> actions = engine::ScanActions(dry, {}, stop, build);
-    if (failure) throw *failure;
-    if (stopped) return std::nullopt;
-    return actions;
 }
 
 }  // namespace
 
 std::optional<CharacterArchive> BuildCharacterArchive(const std::filesystem::path& appFolder,
                                                       const std::string& definition,
-                                                      const CharacterArchiveFiles& files, std::int32_t previewWidth,
-                                                      std::int32_t previewHeight, const ArchiveSteps& steps) {
-    // The list is read once, whole entries only: the engine writes each entry in one flushed write,
-    // so a list that Auto Scan is still filling reads as the frames written so far.
-    Say(steps, "reading " + files.listShown);
-    std::vector<formats::SpriteListEntry> entries = formats::ReadSpriteListFile(files.list, files.listShown);
-    if (Stopped(steps)) return std::nullopt;
-    engine::CharacterBuild build;
-    std::optional<std::vector<formats::AirAction>> actions =
-        ScanDefinition(appFolder, definition, previewWidth, previewHeight, steps, build);
-    if (!actions) return std::nullopt;
-    // The list keeps the scan numbers; the archive and the animation file take the build file's.
-    for (auto& e : entries) e.group = build.SpriteGroup(e.group);
-    Say(steps, "reading and storing " + std::to_string(entries.size()) + " sprites");
+                                                      const CharacterArchiveFiles& files,
+                                                      const ArchiveSettings& settings, const ArchiveSteps& steps) {
+    if (!settings.use256Colors) {
+        throw Error(kErrBadImage, "The archive takes 256-colour frames; 24-bit frames cannot be stored");
+    }
     CharacterArchive archive;
-    archive.sff = formats::BuildSffFromList(entries, files.list, files.listShown, formats::SffVersion::V1);
+    archive.staging = std::make_shared<StagingFolder>(files.pic);
+    const std::filesystem::path& staging = archive.staging->path();
+
+    // The export's engine, but writing into the staging folder.
+    engine::Engine engine(appFolder);
+    engine.SetPicFolder(staging);
+    // Reports of the load are those the window showed when it loaded the definition; one after it
+    // means a frame or the list could not be made.
+    bool loaded = false;
+    std::optional<Error> failure;
+    engine.report.onShow = [&](const model::ErrorReport& r) {
+        if (!loaded || failure) return;
+        failure = Error(r.ErrNumber, r.ErrText[1].empty() ? r.ErrText[0] : r.ErrText[0] + ": " + r.ErrText[1]);
+    };
+    engine.SetupPreview(settings.previewWidth, settings.previewHeight, engine::kPreviewBackground);
+    engine.view.Use256Colors = settings.use256Colors;
+    engine.view.UseSystemPalette = settings.systemPalette;
+    engine.SetFrameFormat(settings.format);
+    const model::DefinitionInfo info = engine.Load(definition);
+    engine.view.Paused = false;
+    loaded = true;
+    auto& model = engine.model;
+    if (!info.showAxisGroup) {
+        throw Error(kErrBadImage, definition + " names no axis part, so its frames have no list and no axes");
+    }
+    const engine::BuildFileLocation location = engine::BuildFileOf(appFolder, definition);
+    const engine::CharacterBuild build = engine::LoadCharacterBuild(location.path, location.shown, false, model);
     if (Stopped(steps)) return std::nullopt;
 
-    std::set<std::pair<std::int32_t, std::int32_t>> listed;
-    for (const auto& e : entries) listed.emplace(e.group, e.image);
-    const auto unlisted = [&listed](const formats::AirElement& e) { return !listed.contains({e.group, e.image}); };
-    archive.leftOut = std::erase_if(*actions, [&unlisted](const formats::AirAction& action) {
-        return std::ranges::any_of(action.elements, unlisted);
-    });
-    archive.actions = actions->size();
-    archive.air = formats::EncodeAir(std::move(*actions), definition);
+    std::vector<std::int32_t> order;
+    for (std::size_t a = 0; a < model.AnimSet.size(); ++a) order.push_back(static_cast<std::int32_t>(a));
+    if (!engine.SwitchListOn()) throw failure.value_or(Error(kErrFileWrite, "File write error: " + files.listShown));
+    engine.view.AutoScan = true;
+    const std::vector<std::int32_t> played = Played(model, order, engine.ListOn());
+
+    CharacterFileCollector collector(build, {formats::SffVersion::V1, files.sff, files.sffShown, true});
+    std::size_t cutOff = 0;
+    engine.onFrameOutput = [&](const render::FrameOutput& frame) {
+        collector.Collect(engine, frame);
+        if (frame.cutOffPart != 0) ++cutOff;
+    };
+    std::size_t withoutScanLines = 0;
+    for (const std::int32_t a : order) {
+        const auto& set = model.AnimSet[static_cast<std::size_t>(a)];
+        if (set.scanCount < 1) {
+            ++withoutScanLines;
+            continue;
+        }
+        if (const std::string why = PassedOver(model, a, engine.ListOn()); !why.empty()) {
+            archive.notes.push_back(why);
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(std::find(played.begin(), played.end(), a) - played.begin());
+        Say(steps, "scanning " + model.Anim[static_cast<std::size_t>(a)].name + " (" + std::to_string(index + 1) +
+                       " of " + std::to_string(played.size()) + ")");
+        if (!engine.ScanAnimation(a, [&] { return Stopped(steps) || failure.has_value(); }) && !failure) {
+            return std::nullopt;
+        }
+        if (failure) throw *failure;
+        if (!AllFired(set)) {
+            archive.notes.push_back("animation " + std::to_string(a) + " \"" + model.Anim[static_cast<std::size_t>(a)].name +
+                                    "\": these scan entries never fired:" + UnfiredEntries(set));
+        }
+    }
+    if (withoutScanLines > 0) {
+        archive.notes.push_back(std::to_string(withoutScanLines) + (withoutScanLines == 1 ? " animation has" : " animations have") +
+                                " no scan lines, so no frames");
+    }
+    if (cutOff > 0) {
+        archive.notes.push_back(std::to_string(cutOff) + (cutOff == 1 ? " frame is" : " frames are") +
+                                " cut off at the edge of the output canvas (tev export --size auto holds them)");
+    }
+    if (engine.FramesWritten() == 0) throw Error(kErrBadImage, definition + ": no scan entry wrote a frame");
+    engine.SwitchListOff();
+
+    Say(steps, "storing " + std::to_string(engine.FramesWritten()) + " frames");
+    std::ostringstream notes;
+    const CharacterFileCollector::Files made = collector.Make(engine, definition, order, staging, notes, "Build SFF");
+    AddNotes(archive.notes, notes.str(), "Build SFF");
+    archive.sff = *made.sff;
+    archive.air = *made.air;
+    archive.actions = made.actions;
+    const std::string listName = files.list.filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(staging)) {
+        const std::string name = entry.path().filename().string();
+        if (name != listName && !name.starts_with(kTemporaryPrefix)) archive.frames.push_back(name);
+    }
+    std::ranges::sort(archive.frames);
     return archive;
+}
+
+void InstallCharacterArchive(const CharacterArchive& archive, const CharacterArchiveFiles& files,
+                             InstalledParts& installed) {
+    const std::filesystem::path& staging = archive.staging->path();
+    const auto move = [](const std::filesystem::path& from, const std::filesystem::path& to, const std::string& shown) {
+        std::error_code ec;
+        std::filesystem::rename(from, to, ec);
+        if (ec) throw Error(kErrFileWrite, "File write error: " + shown + " (" + ec.message() + ")");
+    };
+    for (const std::string& frame : archive.frames) {
+        move(staging / frame, files.pic / frame, "pic/" + frame);
+        ++installed.frames;
+    }
+    move(staging / files.list.filename(), files.list, files.listShown);
+    installed.list = true;
+    WriteFileAtomically(files.sff, archive.sff.bytes, files.sffShown);
+    installed.sff = true;
+    WriteFileAtomically(files.air, archive.air, files.airShown);
+    installed.air = true;
 }
 
 }  // namespace tev::app

@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "app/character_export.h"
 #include "app/command_line.h"
 #include "app/scan_progress.h"
 #include "base/error.h"
@@ -23,9 +24,9 @@ constexpr const char* kUsage =
     "Reads the definition NAME from the chars folder as the load command does and prints what it\n"
     "holds: parts, animations, orders, every report and every warning (what looks like a mistake\n"
     "but loads as written), with their count. Then it plays every animation that tev export plays,\n"
-    "composing and trimming each frame the scan marks without writing it, and says why each other\n"
-    "animation writes no frame,\n"
-    "so that a definition check accepts also exports; ticks that mark no frame are only posed. It\n"
+    "composing and trimming each frame the scan marks without writing it, so that a definition check\n"
+    "accepts also exports, and names each animation with scan lines that the export passes over and\n"
+    "why; ticks that mark no frame are only posed. It\n"
     "warns of scan lines that mark a frame beyond 10000 ticks (15 ms each) and, on a terminal, shows\n"
     "how far a scan longer than two seconds has got. It reads the character's build file (as tev air\n"
     "does) and notes the standard actions the character still lacks. Exit status 0 when it loaded and played\n"
@@ -68,12 +69,17 @@ void PrintModel(const model::CharacterModel& m, const model::DefinitionInfo& inf
 
 }  // namespace
 
+const ModeSyntax& CheckSyntax() {
+    static const ModeSyntax syntax{"check", kUsage, {"--mugen", "--no-mugen", "--strict"}};
+    return syntax;
+}
+
 int RunCheck(std::vector<std::string> args, const char* argv0) {
     std::filesystem::path home;
     std::string name;
     BuildFileChoice buildChoice;
     bool strict = false;
-    if (auto status = ParseModeArguments("check", kUsage, std::move(args), argv0, home, [&](CommandLine& line) {
+    if (auto status = ParseModeArguments(CheckSyntax(), std::move(args), argv0, home, [&](CommandLine& line) {
             buildChoice = TakeBuildFileChoice(line);
             strict = line.TakeFlag("--strict");
             name = line.TakeName();

@@ -4,12 +4,22 @@
 #include "base/files.h"
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <iostream>
+#include <stdexcept>
 
 namespace tev::app {
 
+void CommandLine::CheckDeclared(const std::string& name) const {
+    if (declared_ == nullptr) return;
+    if (std::ranges::find(*declared_, name) != declared_->end()) return;
+    if (std::ranges::find(kCommonOptions, name) != kCommonOptions.end()) return;
+    throw std::logic_error("option " + name + " is missing from its mode's option table");
+}
+
 std::vector<std::string> CommandLine::TakeOptions(const std::string& name) {
+    CheckDeclared(name);
     std::vector<std::string> values;
     std::vector<std::string> rest;
     const std::string prefix = name + "=";
@@ -34,6 +44,7 @@ std::optional<std::string> CommandLine::TakeOption(const std::string& name) {
 }
 
 bool CommandLine::TakeFlag(const std::string& name) {
+    CheckDeclared(name);
     bool found = false;
     std::erase_if(args_, [&](const std::string& a) {
         if (a != name) return false;
@@ -61,11 +72,13 @@ void CommandLine::NoNames(const std::string& why) const {
     if (!args_.empty()) throw UsageError{why};
 }
 
-std::optional<int> ParseModeArguments(const std::string& mode, const char* usage, std::vector<std::string> args,
+std::optional<int> ParseModeArguments(const ModeSyntax& syntax, std::vector<std::string> args,
                                       const char* argv0, std::filesystem::path& home,
                                       const std::function<void(CommandLine&)>& parse) {
+    const std::string& mode = syntax.mode;
+    const char* usage = syntax.usage;
     try {
-        CommandLine line(std::move(args));
+        CommandLine line(std::move(args), &syntax.options);
         if (line.TakeFlag("--help") || line.TakeFlag("-h")) {
             std::cout << usage;
             return 0;

@@ -19,10 +19,25 @@ class Engine;
 
 namespace tev::app {
 
+// The syntax of one command-line mode: its name ("" for the window), its usage text, and the table
+// of every option its parser takes. The parser's CommandLine refuses to take any other, so that the
+// table, which the help lists, is always the parser's own.
+struct ModeSyntax {
+    std::string mode;
+    const char* usage;
+    std::vector<std::string> options;
+};
+
+// The options every mode takes before its own: ParseModeArguments takes them.
+inline const std::vector<std::string> kCommonOptions{"--help", "-h", "--home"};
+
 // The arguments of one command-line mode: options with values, flags and positional names.
 class CommandLine {
 public:
-    CommandLine(std::vector<std::string> args) : args_(std::move(args)) {}
+    // `declared`, when given, is the mode's option table: taking an option not in it or in
+    // kCommonOptions is a programming error (std::logic_error).
+    CommandLine(std::vector<std::string> args, const std::vector<std::string>* declared = nullptr)
+        : args_(std::move(args)), declared_(declared) {}
 
     // Removes "--name VALUE" (or "--name=VALUE") and returns the value of its last occurrence.
     std::optional<std::string> TakeOption(const std::string& name);
@@ -39,7 +54,10 @@ public:
     void NoNames(const std::string& why) const;
 
 private:
+    void CheckDeclared(const std::string& name) const;
+
     std::vector<std::string> args_;
+    const std::vector<std::string>* declared_;
 };
 
 // Thrown for wrong arguments; the mode prints its usage and exits with status 2.
@@ -47,11 +65,12 @@ struct UsageError {
     std::string message;
 };
 
-// The common part of every mode's argument handling: "--help" prints `usage` (status 0); otherwise
-// the application folder is taken into `home` and `parse` takes the mode's own options and names. A
-// UsageError prints "tev <mode>: problem" and the usage on standard error (status 2). Returns the
+// The common part of every mode's argument handling: "--help" prints the mode's usage (status 0);
+// otherwise the application folder is taken into `home` and `parse` takes the mode's own options
+// (those of its table) and names. A UsageError prints "tev <mode>: problem" and the usage on
+// standard error (status 2). Returns the
 // status to exit with, or nothing when the mode is to run.
-std::optional<int> ParseModeArguments(const std::string& mode, const char* usage, std::vector<std::string> args,
+std::optional<int> ParseModeArguments(const ModeSyntax& syntax, std::vector<std::string> args,
                                       const char* argv0, std::filesystem::path& home,
                                       const std::function<void(CommandLine&)>& parse);
 

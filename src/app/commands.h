@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/command_line.h"
 #include "formats/air_writer.h"
 #include "formats/sff_writer.h"
 #include "model/character_model.h"
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -19,17 +21,27 @@ int RunGallery(std::vector<std::string> args, const char* argv0);
 // The window program, run when no mode is named (3: no window can be opened).
 int RunWindow(std::vector<std::string> args, const char* argv0);
 
-// Why tev export writes no frame of animation `a` without playing it (no scan lines; no group number
-// while the sprite list is written); empty when it plays it.
-std::string PassedOver(const model::CharacterModel& model, std::int32_t a, bool listOn);
+// Each mode's syntax: its usage text and the table of the options its parser takes.
+const ModeSyntax& WindowSyntax();
+const ModeSyntax& CheckSyntax();
+const ModeSyntax& ExportSyntax();
+const ModeSyntax& SffSyntax();
+const ModeSyntax& AirSyntax();
+const ModeSyntax& PoseSyntax();
+const ModeSyntax& GallerySyntax();
+// The window's syntax, then every mode's.
+std::vector<const ModeSyntax*> AllModeSyntaxes();
+// What "tev --help" prints: the modes, then the usage of each with all its options.
+std::string ProgramHelp();
 
 // What the archive and animation file commands say on the way: the archive written, and an
 // animation that makes no action because it writes no frame.
 void SaySffStored(const formats::SffArchive& archive, const std::string& shown);
-void SayNoAction(const model::CharacterModel& model, std::int32_t anim, const std::string& who);
+void SayNoAction(const model::CharacterModel& model, std::int32_t anim, const std::string& who,
+                 std::ostream& out = std::cerr);
 // Warns of each action whose scan entries come round together only after more ticks than an
 // action's loop may take, so that it loops over its longest entry's period instead.
 void WarnOfLongLoops(const std::vector<formats::AirAction>& actions, const model::CharacterModel& model,
-                     const std::string& who);
+                     const std::string& who, std::ostream& out = std::cerr);
 
 }  // namespace tev::app

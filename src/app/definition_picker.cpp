@@ -3,6 +3,7 @@
 #include "app/icons.h"
 #include "app/main_window.h"
 #include "app/status_line.h"
+#include "platform/editor_launch.h"
 
 namespace tev::app {
 
@@ -23,6 +24,12 @@ DefinitionPicker::DefinitionPicker(MainWindow& main)
     Button2->Move(4, 220, 73, 25);
     Button2->SetCaption("edit");
     Button2->SetPicture(EditIcon());
+    if (auto editor = platform::SystemEditorCommand()) {
+        editor_ = std::move(*editor);
+        Button2->onClick = [this] { Edit(); };
+    } else {
+        Button2->SetVisible(false);
+    }
 
     Path1->PatternSet({"*.ini"});
     Path1->onFile = [this] { main_.Guarded([this] { Choose(); }); };
@@ -51,6 +58,32 @@ void DefinitionPicker::Choose() {
     }
     main.UnloadPicker();
     main.LoadDefinition();
+}
+
+void DefinitionPicker::Edit() {
+    std::filesystem::path file;
+    const auto& entries = Path1->entries();
+    const int row = Path1->selectedRow();
+    if (row >= 0 && static_cast<std::size_t>(row) < entries.size() && entries[static_cast<std::size_t>(row)].kind ==
+                                                                          widgets::Path::kFile) {
+        file = entries[static_cast<std::size_t>(row)].path;
+    } else if (!main_.Text1->GetText().empty()) {
+        file = chars_ / main_.Text1->GetText();
+    }
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::is_regular_file(file, ec)) {
+        main_.Status->Show("edit: select a definition first");
+        return;
+    }
+    // The path is one argument of its own: no shell sees it.
+    std::vector<std::string> command = editor_;
+    command.push_back(file.string());
+    const std::string program = std::filesystem::path(editor_[0]).filename().string();
+    if (platform::LaunchDetached(command)) {
+        main_.Status->Show("editing " + file.filename().string() + " in " + program);
+    } else {
+        main_.Status->Show("edit: " + program + " could not be started");
+    }
 }
 
 DefinitionPicker::~DefinitionPicker() = default;

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tev::app {
 
@@ -15,7 +17,9 @@ class MainWindow;
 // window takes no input while it shows. Choosing a file in the chars folder puts its name into the
 // main window's name field, closes the picker and loads it as the load button does. A file chosen
 // elsewhere only has its name filled in (the load reads names from chars) and the status line says
-// so. Enter chooses the selected row, Esc closes the picker.
+// so. Enter chooses the selected row, Esc closes the picker. The edit button opens the selected
+// definition (else the one the name field names, in chars) in the user's editor, apart from the
+// program; it is hidden when no editor can be found (platform::SystemEditorCommand).
 class DefinitionPicker {
 public:
     static constexpr int kWidth = 169;
@@ -37,9 +41,11 @@ public:
 
 private:
     void Choose();
+    void Edit();
 
     MainWindow& main_;
     std::filesystem::path chars_;
+    std::vector<std::string> editor_;  // the editor's command, without the file
 };
 
 }  // namespace tev::app

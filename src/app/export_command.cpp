@@ -1,3 +1,4 @@
+#include "app/character_export.h"
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/scan_progress.h"
@@ -119,25 +120,6 @@ void ParseOptions(CommandLine& line, ExportOptions& o) {
     o.name = line.TakeName();
 }
 
-bool AllFired(const model::AnimSetType& set) {
-    for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
-        if (!set.scan[i].done) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-std::string PassedOver(const model::CharacterModel& model, std::int32_t a, bool listOn) {
-    const auto& set = model.AnimSet[static_cast<std::size_t>(a)];
-    const std::string label = "animation " + std::to_string(a) + " \"" + model.Anim[static_cast<std::size_t>(a)].name + "\"";
-    if (set.scanCount < 1) return label + " has no scan lines";
-    if (listOn && set.scanNum < 1) return label + " has no scan number while the list is on (--no-list writes it)";
-    return {};
-}
-
-namespace {
-
 // The smallest preview size whose output canvas, (W + 2 (W / 2)) x (H + 2 (H / 2)) with the character
 // origin at (W / 2 + W / 2, H / 2 + H / 2), holds a frame of these bounds.
 std::pair<std::int32_t, std::int32_t> PreviewHolding(const render::FrameBounds& bounds) {
@@ -157,16 +139,6 @@ std::function<bool()> StopAsked(ScanProgress& progress) {
         progress.Tick();
         return StopSignals::Received() != 0;
     };
-}
-
-// The animations of `order` that are played, not passed over.
-std::vector<std::int32_t> Played(const model::CharacterModel& model, const std::vector<std::int32_t>& order,
-                                 bool listOn) {
-    std::vector<std::int32_t> played;
-    for (const std::int32_t a : order) {
-        if (PassedOver(model, a, listOn).empty()) played.push_back(a);
-    }
-    return played;
 }
 
 // Plays animation `a` with Auto Scan on until each of its scan entries that can fire has fired, and
@@ -191,17 +163,8 @@ bool ExportAnimation(engine::Engine& engine, std::int32_t a, ScanProgress& progr
         std::cerr << "tev export: not written: animation " << a << " \"" << name
                   << "\": none of its scan entries fired\n";
     }
-    // The first few entries are named; a definition with thousands of them gets a count of the rest.
-    constexpr std::size_t kEntriesNamed = 20;
-    std::size_t unfired = 0;
-    std::cerr << "tev export: warning: in animation \"" << name << "\" these scan entries never fired:";
-    for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
-        const auto& e = set.scan[i];
-        if (e.done || ++unfired > kEntriesNamed) continue;
-        std::cerr << " " << i + 1 << " (scan = " << e.from << ", " << e.to << ", " << e.at << ")";
-    }
-    if (unfired > kEntriesNamed) std::cerr << " and " << unfired - kEntriesNamed << " more";
-    std::cerr << "\n";
+    std::cerr << "tev export: warning: in animation \"" << name << "\" these scan entries never fired:"
+              << UnfiredEntries(set) << "\n";
     return true;
 }
 
@@ -269,43 +232,7 @@ void SayWhyNothingWasWritten(const std::vector<std::int32_t>& order, const std::
     std::cerr << "\n";
 }
 
-// The archive and the animation file of the frames the run wrote, made in memory.
-struct CharacterFiles {
-    std::optional<formats::SffArchive> sff;
-    std::optional<std::string> air;
-    std::size_t actions = 0;
-};
-
-CharacterFiles MakeCharacterFiles(const engine::Engine& engine, const ExportOptions& options,
-                                  const std::vector<std::vector<std::string>>& listed,
-                                  const engine::ActionRecorder& recorder, const std::vector<std::int32_t>& order,
-                                  const engine::CharacterBuild& build) {
-    CharacterFiles files;
-    const auto pic = options.home / "pic";
-    if (!options.sff.empty()) {
-        std::vector<formats::SpriteListEntry> entries;
-        for (const auto& lines : listed) {
-            entries.push_back(formats::ParseSpriteEntry(lines, 1, "the list entry of pic/" + lines[0]));
-            entries.back().group = build.SpriteGroup(entries.back().group);
-        }
-        // Frames are read one at a time, as tev sff reads them; the list's name gives their folder.
-        files.sff = formats::BuildSffFromList(entries, pic / "_", "pic/_", options.sffVersion,
-                                              {options.sff, options.sff, {}});
-    }
-    if (!options.air.empty()) {
-        for (const std::int32_t a : order) {
-            if (engine::MakesAction(engine.model, a) && !recorder.Recorded(a)) SayNoAction(engine.model, a, "tev export");
-        }
-        const auto actions = recorder.Actions(engine.model);
-        if (actions.empty()) throw Error(kErrBadImage, "no animation exported makes an action (it needs a scan number)");
-        WarnOfLongLoops(actions, engine.model, "tev export");
-        files.actions = actions.size();
-        files.air = formats::EncodeAir(actions, options.name);
-    }
-    return files;
-}
-
-void WriteCharacterFiles(const CharacterFiles& files, const ExportOptions& options) {
+void WriteCharacterFiles(const CharacterFileCollector::Files& files, const ExportOptions& options) {
     if (files.sff) {
         WriteFileAtomically(options.sff, files.sff->bytes, options.sff);
         SaySffStored(*files.sff, options.sff);
@@ -318,9 +245,16 @@ void WriteCharacterFiles(const CharacterFiles& files, const ExportOptions& optio
 
 }  // namespace
 
+const ModeSyntax& ExportSyntax() {
+    static const ModeSyntax syntax{"export", kUsage,
+                                   {"--anim", "--colors", "--format", "--no-list", "--size", "--sff", "--sff-version",
+                                    "--air", "--mugen", "--no-mugen"}};
+    return syntax;
+}
+
 int RunExport(std::vector<std::string> args, const char* argv0) {
     ExportOptions options;
-    if (auto status = ParseModeArguments("export", kUsage, std::move(args), argv0, options.home,
+    if (auto status = ParseModeArguments(ExportSyntax(), std::move(args), argv0, options.home,
                                          [&](CommandLine& line) { ParseOptions(line, options); })) {
         return *status;
     }
@@ -379,13 +313,14 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         }
         // A frame that a part reaches past the output canvas is written as the window writes it, but
         // the part is cut off: say which frame, which part, and a size that would hold it.
-        std::vector<std::vector<std::string>> listed;
-        engine::ActionRecorder recorder(build);
+        CharacterFileChoice choice;
+        if (!options.sff.empty()) choice.sff = options.sffVersion;
+        choice.sffOutput = options.sff;
+        choice.sffShown = options.sff;
+        choice.air = !options.air.empty();
+        CharacterFileCollector collector(build, choice);
         engine.onFrameOutput = [&](const render::FrameOutput& frame) {
-            if (!options.sff.empty() && !frame.path.empty() && !frame.listEntry.empty()) {
-                listed.push_back(frame.listEntry);
-            }
-            if (!options.air.empty()) recorder.Record(engine, frame);
+            collector.Collect(engine, frame);
             if (frame.cutOffPart == 0) return;
             progress.Clear();
             WarnOfCutOff(model, frame, options);
@@ -411,7 +346,8 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
         } else {
             // The list, the archive and the animation file are one result: each is made and checked
             // before any of them replaces an earlier one.
-            const CharacterFiles files = MakeCharacterFiles(engine, options, listed, recorder, order, build);
+            const CharacterFileCollector::Files files =
+                collector.Make(engine, options.name, order, options.home / "pic", std::cerr, "tev export");
             if (StopSignals::Received() == 0) {
                 if (engine.ListOn()) engine.CommitList();
                 WriteCharacterFiles(files, options);

@@ -226,10 +226,15 @@ struct Gallery {
 
 }  // namespace
 
+const ModeSyntax& GallerySyntax() {
+    static const ModeSyntax syntax{"gallery", kUsage, {"--exit-after"}};
+    return syntax;
+}
+
 int RunGallery(std::vector<std::string> args, const char* argv0) {
     std::filesystem::path home;
     long long exitAfter = -1;
-    if (auto status = ParseModeArguments("gallery", kUsage, std::move(args), argv0, home, [&](CommandLine& line) {
+    if (auto status = ParseModeArguments(GallerySyntax(), std::move(args), argv0, home, [&](CommandLine& line) {
             if (auto ms = line.TakeOption("--exit-after")) exitAfter = ParseIntOption("--exit-after", *ms);
             line.NoNames("the gallery takes no names");
         })) {

@@ -10,18 +10,6 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tev [--home DIR]      open the main window\n"
-    "       tev <mode> [options]\n"
-    "modes:\n"
-    "  check NAME    read a character definition and print what it holds\n"
-    "  export NAME   write the frames the automatic scan marks, and the sffmaker list\n"
-    "  sff LIST      build a sprite archive from a sprite list and its frames\n"
-    "  air NAME      write the animation file of the frames the automatic scan writes\n"
-    "  pose NAME     run the animation engine for some ticks and print the posed parts as JSON\n"
-    "  gallery       open a window with every control of the toolkit in every look\n"
-    "Run \"tev <mode> --help\" for the options of a mode.\n";
-
 // Flushes standard output and reports a write that failed (a full disk, a closed pipe end): the
 // program must not end with status 0 when what it printed was lost.
 int FinishStandardOutput(int status) {
@@ -37,7 +25,7 @@ int FinishStandardOutput(int status) {
 
 int Dispatch(int argc, char** argv) {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::cout << kUsage;
+        std::cout << tev::app::ProgramHelp();
         return 0;
     }
     // Without a mode (options only) the program opens its window.
@@ -52,7 +40,7 @@ int Dispatch(int argc, char** argv) {
     if (mode == "air") return tev::app::RunAir(std::move(args), argv[0]);
     if (mode == "pose") return tev::app::RunPose(std::move(args), argv[0]);
     if (mode == "gallery") return tev::app::RunGallery(std::move(args), argv[0]);
-    std::cerr << "tev: unknown mode \"" << mode << "\"\n" << kUsage;
+    std::cerr << "tev: unknown mode \"" << mode << "\"\n" << tev::app::ProgramHelp();
     return 2;
 }
 

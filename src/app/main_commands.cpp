@@ -112,13 +112,20 @@ void MainWindow::BuildSff() {
     }
     if (loadedDefinition_.empty()) return;
     buildFiles_ = ArchiveFiles(appFolder, engine.model.ResName);
+    StagingFolder::RemoveLeftOver(buildFiles_.pic);
+    const auto& view = engine.view;
+    ArchiveSettings settings;
+    settings.previewWidth = view.ScreenInfo.width;
+    settings.previewHeight = view.ScreenInfo.height;
+    settings.use256Colors = view.Use256Colors;
+    settings.systemPalette = view.UseSystemPalette;
+    settings.format = C2[kSwitchPcx]->Value() == CheckValue::On ? render::FrameFormat::Pcx : render::FrameFormat::Bmp;
     // The work owns copies of all it reads; it hands the archive over through the shared result.
     auto result = std::make_shared<std::optional<CharacterArchive>>();
     buildResult_ = result;
     build_ = std::make_unique<SlicedWork>([result, folder = appFolder, definition = loadedDefinition_,
-                                           files = buildFiles_, width = engine.view.ScreenInfo.width,
-                                           height = engine.view.ScreenInfo.height](SlicedWork::Steps& steps) {
-        *result = BuildCharacterArchive(folder, definition, files, width, height,
+                                           files = buildFiles_, settings](SlicedWork::Steps& steps) {
+        *result = BuildCharacterArchive(folder, definition, files, settings,
                                         {[&steps] { return steps.Checkpoint(); },
                                          [&steps](const std::string& text) { steps.Progress(text); }});
     });
@@ -157,33 +164,47 @@ void MainWindow::FinishBuildSff() {
     const CharacterArchiveFiles& files = buildFiles_;
     const std::string title = Command1[kCommandBuildSff]->Caption();
     Status->Clear();
-    // Both files were made in memory before either is written, so that a failure while they were
-    // made leaves the earlier files as they were.
-    bool sffWritten = false;
+    // Every file was made, the frames and the list in a staging folder and the archive and the
+    // animation file in memory, before any is put in place, so that a failure while they were made
+    // leaves the earlier files as they were.
+    InstalledParts installed;
     try {
         if (const std::exception_ptr failure = work->Failure()) std::rethrow_exception(failure);
         if (!*result) return;  // stopped, which only a cancel does
         const CharacterArchive& archive = **result;
-        WriteFileAtomically(files.sff, archive.sff.bytes, files.sffShown);
-        sffWritten = true;
-        WriteFileAtomically(files.air, archive.air, files.airShown);
-        const auto stored = static_cast<std::size_t>(archive.sff.stored);
-        const std::string sffLine = files.sffShown + ": " + Counted(stored, "sprite", "sprites") + " stored, " +
-                                    std::to_string(archive.sff.linked) + " linked";
-        std::string airLine = files.airShown + ": " + Counted(archive.actions, "action", "actions");
-        if (archive.leftOut > 0) {
-            airLine += "; " + Counted(archive.leftOut, "action", "actions") + " left out, " +
-                       (archive.leftOut == 1 ? "its" : "their") + " sprites not all in the list";
+        // The list written by the switch would go on into a file no longer in place: it ends here.
+        const bool listWasOn = engine.ListOn();
+        if (listWasOn) {
+            engine.SwitchListOff();
+            C2[kSwitchSffList]->SetValue(CheckValue::Off);
         }
-        ShowMessage({MessageKind::Notice, 0, title, {sffLine, airLine}});
+        InstallCharacterArchive(archive, files, installed);
+        // The first line says what was written; the second what the export would have noted: the
+        // list switch ended, animations left out and why, the first two of them and a count.
+        const std::string writtenLine =
+            Counted(archive.frames.size(), "frame", "frames") + " and " + files.listShown + "; " + files.sffShown +
+            ": " + Counted(static_cast<std::size_t>(archive.sff.stored), "sprite", "sprites") + " stored, " +
+            std::to_string(archive.sff.linked) + " linked; " + files.airShown + ": " +
+            Counted(archive.actions, "action", "actions");
+        std::vector<std::string> notes;
+        if (listWasOn) notes.push_back("\"" + C2[kSwitchSffList]->Caption() + "\" is now off");
+        notes.insert(notes.end(), archive.notes.begin(), archive.notes.end());
+        constexpr std::size_t kNotesShown = 2;
+        std::string notesLine;
+        for (std::size_t i = 0; i < notes.size() && i < kNotesShown; ++i) notesLine += (i > 0 ? "; " : "") + notes[i];
+        if (notes.size() > kNotesShown) notesLine += "; and " + std::to_string(notes.size() - kNotesShown) + " more";
+        result->reset();  // the staging folder goes
+        ShowMessage({MessageKind::Notice, 0, title, {writtenLine, notesLine}});
     } catch (const Error& e) {
         std::string written = "Nothing was written";
-        std::error_code ec;
-        if (sffWritten) {
-            written = files.sffShown + " was written, " + files.airShown + " was not";
-        } else if (!std::filesystem::exists(files.list, ec)) {
-            written += ": switch \"" + C2[kSwitchSffList]->Caption() + "\" on and write frames first";
+        if (installed.frames > 0) {
+            written = Counted(installed.frames, "frame was", "frames were") + " written";
+            if (installed.list) written += ", " + files.listShown;
+            if (installed.sff) written += ", " + files.sffShown;
+            written += "; " + std::string(!installed.list ? files.listShown : !installed.sff ? files.sffShown : files.airShown) +
+                       " was not";
         }
+        if (result) result->reset();
         ShowMessage({MessageKind::Failure, e.number(), title, {e.description(), written}});
     }
 }

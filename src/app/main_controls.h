@@ -11,7 +11,7 @@ inline constexpr int kCommandWriteFrames = 1;
 inline constexpr int kCommandStep = 2;
 inline constexpr int kCommandResetView = 3;
 inline constexpr int kCommandBrowse = 4;    // opens the definition picker
-inline constexpr int kCommandBuildSff = 5;  // builds the sprite archive and the animation file from the list
+inline constexpr int kCommandBuildSff = 5;  // writes the frames, the list, the sprite archive and the animation file
 inline constexpr int kCommandCount = 6;
 
 // C2: the option switches (check buttons).

@@ -137,6 +137,11 @@ std::string PoseJson(const model::CharacterModel& m, const model::ViewState& vie
 
 }  // namespace
 
+const ModeSyntax& PoseSyntax() {
+    static const ModeSyntax syntax{"pose", kUsage, {"--anim", "--ticks", "--zoom", "--angle", "--paused"}};
+    return syntax;
+}
+
 int RunPose(std::vector<std::string> args, const char* argv0) {
     std::filesystem::path home;
     std::string name;
@@ -145,7 +150,7 @@ int RunPose(std::vector<std::string> args, const char* argv0) {
     std::optional<std::int32_t> zoom;
     std::optional<float> angle;
     bool paused = false;
-    if (auto status = ParseModeArguments("pose", kUsage, std::move(args), argv0, home, [&](CommandLine& line) {
+    if (auto status = ParseModeArguments(PoseSyntax(), std::move(args), argv0, home, [&](CommandLine& line) {
             if (auto v = line.TakeOption("--anim")) animIndex = ParseIntOption("--anim", *v);
             if (auto v = line.TakeOption("--ticks")) {
                 ticks = ParseIntOption("--ticks", *v);

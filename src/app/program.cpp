@@ -32,12 +32,38 @@ constexpr const char* kUsage =
 
 }  // namespace
 
+const ModeSyntax& WindowSyntax() {
+    static const ModeSyntax syntax{"", kUsage, {"--scale"}};
+    return syntax;
+}
+
+std::vector<const ModeSyntax*> AllModeSyntaxes() {
+    return {&WindowSyntax(), &CheckSyntax(), &ExportSyntax(), &SffSyntax(), &AirSyntax(), &PoseSyntax(), &GallerySyntax()};
+}
+
+std::string ProgramHelp() {
+    std::string help =
+        "usage: tev [--home DIR] [--scale 1|2|3]   open the main window\n"
+        "       tev <mode> [options]\n"
+        "modes:\n"
+        "  check NAME    read a character definition and print what it holds\n"
+        "  export NAME   write the frames the automatic scan marks, and the sffmaker list\n"
+        "  sff LIST      build a sprite archive from a sprite list and its frames\n"
+        "  air NAME      write the animation file of the frames the automatic scan writes\n"
+        "  pose NAME     run the animation engine for some ticks and print the posed parts as JSON\n"
+        "  gallery       open a window with every control of the toolkit in every look\n"
+        "--home DIR chooses the application folder (default: TEV_HOME, else the program's folder);\n"
+        "--help (or -h) after a mode prints only that mode's options. Every mode in full:\n";
+    for (const ModeSyntax* syntax : AllModeSyntaxes()) help += "\n" + std::string(syntax->usage);
+    return help;
+}
+
 int RunWindow(std::vector<std::string> args, const char* argv0) {
     std::filesystem::path home;
     std::optional<std::string> scaleOption;
     std::optional<std::string> scaleEnvironment;
     if (const char* value = std::getenv("TEV_SCALE")) scaleEnvironment = value;
-    if (auto status = ParseModeArguments("", kUsage, std::move(args), argv0, home, [&](CommandLine& line) {
+    if (auto status = ParseModeArguments(WindowSyntax(), std::move(args), argv0, home, [&](CommandLine& line) {
             scaleOption = line.TakeOption("--scale");
             line.NoNames("the window takes no names; type the name into the window");
             // A wrong scale is a wrong argument, said before anything starts.

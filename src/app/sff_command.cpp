@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* kSffUsage =
     "usage: tev sff [--home DIR] LIST -o FILE [--sff-version 1|2]\n"
+    "(--output FILE is -o FILE)\n"
     "Builds the sprite archive FILE from the sprite list LIST (the sffmaker list tev writes, or one\n"
     "written by hand in the same five-line format: frame file, group, image, axis x, axis y). Frame\n"
     "names are relative to the list's folder; a .pcx frame that is missing is taken from the .bmp of\n"
@@ -29,6 +30,7 @@ constexpr const char* kSffUsage =
 
 constexpr const char* kAirUsage =
     "usage: tev air [--home DIR] NAME -o FILE [--mugen FILE | --no-mugen]\n"
+    "(--output FILE is -o FILE)\n"
     "Writes the animation file FILE for the definition NAME: one looping action per animation with\n"
     "scan lines and a scan number, numbered by the scan number, with one element per frame the\n"
     "automatic scan writes (the group and image the sffmaker list gives it) shown as long as the\n"
@@ -58,6 +60,16 @@ void WarnOfSharedNumbers(const std::vector<formats::SpriteListEntry>& entries, c
 
 }  // namespace
 
+const ModeSyntax& SffSyntax() {
+    static const ModeSyntax syntax{"sff", kSffUsage, {"--sff-version", "-o", "--output"}};
+    return syntax;
+}
+
+const ModeSyntax& AirSyntax() {
+    static const ModeSyntax syntax{"air", kAirUsage, {"-o", "--output", "--mugen", "--no-mugen"}};
+    return syntax;
+}
+
 void SaySffStored(const formats::SffArchive& archive, const std::string& shown) {
     std::cout << shown << ": " << archive.stored << " sprites stored, " << archive.linked << " linked" << std::endl;
 }
@@ -67,7 +79,7 @@ int RunSff(std::vector<std::string> args, const char* argv0) {
     std::string list;
     std::string output;
     formats::SffVersion version = formats::SffVersion::V1;
-    if (auto status = ParseModeArguments("sff", kSffUsage, std::move(args), argv0, home, [&](CommandLine& line) {
+    if (auto status = ParseModeArguments(SffSyntax(), std::move(args), argv0, home, [&](CommandLine& line) {
             version = TakeSffVersion(line).value_or(formats::SffVersion::V1);
             output = TakeOutput(line);
             list = line.TakeName();
@@ -104,7 +116,7 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
     std::string name;
     std::string output;
     BuildFileChoice buildChoice;
-    if (auto status = ParseModeArguments("air", kAirUsage, std::move(args), argv0, home, [&](CommandLine& line) {
+    if (auto status = ParseModeArguments(AirSyntax(), std::move(args), argv0, home, [&](CommandLine& line) {
             output = TakeOutput(line);
             buildChoice = TakeBuildFileChoice(line);
             name = line.TakeName();
@@ -164,14 +176,14 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
 }
 
 void WarnOfLongLoops(const std::vector<formats::AirAction>& actions, const model::CharacterModel& model,
-                     const std::string& who) {
+                     const std::string& who, std::ostream& out) {
     for (const formats::AirAction& action : actions) {
         for (std::size_t a = 0; a < model.Anim.size(); ++a) {
             if (model.Anim[a].name != action.name || !engine::MakesAction(model, static_cast<std::int32_t>(a))) continue;
             bool capped = false;
             const std::int64_t loop = engine::ScanLoop(model.AnimSet[a], engine::ActionRecorder::kLongestLoop, &capped);
             if (!capped) continue;
-            std::cerr << who << ": warning: the scan entries of animation " << a << " \"" << action.name
+            out << who << ": warning: the scan entries of animation " << a << " \"" << action.name
                       << "\" come round together only after more than " << engine::ActionRecorder::kLongestLoop
                       << " ticks; action " << action.number << " loops every " << loop
                       << " ticks, its longest entry's period\n";
@@ -180,8 +192,8 @@ void WarnOfLongLoops(const std::vector<formats::AirAction>& actions, const model
     }
 }
 
-void SayNoAction(const model::CharacterModel& model, std::int32_t anim, const std::string& who) {
-    std::cerr << who << ": note: animation " << anim << " \"" << model.Anim[static_cast<std::size_t>(anim)].name
+void SayNoAction(const model::CharacterModel& model, std::int32_t anim, const std::string& who, std::ostream& out) {
+    out << who << ": note: animation " << anim << " \"" << model.Anim[static_cast<std::size_t>(anim)].name
               << "\" writes no frame, so it makes no action\n";
 }
 

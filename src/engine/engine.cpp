@@ -35,7 +35,7 @@ private:
     Engine& engine_;
 };
 
-Engine::Engine(std::filesystem::path appFolder) : appFolder_(std::move(appFolder)) {}
+Engine::Engine(std::filesystem::path appFolder) : appFolder_(std::move(appFolder)), picFolder_(appFolder_ / "pic") {}
 
 void Engine::SetupPreview(std::int32_t width, std::int32_t height, std::int32_t bgColor) {
     anim::SetPreviewSize(view, width, height);
@@ -195,7 +195,7 @@ render::FrameOutput Engine::RunOutputStep(const render::ComposedFrame& frame) {
     // Halted while the file is written, so that nothing runs the engine should events be handled.
     view.EngineHalted = true;
     render::FrameOutput output = writing_ ? render::WriteOutputFrame(render, model, view, report, frame, name,
-                                                                     appFolder_ / "pic", frameFormat_)
+                                                                     picFolder_, frameFormat_)
                                           : render::TrimOutputFrame(render, model, frame, name, frameFormat_);
     if (!output.path.empty() || !writing_) ++framesWritten_;
     // The list names only frames that exist: a frame whose write failed gets no entry.
@@ -244,7 +244,7 @@ bool Engine::ScanAnimation(std::int32_t a, const std::function<bool()>& stop) {
 }
 
 bool Engine::SwitchListOn(render::SffList::Placement placement) {
-    return render::SwitchListOn(list_, model, appFolder_, report, placement);
+    return render::SwitchListOn(list_, model, picFolder_, report, placement);
 }
 
 void Engine::CommitList() {

@@ -63,6 +63,11 @@ public:
     render::RenderState render;
 
     const std::filesystem::path& appFolder() const { return appFolder_; }
+    // Where frames and the list are written: the pic folder of the application folder, unless a
+    // front end collects them elsewhere first (the window's Build SFF, which moves them there once
+    // all are made). Messages name them under "pic/" either way.
+    void SetPicFolder(std::filesystem::path folder) { picFolder_ = std::move(folder); }
+    const std::filesystem::path& picFolder() const { return picFolder_; }
     // The front end reached during frames; null (the default) for none.
     void SetFrontEnd(FrontEnd* frontEnd) { frontEnd_ = frontEnd; }
 
@@ -171,6 +176,7 @@ private:
     void DrawBoxes(const render::ComposedFrame& frame);
 
     std::filesystem::path appFolder_;
+    std::filesystem::path picFolder_;
     FrontEnd* frontEnd_ = nullptr;
     render::SffList list_;
     std::string listCaption_ = "MUGEN SFF bat output...";

@@ -90,14 +90,14 @@ std::string ListFileName(const std::string& resName) {
     return "_" + ResBase(resName) + ".txt";
 }
 
-bool SwitchListOn(SffList& list, const model::CharacterModel& model, const fs::path& appFolder,
+bool SwitchListOn(SffList& list, const model::CharacterModel& model, const fs::path& picFolder,
                   model::ErrorReport& report, SffList::Placement placement) {
     const std::string name = ListFileName(model.ResName);
     const std::string shown = "pic/" + name;
     try {
         std::error_code ec;
-        fs::create_directories(appFolder / "pic", ec);
-        list.Open(appFolder / "pic" / name, shown, placement);
+        fs::create_directories(picFolder, ec);
+        list.Open(picFolder / name, shown, placement);
     } catch (const Error& e) {
         report.Show(e.number(), e.description(), "");
         return false;

@@ -63,10 +63,10 @@ private:
 // before its first "." ("0" when there is none).
 std::string ListFileName(const std::string& resName);
 
-// Switches the list on: creates the "pic" folder when it is missing and opens the list of the loaded
-// character there. A failure is reported through `report` (number and text naming the path) and
+// Switches the list on: creates `picFolder` (the application folder's pic folder, or where a front
+// end collects the files first) when it is missing and opens the list of the loaded character there. A failure is reported through `report` (number and text naming the path) and
 // leaves the list off; the result tells whether the list is on.
-bool SwitchListOn(SffList& list, const model::CharacterModel& model, const std::filesystem::path& appFolder,
+bool SwitchListOn(SffList& list, const model::CharacterModel& model, const std::filesystem::path& picFolder,
                   model::ErrorReport& report, SffList::Placement placement = SffList::Placement::AtOnce);
 
 }  // namespace tev::render

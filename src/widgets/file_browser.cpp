@@ -97,6 +97,36 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
+bool NameOrderLess(std::string_view a, std::string_view b) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            // Two runs of digits: without their leading zeros, the longer is the larger number, and
+            // of two as long the first digit that differs decides.
+            while (i < a.size() && a[i] == '0') ++i;
+            while (j < b.size() && b[j] == '0') ++j;
+            const std::size_t startA = i;
+            const std::size_t startB = j;
+            while (i < a.size() && isDigit(a[i])) ++i;
+            while (j < b.size() && isDigit(b[j])) ++j;
+            const std::string_view runA = a.substr(startA, i - startA);
+            const std::string_view runB = b.substr(startB, j - startB);
+            if (runA.size() != runB.size()) return runA.size() < runB.size();
+            if (runA != runB) return runA < runB;
+            continue;
+        }
+        const char ca = lower(a[i]);
+        const char cb = lower(b[j]);
+        if (ca != cb) return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb);
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
     return Match(DecodeLower(name), 0, DecodeLower(pattern), 0);
 }
@@ -140,14 +170,18 @@ void Path::AddEntry(Entry entry) {
 }
 
 void Path::Descend(const std::string& folder, std::int32_t depth) {
-    for (const auto& sub : platform().Subfolders(folder)) {
+    std::vector<std::string> subfolders = platform().Subfolders(folder);
+    std::stable_sort(subfolders.begin(), subfolders.end(), NameOrderLess);
+    for (const auto& sub : subfolders) {
         const std::string s = sub + "/";
         const std::string name = StartsWith(sub, folder) ? sub.substr(folder.size()) : sub;
         AddEntry({name, s, kFolder, depth});
         if ((s.size() < currentPath_.size() || expanded_) && StartsWith(currentPath_, s)) Descend(s, depth + 1);
     }
     if (expanded_ && currentPath_ == folder) {
-        for (const auto& name : platform().Files(folder)) {
+        std::vector<std::string> files = platform().Files(folder);
+        std::stable_sort(files.begin(), files.end(), NameOrderLess);
+        for (const auto& name : files) {
             const std::string lower = ToLowerAscii(name);
             const bool keep = std::any_of(patterns_.begin(), patterns_.end(),
                                           [&](const std::string& p) { return MatchesPattern(lower, p); });

@@ -14,8 +14,13 @@ namespace tev::widgets {
 // is compared in lower case too.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
+// The order in which the browser lists names, as people sort them: runs of digits compare as
+// numbers ("e2" before "e10"), everything else ASCII-case-insensitively. Names this finds equal
+// ("e01" and "e1", "A" and "a") keep the order they came in, which sorts stably.
+bool NameOrderLess(std::string_view a, std::string_view b);
+
 // The folder-and-file browser: drives, the chain of folders to the current folder with their
-// siblings, and the current folder's files that match the patterns. Folder paths end with "/".
+// siblings, and the current folder's files that match the patterns, each in NameOrderLess order. Folder paths end with "/".
 class Path : public RowList {
 public:
     enum Kind : std::int32_t { kDrive = 1, kFolder = 2, kFile = 3 };

@@ -2,6 +2,12 @@
 
 #include "app/definition_picker.h"
 #include "render/raster.h"
+#include "base/files.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <thread>
 
 namespace tev::app {
 namespace {
@@ -222,6 +228,80 @@ int PickerRow(const DefinitionPicker& picker, const std::string& path) {
         if (entries[i].path == path) return static_cast<int>(i);
     }
     return -1;
+}
+
+// Sets environment variables for the length of a test; unset ones are nullptr.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(std::vector<std::pair<std::string, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name.c_str());
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            if (value) {
+                ::setenv(name.c_str(), value, 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(WindowTest, ThePickersEditButtonOpensTheDefinitionInTheEditorAndIsHiddenWithoutOne) {
+    const std::filesystem::path bin = folder.path() / "bin";
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path editor = bin / "my editor";
+    // Writes the file it is given, the last argument, to the file its first argument names.
+    std::ofstream(editor) << "#!/bin/sh\nout=$1\nshift\nprintf '%s' \"$*\" >\"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n";
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    const std::string chars = std::filesystem::absolute(folder.path() / "chars").lexically_normal().string() + "/";
+    const std::filesystem::path out = folder.path() / "edited";
+    const std::string visual = "'" + editor.string() + "' " + out.string();
+    const std::string emptyPath = (folder.path() / "pic").string();
+
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, const char*>> environment;
+        int downs;            // rows the selection moves down from the chars folder's row
+        const char* edited;   // in chars; nullptr: the button is hidden
+    } cases[] = {
+        {"the name field's definition", {{"VISUAL", visual.c_str()}}, 0, "20.ini"},
+        {"the selected row", {{"VISUAL", visual.c_str()}}, 2, "old.ini"},
+        {"no editor", {{"VISUAL", nullptr}, {"EDITOR", nullptr}, {"PATH", emptyPath.c_str()}}, 0, nullptr},
+    };
+    Load("20.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(out);
+        const ScopedEnvironment environment(c.environment);
+        Click(*window.Command1[kCommandBrowse]);
+        DefinitionPicker* picker = window.picker();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->Button2->Visible(), c.edited != nullptr);
+        if (c.edited) {
+            for (int i = 0; i < c.downs; ++i) picker->Path1->KeyDown(platform::keys::kDown, 0, false);
+            Click(*picker->Button2);
+            for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_EQ(ReadFileBytes(out, "edited"), chars + c.edited);
+            EXPECT_EQ(window.Status->text(), std::string("editing ") + c.edited + " in my editor");
+        }
+        window.UnloadPicker();
+    }
 }
 
 TEST_F(WindowTest, ThePickerIsAModalDialogInCharsThatLoadsTheChosenDefinition) {

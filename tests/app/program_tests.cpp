@@ -7,6 +7,8 @@
 #include <csignal>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 
 namespace tev::app {
 namespace {
@@ -19,6 +21,61 @@ int RunCapturingErrors(const std::vector<std::string>& args, std::string& errors
     std::cerr.rdbuf(old);
     errors = captured.str();
     return status;
+}
+
+// Whether `text` holds `option` as a word of its own: "-o" is not found in "--output" or "--no-list".
+bool NamesOption(const std::string& text, const std::string& option) {
+    for (std::size_t at = text.find(option); at != std::string::npos; at = text.find(option, at + 1)) {
+        const char before = at == 0 ? ' ' : text[at - 1];
+        const std::size_t end = at + option.size();
+        const char after = end == text.size() ? ' ' : text[end];
+        if (std::string_view(" [(|\n").find(before) != std::string_view::npos &&
+            std::string_view(" ]),|=\n").find(after) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// tev --help lists every option of every mode: those of each parser's option table (which its
+// CommandLine holds it to), and the options every mode takes.
+TEST(ProgramHelp, NamesEveryOptionOfEveryMode) {
+    const std::string help = ProgramHelp();
+    for (const ModeSyntax* syntax : AllModeSyntaxes()) {
+        SCOPED_TRACE("mode \"" + syntax->mode + "\"");
+        EXPECT_FALSE(syntax->options.empty());
+        for (const std::string& option : syntax->options) {
+            EXPECT_TRUE(NamesOption(help, option)) << option;
+            EXPECT_TRUE(NamesOption(syntax->usage, option)) << option << " is missing from the mode's own help";
+        }
+        EXPECT_TRUE(NamesOption(syntax->usage, "--home"));
+    }
+    EXPECT_TRUE(NamesOption(help, "--scale"));
+    EXPECT_TRUE(NamesOption(help, "--help"));
+}
+
+// Each mode's parser takes only options of its table: run without a name, every parser takes all its
+// options and then stops at the missing or unwanted name (status 2); taking an option missing from
+// the table would throw instead.
+TEST(ProgramHelp, EveryParserTakesOnlyTheOptionsOfItsTable) {
+    testing::ScratchFolder folder;
+    using ModeRun = int (*)(std::vector<std::string>, const char*);
+    const std::pair<const char*, ModeRun> modes[] = {{"window", RunWindow}, {"check", RunCheck},  {"export", RunExport},
+                                                 {"sff", RunSff},       {"air", RunAir},     {"pose", RunPose},
+                                                 {"gallery", RunGallery}};
+    for (const auto& [mode, run] : modes) {
+        SCOPED_TRACE(mode);
+        std::ostringstream captured;
+        std::streambuf* old = std::cerr.rdbuf(captured.rdbuf());
+        int status = -1;
+        EXPECT_NO_THROW(status = run({"--home", folder.path().string(), "-o", "x", "one", "two"}, "tev"));
+        std::cerr.rdbuf(old);
+        EXPECT_EQ(status, 2) << captured.str();
+    }
+    CommandLine line({"--size", "1x1"}, &ExportSyntax().options);
+    EXPECT_EQ(line.TakeOption("--size"), "1x1");
+    EXPECT_THROW(line.TakeOption("--scale"), std::logic_error);
+    EXPECT_THROW(line.TakeFlag("--paused"), std::logic_error);
 }
 
 TEST(WindowProgram, ASecondWriterOnTheSameFolderEndsAtOnce) {

@@ -1,7 +1,10 @@
 #include "window_fixture.h"
 
+#include "app/commands.h"
 #include "base/files.h"
 
+#include <iostream>
+#include <map>
 #include <sstream>
 
 namespace tev::app {
@@ -65,19 +68,71 @@ TEST_F(SffGroupTest, PcxWritesPcxFramesIn256ColoursAndIsGreyedWithout) {
     EXPECT_TRUE(std::filesystem::exists(Pic("20_stand_s004.bmp")));
 }
 
-TEST_F(SffGroupTest, BuildSffWritesBothFilesFromTheOpenListAndCountsWhatItLeftOut) {
-    ScanStand();  // the list stays open
-    MessageBox& box = BuildSff();
-    EXPECT_EQ(box.kind(), MessageKind::Notice);
-    EXPECT_EQ(box.lines()[0], "pic/20.sff: 2 sprites stored, 0 linked");
-    // The five other animations name sprites that the list lacks.
-    EXPECT_EQ(box.lines()[1], "pic/20.air: 1 action; 5 actions left out, their sprites not all in the list");
-    EXPECT_FALSE(ReadPic("20.sff").empty());
-    const std::string air = ReadPic("20.air");
-    // The sample's build file makes "stand" (scan number 1) action 0, its frames sprite group 0.
-    EXPECT_NE(air.find("[Begin Action 0]"), std::string::npos);
-    EXPECT_NE(air.find("0, 1, 0, 0, 14"), std::string::npos);
-    EXPECT_EQ(air.find("[Begin Action 20]"), std::string::npos);
+// Build SFF writes what "tev export --sff --air" writes for the loaded character, byte for byte,
+// whatever the list switch: off after a load, after a reload, or on with frames written; with PCX
+// the frames are PCX as with --format pcx.
+TEST_F(SffGroupTest, BuildSffWritesWhatTheExportWritesWhateverTheListSwitch) {
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        bool pcx;
+    } cases[] = {
+        {"list off", [] {}, false},
+        {"after a reload", [this] { window.ReloadDefinition(); }, false},
+        {"list on, frames written", [this] { ScanStand(); }, false},
+        {"PCX, after a reload",
+         [this] {
+             Click(*window.C2[kSwitchPcx]);
+             window.ReloadDefinition();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder.path() / "pic");
+        Load("20.ini");
+        if (window.C2[kSwitchPcx]->Value() == CheckValue::On) Click(*window.C2[kSwitchPcx]);
+        c.prepare();
+        // What a build that was killed left behind goes with the next one.
+        std::filesystem::create_directories(Pic(std::string(kTemporaryPrefix) + "killed"));
+        std::ofstream(Pic(std::string(kTemporaryPrefix) + "killed") / "20_stand_0001.bmp") << "x";
+        const bool listWasOn = window.C2[kSwitchSffList]->Value() == CheckValue::On;
+        MessageBox& box = BuildSff();
+        ASSERT_EQ(box.kind(), MessageKind::Notice) << box.lines()[0];
+        EXPECT_NE(box.lines()[0].find(" frames and pic/_20.txt; pic/20.sff: "), std::string::npos) << box.lines()[0];
+        EXPECT_NE(box.lines()[0].find("; pic/20.air: 6 actions"), std::string::npos) << box.lines()[0];
+        EXPECT_EQ(box.lines()[1].find("\"MUGEN SFF bat output...\" is now off") == 0, listWasOn) << box.lines()[1];
+        EXPECT_EQ(window.C2[kSwitchSffList]->Value(), CheckValue::Off);
+        Click(*box.Command1[MessageBox::kContinue]);
+
+        const std::filesystem::path home = folder.path() / "export";
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home / "pic");
+        std::filesystem::copy(folder.path() / "chars", home / "chars");
+        std::vector<std::string> args{"--home", home.string(), "20.ini", "--sff", (home / "pic" / "20.sff").string(),
+                                      "--air", (home / "pic" / "20.air").string()};
+        if (c.pcx) args.insert(args.end(), {"--format", "pcx"});
+        std::ostringstream sink;
+        std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
+        std::streambuf* err = std::cerr.rdbuf(sink.rdbuf());
+        const int status = RunExport(args, "tev");
+        std::cout.rdbuf(out);
+        std::cerr.rdbuf(err);
+        ASSERT_EQ(status, 0) << sink.str();
+
+        std::map<std::string, std::string> built, exported;
+        for (const auto& e : std::filesystem::directory_iterator(folder.path() / "pic")) {
+            if (!e.path().filename().string().ends_with(".bak")) built[e.path().filename().string()] = ReadFileBytes(e.path(), "f");
+        }
+        for (const auto& e : std::filesystem::directory_iterator(home / "pic")) {
+            exported[e.path().filename().string()] = ReadFileBytes(e.path(), "f");
+        }
+        EXPECT_TRUE(exported.contains(c.pcx ? "20_stand_0001.pcx" : "20_stand_0001.bmp"));
+        EXPECT_EQ(built.size(), exported.size());
+        for (const auto& [file, bytes] : exported) {
+            EXPECT_TRUE(built.contains(file) && built[file] == bytes) << file << " differs or is missing";
+        }
+    }
 }
 
 TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAlone) {
@@ -90,78 +145,41 @@ TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAlone) {
     };
     const char* nothing = "Nothing was written";
     const Case cases[] = {
-        {"no list", [] {}, kErrFileNotFound, "pic/_20.txt",
-         "Nothing was written: switch \"MUGEN SFF bat output...\" on and write frames first"},
-        {"empty list", [this] { Click(*window.C2[kSwitchSffList]); }, kErrBadImage, "pic/_20.txt lists no sprites",
-         nothing},
-        {"missing frame",
-         [this] {
-             ScanStand();
-             std::filesystem::remove(Pic("20_stand_0001.bmp"));
-         },
-         kErrFileNotFound, "pic/20_stand_0001.pcx (list line ", nothing},
-        // The archive could be made; the scan of the definition fails (last: the next load needs it).
-        {"definition gone",
-         [this] {
-             ScanStand();
-             std::filesystem::remove(folder.path() / "chars" / "20.ini");
-         },
-         kErrFileNotFound, "chars/20.ini", nothing},
+        {"24-bit frames", [this] { Click(*window.C2[kSwitch256Colors]); }, kErrBadImage, "256-colour", nothing},
+        // The frames, the list and the archive are put in place, the animation file cannot be.
+        {"animation file", [this] {
+             std::filesystem::remove(Pic("20.air"));
+             std::filesystem::create_directory(Pic("20.air"));  // no file can take its name
+         }, kErrFileWrite, "pic/20.air",
+         "frames were written, pic/_20.txt, pic/20.sff; pic/20.air was not"},
+        // Last: the next load needs the definition.
+        {"definition gone", [this] { std::filesystem::remove(folder.path() / "chars" / "20.ini"); }, kErrFileNotFound,
+         "chars/20.ini", nothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Load("20.ini");
-        std::filesystem::remove(Pic("_20.txt"));
-        std::ofstream(Pic("20.sff")) << "earlier sff";
-        std::ofstream(Pic("20.air")) << "earlier air";
+        std::filesystem::remove_all(folder.path() / "pic");
+        std::filesystem::create_directory(folder.path() / "pic");
+        for (const char* name : {"_20.txt", "20.sff", "20.air", "20_stand_0001.bmp"}) {
+            std::ofstream(Pic(name)) << "earlier " << name;
+        }
         c.prepare();
         MessageBox& box = BuildSff();
         EXPECT_EQ(box.kind(), MessageKind::Failure);
         EXPECT_EQ(box.number(), c.number);
         EXPECT_NE(box.lines()[0].find(c.named), std::string::npos) << box.lines()[0];
-        EXPECT_EQ(box.lines()[1], c.written);
-        EXPECT_EQ(ReadPic("20.sff"), "earlier sff");
-        EXPECT_EQ(ReadPic("20.air"), "earlier air");
+        EXPECT_NE(box.lines()[1].find(c.written), std::string::npos) << box.lines()[1];
+        if (c.written == nothing) {
+            for (const char* name : {"_20.txt", "20.sff", "20.air", "20_stand_0001.bmp"}) {
+                EXPECT_EQ(ReadPic(name), std::string("earlier ") + name);
+            }
+        }
+        for (const auto& e : std::filesystem::directory_iterator(folder.path() / "pic")) {
+            EXPECT_FALSE(e.path().filename().string().starts_with(kTemporaryPrefix)) << e.path();
+        }
         Click(*box.Command1[MessageBox::kContinue]);
-    }
-}
-
-TEST_F(SffGroupTest, AnAnimationFileThatCannotBeWrittenIsReportedAfterTheArchive) {
-    ScanStand();
-    std::filesystem::create_directory(Pic("20.air"));  // no file can take its name
-    MessageBox& box = BuildSff();
-    EXPECT_EQ(box.number(), kErrFileWrite);
-    EXPECT_NE(box.lines()[0].find("pic/20.air"), std::string::npos) << box.lines()[0];
-    EXPECT_EQ(box.lines()[1], "pic/20.sff was written, pic/20.air was not");
-}
-
-TEST_F(SffGroupTest, AnActionIsKeptOnlyWhenTheListNamesAllItsSprites) {
-    ScanStand();
-    Click(*window.C2[kSwitchSffList]);  // the list is closed after its last entry
-    const std::string whole = ReadPic("_20.txt");
-    // The list names stand's two sprites (group 1), one entry of five lines each; without its last
-    // entry it names one of the two.
-    std::vector<std::string> lines;
-    std::istringstream in(whole);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_GE(lines.size(), 10u);
-    std::string cut;
-    for (std::size_t i = 0; i + 5 < lines.size(); ++i) cut += lines[i] + "\n";
-    const struct {
-        const char* what;
-        std::string list;
-        const char* airLine;
-    } cases[] = {
-        {"all listed", whole, "pic/20.air: 1 action; 5 actions left out, their sprites not all in the list"},
-        {"one of two listed", cut, "pic/20.air: 0 actions; 6 actions left out, their sprites not all in the list"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        WriteFileAtomically(Pic("_20.txt"), c.list, "_20.txt");
-        MessageBox& box = BuildSff();
-        EXPECT_EQ(box.lines()[1], c.airLine);
-        EXPECT_EQ(ReadPic("20.air").find("[Begin Action 0]") != std::string::npos, c.list == whole);
-        Click(*box.Command1[MessageBox::kContinue]);
+        if (window.C2[kSwitch256Colors]->Value() == CheckValue::Off) Click(*window.C2[kSwitch256Colors]);
     }
 }
 
@@ -209,12 +227,15 @@ TEST_F(SffGroupTest, ABuildRunsBetweenFramesAndEscOrTheButtonAgainCancelsIt) {
         EXPECT_EQ(window.messageBox(), nullptr);
         EXPECT_FALSE(std::filesystem::exists(Pic("20.sff")));
         EXPECT_FALSE(std::filesystem::exists(Pic("20.air")));
+        EXPECT_FALSE(std::filesystem::exists(Pic("20_slow1_0098.bmp")));
     }
 
     // Left to finish, it writes what a build in one go makes.
-    const CharacterArchiveFiles files = ArchiveFiles(folder.path(), "20.bmp");
+    ArchiveSettings settings;
+    settings.previewWidth = view().ScreenInfo.width;
+    settings.previewHeight = view().ScreenInfo.height;
     const std::optional<CharacterArchive> whole =
-        BuildCharacterArchive(folder.path(), "slow.ini", files, view().ScreenInfo.width, view().ScreenInfo.height);
+        BuildCharacterArchive(folder.path(), "slow.ini", ArchiveFiles(folder.path(), "20.bmp"), settings);
     ASSERT_TRUE(whole);
     MessageBox& box = BuildSff();
     EXPECT_EQ(box.kind(), MessageKind::Notice);

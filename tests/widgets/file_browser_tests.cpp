@@ -32,6 +32,24 @@ TEST(MatchesPattern, WildcardsAndClasses) {
     EXPECT_TRUE(MatchesPattern("日本.ini", "??.ini"));  // "?" is one character, not one byte
 }
 
+TEST(NameOrderLess, DigitRunsAsNumbersOtherwiseWithoutCase) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool less;  // a before b
+    } cases[] = {
+        {"e2", "e10", true},     {"e10", "e2", false},  {"e2.ini", "e10.ini", true},
+        {"E2", "e10", true},     {"a", "B", true},      {"B", "a", false},
+        {"x9y2", "x9y10", true}, {"x10", "x9z", false}, {"v007", "v8", true},
+        {"e", "e1", true},       {"e1", "e", false},    {"1a", "a", true},
+        {"e01", "e1", false},    {"e1", "e01", false},  {"A", "a", false},
+        {"a", "A", false},       {"99999999999999999999", "100000000000000000000", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NameOrderLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+    }
+}
+
 // A folder tree: root/{sub1/{x.ini}, sub2/, A.INI, b.ini, c.txt}; the browser's drives are that root
 // ("t") and a second, empty folder ("o").
 class PathTest : public testing::WidgetTest {
@@ -83,6 +101,15 @@ TEST_F(PathTest, ListsFoldersThenMatchingFilesOfTheCurrentFolder) {
     EXPECT_EQ(browser->entries()[3].path, root + "A.INI");
     EXPECT_EQ(browser->entries()[3].kind, Path::kFile);
     EXPECT_EQ(browser->entries()[5].kind, Path::kDrive);
+}
+
+TEST_F(PathTest, ListsFilesAndFoldersInNameOrder) {
+    for (const char* f : {"e10.ini", "e2.ini", "E1.ini", "e01.ini"}) std::ofstream(base / "root" / f) << "x";
+    fs::create_directories(base / "root" / "sub10");
+    browser->PatternSet({"e*.ini"});
+    // e01 and E1 tie; they keep the platform's byte order, capitals first.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"t", " sub1", " sub2", " sub10", " E1.ini", " e01.ini", " e2.ini",
+                                                 " e10.ini", "o"}));
 }
 
 TEST_F(PathTest, ClickingTheCurrentFolderTogglesItsFiles) {

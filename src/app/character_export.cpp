@@ -1,0 +1,83 @@
+#include "app/character_export.h"
+
+#include "app/commands.h"
+#include "base/error.h"
+
+#include <string>
+#include <utility>
+
+namespace tev::app {
+
+std::string PassedOver(const model::CharacterModel& model, std::int32_t a, bool listOn) {
+    const auto& set = model.AnimSet[static_cast<std::size_t>(a)];
+    const std::string label = "animation " + std::to_string(a) + " \"" + model.Anim[static_cast<std::size_t>(a)].name + "\"";
+    if (set.scanCount < 1) return label + " has no scan lines";
+    if (listOn && set.scanNum < 1) return label + " has no scan number while the list is on (--no-list writes it)";
+    return {};
+}
+
+std::vector<std::int32_t> Played(const model::CharacterModel& model, const std::vector<std::int32_t>& order,
+                                 bool listOn) {
+    std::vector<std::int32_t> played;
+    for (const std::int32_t a : order) {
+        if (PassedOver(model, a, listOn).empty()) played.push_back(a);
+    }
+    return played;
+}
+
+bool AllFired(const model::AnimSetType& set) {
+    for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
+        if (!set.scan[i].done) return false;
+    }
+    return true;
+}
+
+std::string UnfiredEntries(const model::AnimSetType& set) {
+    // The first few entries are named; a definition with thousands of them gets a count of the rest.
+    constexpr std::size_t kEntriesNamed = 20;
+    std::size_t unfired = 0;
+    std::string text;
+    for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
+        const auto& e = set.scan[i];
+        if (e.done || ++unfired > kEntriesNamed) continue;
+        text += " " + std::to_string(i + 1) + " (scan = " + std::to_string(e.from) + ", " + std::to_string(e.to) +
+                ", " + std::to_string(e.at) + ")";
+    }
+    if (unfired > kEntriesNamed) text += " and " + std::to_string(unfired - kEntriesNamed) + " more";
+    return text;
+}
+
+void CharacterFileCollector::Collect(const engine::Engine& engine, const render::FrameOutput& frame) {
+    if (choice_.sff && !frame.path.empty() && !frame.listEntry.empty()) listed_.push_back(frame.listEntry);
+    if (choice_.air) recorder_.Record(engine, frame);
+}
+
+CharacterFileCollector::Files CharacterFileCollector::Make(const engine::Engine& engine, const std::string& name,
+                                                           const std::vector<std::int32_t>& order,
+                                                           const std::filesystem::path& picFolder,
+                                                           std::ostream& notes, const std::string& who) const {
+    Files files;
+    if (choice_.sff) {
+        std::vector<formats::SpriteListEntry> entries;
+        for (const auto& lines : listed_) {
+            entries.push_back(formats::ParseSpriteEntry(lines, 1, "the list entry of pic/" + lines[0]));
+            entries.back().group = build_->SpriteGroup(entries.back().group);
+        }
+        // Frames are read one at a time, as tev sff reads them; the list's name gives their folder.
+        files.sff = formats::BuildSffFromList(entries, picFolder / "_", "pic/_", *choice_.sff,
+                                              {choice_.sffOutput, choice_.sffShown, {}});
+    }
+    if (choice_.air) {
+        for (const std::int32_t a : order) {
+            if (engine::MakesAction(engine.model, a) && !recorder_.Recorded(a)) SayNoAction(engine.model, a, who, notes);
+        }
+        auto actions = recorder_.Actions(engine.model);
+        if (actions.empty()) throw Error(kErrBadImage, "no animation exported makes an action (it needs a scan number)");
+        WarnOfLongLoops(actions, engine.model, who, notes);
+        files.actions = actions.size();
+        files.air = formats::EncodeAir(std::move(actions), name);
+    }
+    return files;
+}
+
+}  // namespace tev::app
