@@ -33,7 +33,7 @@ void PictureBox::ClampOrigin() {
     originY_ = std::clamp(originY_, 0, std::max(shown_.height() - rows, 0));
 }
 
-void PictureBox::DrawBlock(int x, int y, int w, int h) {
+void PictureBox::DrawBlock(int x, int y, int w, int h, bool mark) {
     const int z = zoom_;
     const long long left = (static_cast<long long>(x) - originX_) * z;
     const long long top = (static_cast<long long>(y) - originY_) * z;
@@ -43,12 +43,13 @@ void PictureBox::DrawBlock(int x, int y, int w, int h) {
     }
     render::StretchBlt(drawingSurface(), static_cast<int>(left), static_cast<int>(top), w * z, h * z, shown_, x, y, w,
                        h);
-    InvalidateArea(static_cast<int>(left), static_cast<int>(top), w * z, h * z);
+    if (mark) InvalidateArea(static_cast<int>(left), static_cast<int>(top), w * z, h * z);
 }
 
 void PictureBox::Resized() {
     shownSpansKnown_ = false;
     overlayPainted_ = false;
+    overlayShown_.clear();
     // A new surface holds nothing of the picture yet.
     ClampOrigin();
     if (shown_.empty()) return;
@@ -59,7 +60,11 @@ void PictureBox::Resized() {
 }
 
 void PictureBox::SetOverlay(int bottomGap, int bandHeight, OverlayPaint paint) {
-    RestoreOverlayBand();
+    if (overlayPainted_) {
+        RestoreOverlayBand();
+        InvalidateArea(0, OverlayTop(), width(), OverlayBottom() - OverlayTop());
+    }
+    overlayShown_.clear();
     overlayGap_ = std::max(bottomGap, 0);
     overlayHeight_ = std::max(bandHeight, 0);
     overlay_ = std::move(paint);
@@ -80,15 +85,22 @@ void PictureBox::RestoreOverlayBand() {
     const int toY = std::min(PictureY(bottom - 1) + 1, shown_.height());
     const int fromX = std::max(originX_, 0);
     const int toX = std::min(PictureX(width() - 1) + 1, shown_.width());
-    if (toY > fromY && toX > fromX) DrawBlock(fromX, fromY, toX - fromX, toY - fromY);
+    // Unmarked: the paint that follows presents the band when it differs from what was presented.
+    if (toY > fromY && toX > fromX) DrawBlock(fromX, fromY, toX - fromX, toY - fromY, false);
 }
 
 void PictureBox::PaintOverlay() {
     if (!overlay_ || shown_.empty() || OverlayBottom() <= OverlayTop()) return;
     const int top = OverlayTop();
+    const int bottom = OverlayBottom();
     overlay_(drawingSurface(), top);
     overlayPainted_ = true;
-    InvalidateArea(0, top, width(), OverlayBottom() - top);
+    const render::Picture& s = surface();
+    const auto from = s.Row(top * s.scale());
+    const auto to = s.Row(bottom * s.scale() - 1) + s.pixelWidth();
+    if (overlayShown_.size() == static_cast<std::size_t>(to - from) && std::equal(from, to, overlayShown_.begin())) return;
+    overlayShown_.assign(from, to);
+    InvalidateArea(0, top, width(), bottom - top);
 }
 
 void PictureBox::SetZoom(int zoom, int x, int y) {

@@ -64,8 +64,9 @@ private:
     // Keeps the origin where the box shows no area beyond the picture's right and bottom edges that
     // the picture could fill.
     void ClampOrigin();
-    // Draws the picture's block (x, y, w, h) where the box shows it and marks it for presentation.
-    void DrawBlock(int x, int y, int w, int h);
+    // Draws the picture's block (x, y, w, h) where the box shows it and, with `mark`, marks it for
+    // presentation.
+    void DrawBlock(int x, int y, int w, int h, bool mark = true);
     // The overlay's band: its first row and the row after its last, in box coordinates.
     int OverlayTop() const;
     int OverlayBottom() const;
@@ -90,6 +91,9 @@ private:
     int overlayGap_ = 0;
     int overlayHeight_ = 0;
     bool overlayPainted_ = false;
+    // The band's pixels in memory as last presented, so that an overlay that changed nothing
+    // presents nothing.
+    std::vector<render::Color> overlayShown_;
 };
 
 }  // namespace tev::widgets
