@@ -74,6 +74,11 @@ void MainWindow::FitPreview() {
 
 void MainWindow::UpdateTimeline() {
     const auto& model = engine.model;
+    // Before a character is loaded there is nothing to tell.
+    if (model.PartCount < 1) {
+        timeline_ = TimelineReadout();
+        return;
+    }
     const model::AnimationCycle cycle = model.HasCurrentAnim()
                                             ? model::CycleOf(model.AnimSet[static_cast<std::size_t>(model.CurrentAnim)])
                                             : model::AnimationCycle();

@@ -34,7 +34,12 @@ std::map<std::string, std::string> FilesIn(const fs::path& folder) {
 // stepping forward to that tick gives, and the readout says the tick. Nothing is written, not even a
 // line of the open list.
 TEST_F(WindowTest, StepBackAndHomeShowTheTickSteppingForwardShows) {
+    Frames(1);
+    EXPECT_EQ(window.timeline(), TimelineReadout());  // nothing loaded, nothing to tell
     Load("20.ini");
+    ClickRow(0);
+    Frames(1);
+    EXPECT_EQ(window.timeline().tick, "no animation");
     ClickRow(2);
     Click(*window.C2[kSwitchSffList]);
     ASSERT_TRUE(window.engine.ListOn());
