@@ -19,7 +19,7 @@ std::string TallDefinition() {
 // The preview's own rectangle is the only place the preview may paint: a part far taller than it,
 // with its highlight, onion frames, collision boxes and the magnifier, placed over a grid of offsets
 // reaching beyond every edge, leaves every other pixel of the window as it is without the character.
-template <int Scale>
+template <int Scale, int Grow = 0>
 class PreviewClipTest : public WindowTest {
 protected:
     PreviewClipTest() : WindowTest(Scale) {}
@@ -32,8 +32,8 @@ protected:
         const int statusTop = window.Status->AbsoluteTop() * s;
         const int left = kPreviewLeft * s;
         const int top = kPreviewTop * s;
-        const int right = left + engine::kPreviewWidth * s;
-        const int bottom = top + engine::kPreviewHeight * s;
+        const int right = left + (engine::kPreviewWidth + Grow) * s;
+        const int bottom = top + (engine::kPreviewHeight + Grow) * s;
         int differ = 0;
         for (int y = 0; y < statusTop; ++y) {
             const render::Color* now = canvas.Row(y);
@@ -48,6 +48,12 @@ protected:
     void Run() {
         WriteDefinition("tall.ini", TallDefinition());
         Load("tall.ini");
+        if (Grow > 0) {
+            // A larger window gives the preview all it grows by.
+            window.form.window().Resize((window.form.ClientWidth() + Grow) * Scale, (window.form.ClientHeight() + Grow) * Scale);
+            Frames(1);
+            ASSERT_EQ(window.P1->height(), engine::kPreviewHeight + Grow);
+        }
         ClickRow(1);
         Frames(5);
         Click(*window.C2[kSwitchPause]);
@@ -83,9 +89,11 @@ protected:
 
 using PreviewClipAt1x = PreviewClipTest<1>;
 using PreviewClipAt2x = PreviewClipTest<2>;
+using PreviewClipGrown = PreviewClipTest<1, 60>;
 
 TEST_F(PreviewClipAt1x, ATallCharacterNeverPaintsOutsideThePreview) { Run(); }
 TEST_F(PreviewClipAt2x, ATallCharacterNeverPaintsOutsideThePreview) { Run(); }
+TEST_F(PreviewClipGrown, ATallCharacterNeverPaintsOutsideThePreview) { Run(); }
 
 }  // namespace
 }  // namespace tev::app::testing
