@@ -33,9 +33,12 @@ struct Scratch {
     fs::path path;
 };
 
+enum class Tick { Idle, Playing, PlayingWithoutReadout };
+
 // One tick of the loop per iteration: the window idle (nothing loaded) or playing the sample's
-// first animation.
-void WindowTick(benchmark::State& state, bool playing) {
+// first animation, with the timeline readout or without it (its cost is the difference).
+void WindowTick(benchmark::State& state, Tick tick) {
+    const bool playing = tick != Tick::Idle;
     Scratch folder;
     tev::platform::HeadlessPlatform platform;
     platform.SetFont(tev::platform::FontLibrary::Create()->Open(tev::app::kWindowFontName, 9, 1));
@@ -48,6 +51,7 @@ void WindowTick(benchmark::State& state, bool playing) {
         window.PressCommand(tev::app::kCommandLoad);
         window.List1->KeyDown(tev::platform::keys::kDown, 0, false);
     }
+    if (tick == Tick::PlayingWithoutReadout) window.P1->SetOverlay(0, 0, nullptr);
     tev::anim::TickLoop loop(window.engine.view, window.engine.report, window.LoopCalls());
     for (int i = 0; i < 100; ++i) {  // past the first, whole presentation
         platform.AdvanceClock(15);
@@ -84,7 +88,21 @@ void YardstickBareTick(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(YardstickBareTick)->Unit(benchmark::kMicrosecond)->Iterations(400);
-BENCHMARK_CAPTURE(WindowTick, idle, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(WindowTick, playing, true)->Unit(benchmark::kMicrosecond);
+// "," at a late tick: the replay of the sample's walk from its start.
+void StepBackReplay(benchmark::State& state) {
+    Scratch folder;
+    tev::engine::Engine engine(folder.path);
+    engine.SetupPreview(224, 170, 0xB4B4B4);
+    engine.Load("20.ini");
+    engine.SelectAnim(1);
+    const auto tick = static_cast<std::int32_t>(state.range(0));
+    for (auto _ : state) engine.ReplayTo(tick);
+    state.SetItemsProcessed(state.iterations() * (tick + 1));
+}
+
+BENCHMARK_CAPTURE(WindowTick, idle, Tick::Idle)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WindowTick, playing, Tick::Playing)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WindowTick, playing_without_readout, Tick::PlayingWithoutReadout)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepBackReplay)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

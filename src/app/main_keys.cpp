@@ -22,9 +22,14 @@ struct Shortcut {
     bool repeats;
 };
 
-const std::array<Shortcut, 20> kShortcuts = {{
+const std::array<Shortcut, 24> kShortcuts = {{
     {keys::kSpace, nullptr, "Space", "Pause", [](MainWindow& w) { w.PressSwitch(kSwitchPause); }, false},
     {0, ".", ".", "Step", [](MainWindow& w) { w.PressCommand(kCommandStep); }, true},
+    {0, ",", ",", "Step back", [](MainWindow& w) { w.StepBack(); }, true},
+    {keys::kHome, nullptr, "Home", "Tick 0", [](MainWindow& w) { w.GoToFirstTick(); }, false},
+    {'F', nullptr, "F", "Fit cycle in view", [](MainWindow& w) { w.FitPreview(); }, false},
+    // Help only: what the numbers at the top of the preview count. No key types an empty text.
+    {0, "", "[n] [fps]", "Frames drawn; rate", [](MainWindow&) {}, false},
     {'W', nullptr, "W", "Write a frame", [](MainWindow& w) { w.PressCommand(kCommandWriteFrames); }, false},
     {'A', nullptr, "A", "Auto Scan", [](MainWindow& w) { w.PressSwitch(kSwitchAutoScan); }, false},
     {'R', nullptr, "R", "Reset the view", [](MainWindow& w) { w.PressCommand(kCommandResetView); }, false},

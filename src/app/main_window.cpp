@@ -225,6 +225,8 @@ void MainWindow::BuildControls() {
     PartUp = MakeScrollButton(ArrowUpIcon(), -1);
     PartDown = MakeScrollButton(ArrowDownIcon(), 1);
     PartTip = std::make_unique<widgets::Tip>(form);
+    // The key help reaches over the groups below the preview when its lines need the room.
+    form.BringToFront(*KeyHelp);
 }
 
 std::unique_ptr<widgets::PictureBox> MainWindow::MakePictureBox(const ControlRow& row, widgets::Control* parent,
@@ -284,7 +286,7 @@ void MainWindow::AddControl(const ControlRow& row) {
             break;
         case ControlKind::KeyHelp:
             KeyHelp = std::make_unique<HelpPanel>(form, parent, KeyHelpLines());
-            place(*KeyHelp);
+            KeyHelp->Move(row.box.x, row.box.y, row.box.w, KeyHelpHeight(row.box.h));
             KeyHelp->onClose = [this] { ShowKeyHelp(false); };
             break;
     }
@@ -383,6 +385,12 @@ void MainWindow::Load() {
                                                               PicScr1[kSliderBlue]->Value())));
     render.P0.font = platform.OpenFont(kWindowFontName, kWindowFontPoints, kJapaneseCharset);
     render.P0.textColor = static_cast<render::Color>(0xFFFFFF - view.ScreenInfo.bgColor);
+    // The timeline readout is drawn in the window's pixels over the preview, in the preview's face.
+    P1->SetFont(kWindowFontName, kWindowFontPoints, kJapaneseCharset);
+    P1->SetOverlay(kTimelineGap, kTimelineHeight, [this](render::Picture& surface, int top) {
+        DrawTimeline(surface, top, P1->width(), kTimelineHeight, timeline_, engine.render.P0.textColor,
+                     static_cast<render::Color>(engine.view.ScreenInfo.bgColor) & 0x00FFFFFFu);
+    });
     P1->Show(render.P0);
 
     PicScr1[kSliderOffsetX]->SetMin(0);
@@ -414,6 +422,13 @@ void MainWindow::Load() {
     form.window().Show();
     form.SetFocus(Text1.get());
     Text1->SelectFileName();
+}
+
+int MainWindow::KeyHelpHeight(int previewHeight) {
+    // The panel shares its height among the lines and needs at least one text height for each; it
+    // reaches below the preview, over the groups there, while it is open, when the preview is lower.
+    const auto lines = static_cast<int>(KeyHelpLines().size());
+    return std::max(previewHeight, lines * render::MeasureText(KeyHelp->surface(), "Ag").height + 8);
 }
 
 int MainWindow::LayoutHeight() { return form.ClientHeight() - kStatusHeight; }
@@ -477,6 +492,7 @@ void MainWindow::LayoutGroups() {
             control = row.kind == ControlKind::Preview ? static_cast<widgets::Control*>(P1.get()) : KeyHelp.get();
             box.w += growX;
             box.h += growY;
+            if (row.kind == ControlKind::KeyHelp) box.h = KeyHelpHeight(box.h);
         } else if (row.kind == ControlKind::PartImage) {
             control = Pic_Ori.get();
             box = {row.box.x + growX, row.box.y, Pic_Ori->width(), Pic_Ori->height()};
@@ -743,6 +759,7 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
     };
     calls.presentFrame = [this] {
         frameTick_ = platform.TickCount();
+        UpdateTimeline();
         P1->Show(engine.render.P0);
     };
     return calls;

@@ -6,6 +6,7 @@
 #include "app/main_controls.h"
 #include "app/sliced_work.h"
 #include "app/status_line.h"
+#include "app/timeline_readout.h"
 #include "engine/engine.h"
 #include "platform/file_watch.h"
 #include "platform/platform.h"
@@ -73,6 +74,11 @@ inline constexpr int kActionListWidth = 116;
 
 // The part image's left edge at the window's start size.
 inline constexpr int kPartImageLeft = 464;
+
+// The timeline readout's band over the preview: its height, and the rows between it and the
+// preview's bottom edge, which hold the preview's own lines (the view's numbers, a part's label).
+inline constexpr int kTimelineHeight = 14;
+inline constexpr int kTimelineGap = 30;
 
 // The window's keys as the key help lists them: the key, and what it does.
 std::vector<HelpPanel::Line> KeyHelpLines();
@@ -197,6 +203,21 @@ public:
     void StepPreviewZoom(int step);
     void PartImageMouseMove(int button, int shift, int x, int y);
     static constexpr int kRefreshMarks = -9;
+    // The part under the pointer, on the part list or on the part image (1 to PartCount; 0: none):
+    // the one the hover highlights, which the timeline readout tells the key of.
+    int HoveredPart();
+
+    // Ticks and the view (main_timeline.cpp). Stepping back replays the animation from its start to
+    // the tick before the one shown, and Home to tick 0; both pause first, as Step needs, and wait
+    // while Auto Scan is on, which must not fire for a replay.
+    void StepBack();
+    void GoToFirstTick();
+    // Fit: the view's offset and the magnifier so that every frame of one cycle of the animation
+    // (at most kFitTicks) lies inside the preview, centred. Written frames do not change.
+    void FitPreview();
+    static constexpr std::int64_t kFitTicks = 2000;
+    // The readout under the timeline band, as last drawn.
+    const TimelineReadout& timeline() const { return timeline_; }
     // Before each frame: the parts under the pointer, on the part list or on the part image, stay
     // highlighted while the pointer rests there; a pointer move alone would light them only for the
     // few frames of the highlight's countdown.
@@ -310,6 +331,13 @@ private:
     // Between frames: the engine composes at the preview's new size.
     void ApplyPreviewSize();
     void DrawPartMark(int q, render::Color color);
+    void GoToTick(std::int64_t tick);
+    // Pauses as the Pause switch does, when it is not already; false when the switch cannot be used.
+    bool PauseForStep();
+    // Reads the timeline readout from the engine before the preview is shown.
+    void UpdateTimeline();
+    // The key help's height: the preview's, or more when its lines need more.
+    int KeyHelpHeight(int previewHeight);
     void LoadControls(const model::DefinitionInfo& info);
     void BuildWarningPanel();
     // After a load, failed or not: the status line counts the definition's warnings, and the list
@@ -407,6 +435,8 @@ private:
     int replacedInScan_ = 0;
     std::size_t listEntries_ = 0;
     std::int32_t finishedScan_ = -2;
+
+    TimelineReadout timeline_;
 };
 
 }  // namespace tev::app

@@ -100,6 +100,26 @@ void MainWindow::KeepHoverHighlights() {
     }
 }
 
+int MainWindow::HoveredPart() {
+    const int count = std::min<int>(engine.model.PartCount, model::kMaxParts);
+    for (std::size_t i = 0; i < Check1.size(); ++i) {
+        if (Check1[i]->Visible() && Check1[i]->PointerInside()) return static_cast<int>(i) < count ? static_cast<int>(i) + 1 : 0;
+    }
+    if (!Pic_Ori->Visible() || !Pic_Ori->PointerInside()) return 0;
+    const long long x = static_cast<long long>(form.pointerX()) - Pic_Ori->AbsoluteLeft();
+    const long long y = static_cast<long long>(form.pointerY()) - Pic_Ori->AbsoluteTop();
+    // The last part whose rectangle holds the pointer, as the pointer move's hover ends on it.
+    int hovered = 0;
+    for (int p = 1; p <= count; ++p) {
+        const model::PartType& part = engine.model.Part[static_cast<std::size_t>(p)];
+        if (x >= part.rectX && x <= static_cast<long long>(part.rectX) + part.rectW && y >= part.rectY &&
+            y <= static_cast<long long>(part.rectY) + part.rectH) {
+            hovered = p;
+        }
+    }
+    return hovered;
+}
+
 void MainWindow::UpdatePartTip() {
     // Where the check button prints its caption.
     constexpr int kCaptionLeft = 18;

@@ -9,9 +9,11 @@
 #include "base/error.h"
 #include "base/text_encoding.h"
 #include "render/compositor.h"
+#include "render/part_geometry.h"
 #include "render/raster.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tev::engine {
 
@@ -173,6 +175,71 @@ std::optional<render::FrameOutput> Engine::RunFrame() {
 void Engine::AdvancePose() {
     Hooks hooks(*this);
     anim::PosePass(model, view, report, anim, hooks);
+}
+
+namespace {
+
+// The view a replay poses in: the view as it is, with the clock running and the view standing.
+model::ViewState ReplayView(const model::ViewState& view) {
+    model::ViewState played = view;
+    played.Paused = false;
+    played.ShowRotate = false;
+    played.AutoScan = false;
+    played.OutputRequested = false;
+    return played;
+}
+
+}  // namespace
+
+void Engine::ReplayTo(std::int32_t tick) {
+    if (!model.HasCurrentAnim() || view.EngineHalted) return;
+    anim::SelectAnim(model, anim, model.CurrentAnim);
+    model::ViewState played = ReplayView(view);
+    model::ErrorReport quiet;
+    anim::EngineState state;
+    anim::EngineHooks none;
+    for (std::int32_t t = 0; t <= tick; ++t) anim::PosePass(model, played, quiet, state, none);
+}
+
+bool Engine::PlayedBounds(std::int64_t ticks, render::FrameBounds& bounds) const {
+    model::CharacterModel copy = model;
+    model::ViewState played = ReplayView(view);
+    model::ErrorReport quiet;
+    anim::EngineState state;
+    anim::EngineHooks none;
+    anim::SelectAnim(copy, state, copy.HasCurrentAnim() ? copy.CurrentAnim : -1);
+    if (!copy.HasCurrentAnim()) ticks = 1;
+    bool found = false;
+    for (std::int64_t t = 0; t < ticks; ++t) {
+        // A tick that fails ends the frames counted; playing reports it when it gets there.
+        try {
+            anim::PosePass(copy, played, quiet, state, none);
+        } catch (const Error&) {
+            break;
+        }
+        const int count = std::min<int>(copy.PartCount, model::kMaxParts);
+        for (int p = 1; p <= count; ++p) {
+            const model::PartType& part = copy.Part[static_cast<std::size_t>(p)];
+            if (part.layer < 1 || !part.visible || !part.placementValid) continue;
+            const render::PartBox box = render::ComputePartBox(part);
+            const std::int64_t left = std::int64_t{box.boxX} + part.posX;
+            const std::int64_t top = std::int64_t{box.boxY} + part.posY;
+            const auto clamp = [](std::int64_t v) {
+                return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+            };
+            const render::FrameBounds partBounds{clamp(left), clamp(top), clamp(left + box.boxW), clamp(top + box.boxH)};
+            if (!found) {
+                bounds = partBounds;
+                found = true;
+                continue;
+            }
+            bounds.minX = std::min(bounds.minX, partBounds.minX);
+            bounds.minY = std::min(bounds.minY, partBounds.minY);
+            bounds.maxX = std::max(bounds.maxX, partBounds.maxX);
+            bounds.maxY = std::max(bounds.maxY, partBounds.maxY);
+        }
+    }
+    return found;
 }
 
 std::optional<render::FrameOutput> Engine::DrawFrame() {

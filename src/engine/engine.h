@@ -8,6 +8,7 @@
 #include "model/definition_reader.h"
 #include "model/error_report.h"
 #include "render/bmp_reader.h"
+#include "render/compositor.h"
 #include "render/frame_output.h"
 #include "render/onion_layer.h"
 #include "render/render_state.h"
@@ -122,6 +123,17 @@ public:
     std::optional<render::FrameOutput> RunFrame();
     // The pose pass alone: advances the animation by one tick without drawing.
     void AdvancePose();
+    // Plays the current animation again from its start through tick `tick` (pass 0 is tick 0), so
+    // that AnimFrame is tick + 1 and the model holds the pose the engine shows after that tick, as
+    // if it had played there: the passes run unpaused and without Rotate, and nothing else of a
+    // frame runs (no Auto Scan step, no drawing, no output, no list line). Reports of the passes are
+    // left to the frames that follow. Without an animation, or while halted, nothing happens.
+    void ReplayTo(std::int32_t tick);
+    // The smallest box, relative to the character origin as FrameBounds gives it, holding every part
+    // drawn in ticks 0 to `ticks` - 1 of the current animation (without one: in the defined pose),
+    // posed in the view as it is. Played on a copy: nothing of the engine changes. False when no
+    // part is drawn.
+    bool PlayedBounds(std::int64_t ticks, render::FrameBounds& bounds) const;
     // Draws the current pose into the preview and, while a frame is requested, onto the output
     // canvas followed by the output step. Returns what the output step wrote, if it ran.
     std::optional<render::FrameOutput> DrawFrame();

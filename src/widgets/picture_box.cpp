@@ -33,7 +33,7 @@ void PictureBox::ClampOrigin() {
     originY_ = std::clamp(originY_, 0, std::max(shown_.height() - rows, 0));
 }
 
-void PictureBox::DrawBlock(int x, int y, int w, int h) {
+void PictureBox::DrawBlock(int x, int y, int w, int h, bool mark) {
     const int z = zoom_;
     const long long left = (static_cast<long long>(x) - originX_) * z;
     const long long top = (static_cast<long long>(y) - originY_) * z;
@@ -43,17 +43,64 @@ void PictureBox::DrawBlock(int x, int y, int w, int h) {
     }
     render::StretchBlt(drawingSurface(), static_cast<int>(left), static_cast<int>(top), w * z, h * z, shown_, x, y, w,
                        h);
-    InvalidateArea(static_cast<int>(left), static_cast<int>(top), w * z, h * z);
+    if (mark) InvalidateArea(static_cast<int>(left), static_cast<int>(top), w * z, h * z);
 }
 
 void PictureBox::Resized() {
     shownSpansKnown_ = false;
+    overlayPainted_ = false;
+    overlayShown_.clear();
     // A new surface holds nothing of the picture yet.
     ClampOrigin();
     if (shown_.empty()) return;
     const int columns = std::min((width() + zoom_ - 1) / zoom_, shown_.width() - originX_);
     const int rows = std::min((height() + zoom_ - 1) / zoom_, shown_.height() - originY_);
     DrawBlock(originX_, originY_, columns, rows);
+    PaintOverlay();
+}
+
+void PictureBox::SetOverlay(int bottomGap, int bandHeight, OverlayPaint paint) {
+    if (overlayPainted_) {
+        RestoreOverlayBand();
+        InvalidateArea(0, OverlayTop(), width(), OverlayBottom() - OverlayTop());
+    }
+    overlayShown_.clear();
+    overlayGap_ = std::max(bottomGap, 0);
+    overlayHeight_ = std::max(bandHeight, 0);
+    overlay_ = std::move(paint);
+    PaintOverlay();
+}
+
+int PictureBox::OverlayTop() const { return std::max(height() - overlayGap_ - overlayHeight_, 0); }
+
+int PictureBox::OverlayBottom() const { return std::max(height() - overlayGap_, 0); }
+
+void PictureBox::RestoreOverlayBand() {
+    if (!overlayPainted_) return;
+    overlayPainted_ = false;
+    const int top = OverlayTop();
+    const int bottom = OverlayBottom();
+    // The picture's rows and columns under the band, as far as the picture reaches.
+    const int fromY = std::max(PictureY(top), 0);
+    const int toY = std::min(PictureY(bottom - 1) + 1, shown_.height());
+    const int fromX = std::max(originX_, 0);
+    const int toX = std::min(PictureX(width() - 1) + 1, shown_.width());
+    // Unmarked: the paint that follows presents the band when it differs from what was presented.
+    if (toY > fromY && toX > fromX) DrawBlock(fromX, fromY, toX - fromX, toY - fromY, false);
+}
+
+void PictureBox::PaintOverlay() {
+    if (!overlay_ || shown_.empty() || OverlayBottom() <= OverlayTop()) return;
+    const int top = OverlayTop();
+    const int bottom = OverlayBottom();
+    overlay_(drawingSurface(), top);
+    overlayPainted_ = true;
+    const render::Picture& s = surface();
+    const auto from = s.Row(top * s.scale());
+    const auto to = s.Row(bottom * s.scale() - 1) + s.pixelWidth();
+    if (overlayShown_.size() == static_cast<std::size_t>(to - from) && std::equal(from, to, overlayShown_.begin())) return;
+    overlayShown_.assign(from, to);
+    InvalidateArea(0, top, width(), bottom - top);
 }
 
 void PictureBox::SetZoom(int zoom, int x, int y) {
@@ -74,6 +121,8 @@ void PictureBox::Show(const render::Picture& picture) {
     // change a few small areas. A box that shows the picture pixel for pixel compares against its
     // own surface; a magnified one against the last picture.
     const bool direct = Direct();
+    // The surface shows the last picture everywhere before it is compared with the new one.
+    RestoreOverlayBand();
     if (shown_.width() != picture.width() || shown_.height() != picture.height()) {
         // A box that compares against its surface keeps the picture as it is; a magnified one starts
         // from its inverse, which differs from it in every pixel.
@@ -86,7 +135,10 @@ void PictureBox::Show(const render::Picture& picture) {
     }
     const int w = direct ? std::min(picture.width(), width()) : picture.width();
     const int h = direct ? std::min(picture.height(), height()) : picture.height();
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) {
+        PaintOverlay();
+        return;
+    }
     // When both this picture and the one shown before know where they were drawn on the same blank
     // colour, a row can only differ inside the two drawn spans; rows drawn in neither are skipped.
     const bool spansKnown = picture.DrawnKnown() && shownSpansKnown_ && picture.Blank() == shownBlank_ &&
@@ -136,6 +188,7 @@ void PictureBox::Show(const render::Picture& picture) {
         last = y;
     }
     if (top >= 0) flush();
+    PaintOverlay();
     // What the box compares against now holds the picture's pixels over [0, w) x [0, h).
     shownSpansKnown_ = picture.DrawnKnown() && picture.scale() == 1;
     spansDirect_ = direct;

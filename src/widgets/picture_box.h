@@ -34,6 +34,14 @@ public:
     int PictureX(int x) const;
     int PictureY(int y) const;
 
+    // Something drawn over the picture in the box's own logical pixels (neither magnified nor part of
+    // the picture): `paint` draws into the surface within the band of `bandHeight` rows that ends
+    // `bottomGap` rows above the box's bottom edge, whose top row it is given. The band shows the
+    // picture again before each paint, which follows every Show, zoom change and resize. A null
+    // `paint` removes it.
+    using OverlayPaint = std::function<void(render::Picture& surface, int top)>;
+    void SetOverlay(int bottomGap, int bandHeight, OverlayPaint paint);
+
     // Pointer events in box coordinates: buttons (or the button), shift, x, y.
     std::function<void(int, int, int, int)> onMouseDown;
     std::function<void(int, int, int, int)> onMouseMove;
@@ -56,8 +64,15 @@ private:
     // Keeps the origin where the box shows no area beyond the picture's right and bottom edges that
     // the picture could fill.
     void ClampOrigin();
-    // Draws the picture's block (x, y, w, h) where the box shows it and marks it for presentation.
-    void DrawBlock(int x, int y, int w, int h);
+    // Draws the picture's block (x, y, w, h) where the box shows it and, with `mark`, marks it for
+    // presentation.
+    void DrawBlock(int x, int y, int w, int h, bool mark = true);
+    // The overlay's band: its first row and the row after its last, in box coordinates.
+    int OverlayTop() const;
+    int OverlayBottom() const;
+    // Shows the picture in the overlay's band again, where the overlay was painted.
+    void RestoreOverlayBand();
+    void PaintOverlay();
 
     int zoom_ = 1;
     int originX_ = 0;
@@ -72,6 +87,13 @@ private:
     int spansWidth_ = 0;
     render::Color shownBlank_ = 0;
     std::vector<render::Picture::DrawnSpan> shownSpans_;
+    OverlayPaint overlay_;
+    int overlayGap_ = 0;
+    int overlayHeight_ = 0;
+    bool overlayPainted_ = false;
+    // The band's pixels in memory as last presented, so that an overlay that changed nothing
+    // presents nothing.
+    std::vector<render::Color> overlayShown_;
 };
 
 }  // namespace tev::widgets

@@ -37,8 +37,10 @@ std::string CanvasDigest(const render::Picture& canvas) {
 // start, and after the sample's load with an animation paused on a known tick. The digests were
 // taken from the window before those features came, with the onion-skin and collision-box switches
 // added since (a pixel comparison showed them the only change: with "Boxes" hidden the window is
-// the earlier one pixel for pixel); the key help has lines for the onion skin, the boxes, the
-// magnifier's keys and the warning list.
+// the earlier one pixel for pixel). The timeline readout draws over a band of the preview: without
+// it the paused window is the earlier one pixel for pixel. The key help has lines for the onion
+// skin, the boxes, the magnifier's keys, the tick keys, Fit, the counter and the warning list, and
+// reaches below the preview for them.
 TEST_F(WindowTest, TheDefaultSizeWindowIsPixelIdenticalToItsEarlierLayout) {
     EXPECT_EQ(CanvasDigest(window.form.canvas()), "032f469ac2cbb000") << "at start";
     Load("20.ini");
@@ -46,10 +48,13 @@ TEST_F(WindowTest, TheDefaultSizeWindowIsPixelIdenticalToItsEarlierLayout) {
     Click(*window.C2[kSwitchPause]);
     Post(window.form, platform::EventType::MouseMove, 120, 460);
     Frames(3);
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "43d774590a9b3674") << "loaded and paused";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "46cfbf4d721beccc") << "loaded and paused";
+    window.P1->SetOverlay(0, 0, nullptr);
+    window.Pump();
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "43d774590a9b3674") << "loaded and paused, without the readout";
     window.ShowKeyHelp(true);
     window.Pump();
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "827f795a9194afd3") << "key help";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "96f354f0640bf3f0") << "key help";
 }
 
 }  // namespace
@@ -69,11 +74,14 @@ std::map<std::string, std::string> FilesIn(const fs::path& folder) {
 }
 
 // Every aligned zoom x zoom block of the box's surface is one colour, the colour of the picture's
-// pixel it shows.
+// pixel it shows, apart from the timeline readout's band, which is drawn in window pixels over it.
 int WrongBlocks(const widgets::PictureBox& box, const render::Picture& picture) {
     const int z = box.zoom();
+    const int bandBottom = box.height() - kTimelineGap;
+    const int bandTop = bandBottom - kTimelineHeight;
     int wrong = 0;
     for (int y = 0; y + z <= box.height(); y += z) {
+        if (y + z > bandTop && y < bandBottom) continue;
         for (int x = 0; x + z <= box.width(); x += z) {
             const render::Color want = render::GetPixel(picture, box.PictureX(x), box.PictureY(y));
             for (int j = 0; j < z; ++j) {

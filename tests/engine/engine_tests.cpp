@@ -201,3 +201,88 @@ TEST_F(EngineTest, AnErrorInAFrameNamesThePartWhereItStands) {
 
 }  // namespace
 }  // namespace tev::engine
+
+namespace tev::engine {
+namespace {
+
+// What a pose leaves in the model that the next tick and the picture depend on.
+std::string PoseOf(const model::CharacterModel& model) {
+    std::string text = std::to_string(model.AnimFrame);
+    for (int p = 1; p <= model.PartCount; ++p) {
+        const model::PartType& part = model.Part[static_cast<std::size_t>(p)];
+        text += " | " + std::to_string(part.posX) + "," + std::to_string(part.posY) + " a" +
+                std::to_string(part.angle) + " k" + std::to_string(part.keyIndex) + "/" +
+                std::to_string(part.keyRemain) + " r" + std::to_string(part.rotAccum) + " l" +
+                std::to_string(part.layer) + " s" + std::to_string(part.scaleX) + "," + std::to_string(part.scaleY);
+    }
+    return text;
+}
+
+// Replaying to a tick leaves the pose that playing there leaves, in every animation of the sample,
+// whatever the steering flags: paused, turning (Rotate), with Auto Scan on and a frame requested.
+// Nothing is scanned, written or turned on the way.
+TEST_F(EngineTest, ReplayingToATickLeavesThePosePlayingThereLeaves) {
+    engine.Load("20.ini");
+    for (std::int32_t a = 0; a < static_cast<std::int32_t>(engine.model.AnimSet.size()); ++a) {
+        engine.SelectAnim(a);
+        std::vector<std::string> played;
+        for (int t = 0; t < 40; ++t) {
+            engine.AdvancePose();
+            played.push_back(PoseOf(engine.model));
+        }
+        engine.view.Paused = true;
+        engine.view.ShowRotate = true;
+        engine.view.AutoScan = true;
+        engine.RequestFrame();
+        const float angle = engine.view.ViewAngle;
+        for (const std::int32_t tick : {0, 1, 7, 39, 3}) {
+            engine.ReplayTo(tick);
+            EXPECT_EQ(PoseOf(engine.model), played[static_cast<std::size_t>(tick)]) << "animation " << a << " tick " << tick;
+        }
+        EXPECT_EQ(engine.view.ViewAngle, angle);
+        EXPECT_TRUE(engine.view.OutputRequested);
+        for (const model::ScanType& entry : engine.model.AnimSet[static_cast<std::size_t>(a)].scan) EXPECT_FALSE(entry.done);
+        engine.view.Paused = false;
+        engine.view.ShowRotate = false;
+        engine.view.AutoScan = false;
+        engine.view.OutputRequested = false;
+    }
+    EXPECT_EQ(engine.FramesWritten(), 0);
+    EXPECT_FALSE(fs::exists(home / "pic"));
+    EXPECT_TRUE(reports.empty());
+}
+
+// The played bounds hold every pixel the frames of those ticks draw, and finding them changes
+// nothing of the engine.
+TEST_F(EngineTest, PlayedBoundsHoldEveryFrameOfTheTicksPlayed) {
+    engine.Load("20.ini");
+    engine.SelectAnim(2);
+    engine.AdvancePose();
+    const std::string before = PoseOf(engine.model);
+    render::FrameBounds bounds;
+    ASSERT_TRUE(engine.PlayedBounds(30, bounds));
+    EXPECT_EQ(PoseOf(engine.model), before);
+    EXPECT_LT(bounds.minX, bounds.maxX);
+    engine.SelectAnim(2);
+    int framesInside = 0;
+    for (int t = 0; t < 30; ++t) {
+        engine.AdvancePose();
+        const render::ComposedFrame frame = render::ComposeFrame(engine.render, engine.model, engine.view, "");
+        for (const render::PartFootprint& f : render::FrameFootprints(engine.render, frame)) {
+            EXPECT_GE(f.left - frame.originX, bounds.minX) << t;
+            EXPECT_GE(f.top - frame.originY, bounds.minY) << t;
+            EXPECT_LE(f.right - frame.originX, bounds.maxX) << t;
+            EXPECT_LE(f.bottom - frame.originY, bounds.maxY) << t;
+        }
+        ++framesInside;
+    }
+    EXPECT_EQ(framesInside, 30);
+    // The first tick alone lies within them.
+    render::FrameBounds first;
+    ASSERT_TRUE(engine.PlayedBounds(1, first));
+    EXPECT_GE(first.minX, bounds.minX);
+    EXPECT_LE(first.maxX, bounds.maxX);
+}
+
+}  // namespace
+}  // namespace tev::engine

@@ -76,6 +76,48 @@ TEST_F(PictureBoxTest, HoldsEveryPictureItIsShownWhateverWasDrawn) {
     }
 }
 
+// An overlay shows over its band and nowhere else, in box pixels, at 1x and magnified: whatever the
+// pictures drew (also the overlay's own colour under it), the band shows them again around the
+// overlay's marks, and once the overlay is removed it shows the picture alone.
+TEST_F(PictureBoxTest, AnOverlayCoversItsBandOnlyAndThePictureShowsAroundIt) {
+    constexpr render::Color kMark = 0x0000FFu;
+    for (const int zoom : {1, 2}) {
+        PictureBox wide(form);
+        wide.Move(0, 0, 40, 30);
+        std::mt19937 random(11);
+        const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        render::Picture frame(40, 30, 0x00FF00u);
+        wide.Show(frame);
+        wide.SetZoom(zoom, 20, 15);
+        // The band is rows 20 to 25; the overlay marks a different few pixels of it each time.
+        int shift = 0;
+        wide.SetOverlay(4, 6, [&](render::Picture& surface, int top) {
+            EXPECT_EQ(top, 20);
+            for (int x = shift % 3; x < 40; x += 3) render::SetPixel(surface, x, top + x % 6, kMark);
+        });
+        for (int step = 0; step < 200; ++step) {
+            ++shift;
+            if (pick(2) == 0) {
+                render::FillBox(frame, 0, 0, 40, 30, pick(2) == 0 ? kMark : 0x00FF00u);
+            } else {
+                const int x = pick(50) - 5;
+                const int y = pick(40) - 5;
+                render::FillBox(frame, x, y, x + pick(12), y + pick(12), pick(2) == 0 ? kMark : 0x123456u);
+            }
+            if (step == 150) wide.SetOverlay(0, 0, nullptr);
+            wide.Show(frame);
+            for (int y = 0; y < 30; ++y) {
+                for (int x = 0; x < 40; ++x) {
+                    const bool marked = step < 150 && y >= 20 && y < 26 && x % 3 == shift % 3 && y == 20 + x % 6;
+                    const render::Color picture = render::GetPixel(frame, wide.PictureX(x), wide.PictureY(y));
+                    ASSERT_EQ(render::GetPixel(wide.surface(), x, y), marked ? kMark : picture)
+                        << zoom << "x, step " << step << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(PictureBoxTest, ReportsThePointerInBoxCoordinatesWhileDragging) {
     std::vector<int> moves;
     int downs = 0;

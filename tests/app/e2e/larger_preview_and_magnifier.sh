@@ -47,7 +47,8 @@ sleep 0.3
 for _ in 1 2 3; do xdotool key plus; sleep 0.1; done
 sleep 0.5
 e2e_shot "$E2E_MAIN" "$E2E_WORK/zoom4.png"
-# Every whole 4 x 4 block of the preview, counted from its top-left corner, is one colour.
+# Every whole 4 x 4 block of the preview, counted from its top-left corner, is one colour, apart
+# from the timeline readout's band (44 to 30 rows above the bottom edge), drawn in window pixels.
 read -r blocks mixed colours < <(/usr/bin/python3 - "$E2E_WORK/zoom4.png" $preview <<'PY'
 import sys
 from PIL import Image
@@ -56,7 +57,10 @@ x0, y0, w, h = map(int, sys.argv[2:6])
 px = image.load()
 blocks = mixed = 0
 colours = set()
+band_top, band_bottom = y0 + h - 44, y0 + h - 30
 for by in range(y0, y0 + h - 3, 4):
+    if by + 4 > band_top and by < band_bottom:
+        continue
     for bx in range(x0, x0 + w - 3, 4):
         block = {px[bx + i, by + j] for i in range(4) for j in range(4)}
         blocks += 1
