@@ -21,6 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::FilesIn;
+
 // A two-part character on the sample's part image with 2 to 4 animations of random keys and scan
 // lines, drawn from `seed`.
 std::string GeneratedDefinition(unsigned seed) {
@@ -55,15 +57,6 @@ std::string GeneratedDefinition(unsigned seed) {
     std::string text = testing::ChainDefinition(2, animations);
     text.replace(text.find("  max = 2\n"), 10, "  max = 2\n  axis = p2\n");
     return text;
-}
-
-std::map<std::string, std::string> FilesIn(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    if (!fs::exists(folder)) return files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        files[entry.path().filename().string()] = ReadFileBytes(entry.path(), "f");
-    }
-    return files;
 }
 
 // The window and the export writing the same generated character.

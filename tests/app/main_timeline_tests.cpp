@@ -21,15 +21,6 @@ std::string PoseOf(const model::CharacterModel& model) {
     return text;
 }
 
-std::map<std::string, std::string> FilesIn(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    if (!fs::exists(folder)) return files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        files[entry.path().filename().string()] = ReadFileBytes(entry.path(), "f");
-    }
-    return files;
-}
-
 // "," steps back a tick and Home goes to tick 0, pausing a playing animation: the pose is the one
 // stepping forward to that tick gives, and the readout says the tick. Nothing is written, not even a
 // line of the open list.

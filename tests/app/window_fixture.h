@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/message_box.h"
 #include "base/error.h"
+#include "base/files.h"
 #include "platform/none/headless_platform.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,22 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
 
 namespace tev::app::testing {
+
+// Every file of `folder` by name, with its bytes (none when the folder is missing).
+inline std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    if (!std::filesystem::exists(folder)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = ReadFileBytes(entry.path(), "f");
+    }
+    return files;
+}
 
 // A scratch copy of the shipped application folder, removed again at the end.
 class ScratchFolder {
