@@ -165,11 +165,12 @@ double ReadDecimal(NumberCursor& cursor) {
     // A whole number of up to 15 digits is exact in a double: it is summed as it is read, and most
     // numbers of a definition need nothing more.
     std::int64_t whole = 0;
+    int wholeDigits = 0;
     for (;;) {
         const char c = cursor.Peek();
         if (c >= '0' && c <= '9') {
             digits = true;
-            if (!point) whole = whole * 10 + (c - '0');
+            if (!point && ++wholeDigits <= 15) whole = whole * 10 + (c - '0');
         } else if (c == '.' && !point) {
             point = true;
         } else {
@@ -180,7 +181,7 @@ double ReadDecimal(NumberCursor& cursor) {
     if (!digits) return 0.0;
     const std::string exponent = ReadExponent(cursor);
     const bool negative = !number.empty() && number[0] == '-';
-    if (!point && exponent.empty() && number.size() - ((negative || number[0] == '+') ? 1 : 0) <= 15) {
+    if (!point && exponent.empty() && wholeDigits <= 15) {
         return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
     }
     number += exponent;

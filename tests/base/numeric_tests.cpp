@@ -41,6 +41,11 @@ TEST(NumericReading, HugeAndTinyValuesKeepTheirMeaning) {
     EXPECT_EQ(ReadNumber("1e-999"), 0.0);
     EXPECT_EQ(ReadNumber("0." + std::string(400, '0') + "1"), 0.0);
     EXPECT_TRUE(std::isinf(ReadNumber(std::string(400, '9'))));
+    // Whole numbers of up to 15 digits are summed as read, longer ones parsed: both exact.
+    EXPECT_EQ(ReadNumber("123456789012345"), 123456789012345.0);
+    EXPECT_EQ(ReadNumber("-1234567890123456"), -1234567890123456.0);
+    EXPECT_EQ(ReadNumber("+ 7 2"), 72.0);
+    EXPECT_EQ(ReadNumber(std::string(30, '0') + "42"), 42.0);
 }
 
 TEST(NumericConversion, RoundsToNearestWithTiesToEven) {
