@@ -173,6 +173,7 @@ void WindowFrontEnd::SetRotationSlider(std::int32_t value) { window_.PicScr1[kSl
 void WindowFrontEnd::PumpEvents() { window_.Pump(false); }
 
 void WindowFrontEnd::PresentMarkedFrame(const render::Picture& preview) {
+    if (!window_.engine.PreviewShown()) return;
     window_.P1->Show(preview);
     window_.toolkit.PresentForms();
 }
@@ -747,6 +748,7 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
         if (!unloaded_) WatchFiles();
         if (!unloaded_) Guarded([this] { RunBuildSlice(); });
         if (!unloaded_) Guarded([this] { ApplyPreviewSize(); });
+        if (!unloaded_) FollowConcealment();
     };
     calls.runFrame = [this] {
         KeepHoverHighlights();
@@ -758,11 +760,24 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
         if (engine.view.AutoScan) NoteScanProgress();
     };
     calls.presentFrame = [this] {
-        frameTick_ = platform.TickCount();
-        UpdateTimeline();
-        P1->Show(engine.render.P0);
+        if (engine.PreviewShown()) ShowPreviewFrame();
     };
     return calls;
+}
+
+void MainWindow::ShowPreviewFrame() {
+    frameTick_ = platform.TickCount();
+    UpdateTimeline();
+    P1->Show(engine.render.P0);
+}
+
+void MainWindow::FollowConcealment() {
+    const bool shown = !form.window().Concealed();
+    if (shown == engine.PreviewShown()) return;
+    engine.SetPreviewShown(shown);
+    if (!shown) return;
+    ShowPreviewFrame();
+    toolkit.PresentForms();
 }
 
 void MainWindow::Shutdown() {

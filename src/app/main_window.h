@@ -336,6 +336,11 @@ private:
     bool PauseForStep();
     // Reads the timeline readout from the engine before the preview is shown.
     void UpdateTimeline();
+    // The frame the engine holds onto the preview, with the timeline over it.
+    void ShowPreviewFrame();
+    // Follows the window's minimising after a pump: while minimised the engine composes only the
+    // frames it writes and nothing is shown; back, the preview shows the current frame at once.
+    void FollowConcealment();
     // The key help's height: the preview's, or more when its lines need more.
     int KeyHelpHeight(int previewHeight);
     void LoadControls(const model::DefinitionInfo& info);

@@ -301,5 +301,52 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheLoopAndShutdownUnloadsEveryWindow) {
     EXPECT_EQ(window.picker(), nullptr);
 }
 
+TEST_F(WindowTest, AMinimisedWindowComposesOnlyTheFramesAutoScanWritesAndShowsTheCurrentOneWhenBack) {
+    auto* shown = platform.FindWindow(window.form.window().Id());
+    Load("20.ini");
+    const auto scan = [&](bool minimised) {
+        std::filesystem::remove_all(folder.path() / "pic");
+        std::filesystem::create_directory(folder.path() / "pic");
+        // As a user writes an animation's frames: loaded afresh, Auto Scan on, the animation chosen.
+        Load("20.ini");
+        ClickRow(0);
+        Click(*window.C2[kSwitchAutoScan]);
+        ClickRow(2);
+        Post(window.form, platform::EventType::MouseMove, 120, 460);
+        shown->SetMinimised(minimised);
+        Frames(200);
+        Click(*window.C2[kSwitchAutoScan]);
+        return testing::FilesIn(folder.path() / "pic");
+    };
+    const auto whileShown = scan(false);
+    const auto whileMinimised = scan(true);
+    ASSERT_GT(whileShown.size(), 1u);
+    EXPECT_EQ(whileMinimised, whileShown);
+
+    // Between written frames nothing is composed or presented, though the pose moves on.
+    const int presents = shown->presentCount();
+    const std::int32_t frame = model().AnimFrame;
+    const std::vector<render::Color> preview(window.engine.render.P0.pixels().begin(), window.engine.render.P0.pixels().end());
+    Frames(7);
+    EXPECT_EQ(shown->presentCount(), presents);
+    EXPECT_EQ(model().AnimFrame, frame + 7);
+    EXPECT_TRUE(std::equal(preview.begin(), preview.end(), window.engine.render.P0.pixels().begin()));
+
+    // Back, the first pass shows the pose the engine holds, before the next frame is due.
+    shown->SetMinimised(false);
+    EXPECT_FALSE(loop.RunPass());
+    EXPECT_EQ(model().AnimFrame, frame + 7);
+    EXPECT_FALSE(std::equal(preview.begin(), preview.end(), window.engine.render.P0.pixels().begin()));
+    EXPECT_GT(shown->presentCount(), presents);
+    EXPECT_EQ(shown->presented().pixels(), window.form.canvas().pixels());
+    const render::Picture& p0 = window.engine.render.P0;
+    // Above the timeline readout's band, which the preview draws over the frame.
+    for (int y = 0; y < p0.height() - kTimelineGap - kTimelineHeight; y += 7) {
+        for (int x = 0; x < p0.width(); x += 5) {
+            ASSERT_EQ(window.form.canvas().Row(window.P1->AbsoluteTop() + y)[window.P1->AbsoluteLeft() + x], p0.Row(y)[x]) << x << "," << y;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tev::app
