@@ -280,7 +280,13 @@ void MainWindow::AddControl(const ControlRow& row) {
             place(*List1);
             List1->onSelect = [this] { Guarded([this] { ActionSelect(); }); };
             break;
-        case ControlKind::PartImage: Pic_Ori = MakePictureBox(row, parent, &MainWindow::PartImageMouseMove); break;
+        case ControlKind::PartImage:
+            Pic_Ori = std::make_unique<PartImagePane>(form, parent);
+            place(*Pic_Ori);
+            Pic_Ori->onMouseMove = [this](int buttons, int shift, int x, int y) {
+                Guarded([&] { PartImageMouseMove(buttons, shift, x, y); });
+            };
+            break;
         case ControlKind::StatusLine:
             Status = std::make_unique<StatusLine>(form);
             place(*Status);
@@ -448,11 +454,11 @@ void MainWindow::Resize() {
 }
 
 int MainWindow::LayoutBaseWidth() {
-    return std::max(kMainWidth, kPartImageLeft + Pic_Ori->width() + 4);
+    return std::max(kMainWidth, kPartImageLeft + Pic_Ori->ExtentWidth() + 4);
 }
 
 int MainWindow::LayoutBaseHeight() {
-    return std::max(kMainHeight, kPartTop + Pic_Ori->height() + 4 + kStatusHeight);
+    return std::max(kMainHeight, kPartTop + Pic_Ori->ExtentHeight() + 4 + kStatusHeight);
 }
 
 MainWindow::ClientSize MainWindow::MaxClientSize() {

@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include "platform/system_colors.h"
+#include "render/bmp_writer.h"
 
 namespace tev::app {
 namespace {
@@ -282,6 +283,42 @@ TEST_F(WindowTest, TheWindowGrowsToShowTheWholePartImage) {
     window.Pump();
     EXPECT_EQ(window.Pic_Ori->width(), 256);
     EXPECT_GE(window.form.window().ClientWidth(), 464 + 256);
+}
+
+TEST_F(WindowTest, APartImageWiderThanTheScreenIsDrawnOnlyAsFarAsTheWindowShowsIt) {
+    // 5000 x 40 pixels, index (x + 3y) mod 7 in colours of their own; the screen 1200 x 700.
+    constexpr int kWide = 5000;
+    constexpr int kTall = 40;
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(kWide) * kTall);
+    for (int y = 0; y < kTall; ++y) {
+        for (int x = 0; x < kWide; ++x) indices[static_cast<std::size_t>(y) * kWide + x] = static_cast<std::uint8_t>((x + 3 * y) % 7);
+    }
+    render::Palette palette{};
+    for (int i = 0; i < 7; ++i) palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(30 * i), 200, static_cast<std::uint8_t>(255 - 30 * i), 0};
+    std::ofstream(folder.path() / "chars" / "wide.bmp", std::ios::binary) << render::EncodeBmp8(kWide, kTall, indices, palette);
+    WriteDefinition("wide.ini", "part.res[0] = wide.bmp\npart.max[0] = 1\npart.name[1] = a\npart.layer[1] = 1\n");
+    platform.SetDisplay({96, 1200, 700});
+    Load("wide.ini");
+    window.Pump();
+
+    const PartImagePane& pane = *window.Pic_Ori;
+    EXPECT_EQ(pane.ExtentWidth(), kWide);
+    EXPECT_EQ(window.form.window().ClientWidth(), 1200);  // grown as far as the screen allows
+    EXPECT_EQ(pane.width(), 1200 - kPartImageLeft);        // no wider than the window can show
+    EXPECT_EQ(pane.height(), kTall);
+    const render::Picture& canvas = window.form.canvas();
+    // Away from the part's mark at the image's corner.
+    for (int y = 6; y < kTall; y += 3) {
+        for (int x = 6; x < 1200 - pane.AbsoluteLeft(); x += 11) {
+            const render::PaletteEntry& e = palette[indices[static_cast<std::size_t>(y) * kWide + x]];
+            const render::Color colour = e.red | e.green << 8 | e.blue << 16;
+            ASSERT_EQ(canvas.Row(pane.AbsoluteTop() + y)[pane.AbsoluteLeft() + x], colour) << x << "," << y;
+        }
+    }
+
+    Load("20.ini");
+    EXPECT_EQ(window.Pic_Ori->width(), 256);
+    EXPECT_EQ(window.Pic_Ori->ExtentWidth(), 256);
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheLoopAndShutdownUnloadsEveryWindow) {
