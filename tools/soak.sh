@@ -116,12 +116,12 @@ fi
 # hundredths of a per cent.
 bare_share=
 if [ -x "$bench" ]; then
-  bare_us=$("$bench" --benchmark_filter='^YardstickBareTick$' --benchmark_format=csv 2>/dev/null |
+  bare_us=$("$bench" --benchmark_filter='^YardstickBareTick' --benchmark_format=csv 2>/dev/null |
     awk -F, '/^"?YardstickBareTick/ { print $4 }')
   if [ -n "$bare_us" ]; then
     bare_share=$(awk -v us="$bare_us" 'BEGIN { printf "%d\n", us * 66 / 100 + 0.5 }')
     echo "the bare tick (YardstickBareTick): ${bare_us} us of CPU a tick, $(percent "$bare_share") of one core"
-    ratio() { awk -v a="$1" -v b="$bare_share" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }'; }
+    ratio() { awk -v a="$1" -v b="$bare_share" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
     echo "idle / bare tick: $(ratio "$idle_share"); minimised / bare tick: $(ratio "$minimised_share")"
   fi
 fi
