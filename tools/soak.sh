@@ -3,12 +3,16 @@
 # process takes in three states, each for MEASURE seconds after a settling pause:
 #   idle     the window just opened, nothing loaded (the preview still counts frames)
 #   playing  the sample loaded and playing
-#   rotate   the same with "Rotate" on
+#   minimised  the sample playing while the window is unmapped, as a window manager does to
+#            minimise it (the private display has no window manager to ask)
+#   rotate   the same with "Rotate" on, the window shown again
 # then plays with "Rotate" and "SpeedUp" on for SECONDS, sampling the resident memory (VmRSS) once a
 # second. The CPU time is the run time of all the process's threads from /proc (nanoseconds).
 # Exits 1 when a share is above its limit (idle 0.3 %, playing 1 %, rotate 2 %; override with
 # SOAK_IDLE_LIMIT, SOAK_PLAY_LIMIT and SOAK_ROTATE_LIMIT, in hundredths of a per cent) or when the
-# resident memory grew by more than 5 % after the warm-up.
+# resident memory grew by more than 5 % after the warm-up. With the window benchmark built, it also
+# measures the bare tick (YardstickBareTick) in the same run and fails when the idle window takes more
+# than 2.5 times its share, or the minimised one more than 1.3 times.
 # Usage: tools/soak.sh SECONDS [path/to/tev]      (SOAK_MEASURE: seconds per CPU state, default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +27,7 @@ measure=${SOAK_MEASURE:-20}
 idle_limit=${SOAK_IDLE_LIMIT:-30}
 play_limit=${SOAK_PLAY_LIMIT:-100}
 rotate_limit=${SOAK_ROTATE_LIMIT:-200}
+bench=${SOAK_BENCH:-$(dirname "$tev")/bench/tev_bench_window}
 
 . tools/window_session.sh
 e2e_require_tools 1
@@ -63,6 +68,12 @@ e2e_park_pointer
 play_share=$(cpu_share)
 echo "playing the sample (${measure} s): $(percent "$play_share") of one core"
 
+xdotool windowunmap "$E2E_MAIN"
+minimised_share=$(cpu_share)
+echo "playing the sample minimised (${measure} s): $(percent "$minimised_share") of one core"
+xdotool windowmap "$E2E_MAIN"
+sleep 1
+
 e2e_click rotate
 e2e_park_pointer
 rotate_share=$(cpu_share)
@@ -101,6 +112,20 @@ if [ "$fast_share" -lt 3000 ]; then
   echo "warning: with SpeedUp on the program used little CPU; was the switch clicked?"
 fi
 
+# The bare tick's CPU time per tick in microseconds, as a share of one core at 66 ticks a second in
+# hundredths of a per cent.
+bare_share=
+if [ -x "$bench" ]; then
+  bare_us=$("$bench" --benchmark_filter='^YardstickBareTick' --benchmark_format=csv 2>/dev/null |
+    awk -F, '/^"?YardstickBareTick/ { print $4 }')
+  if [ -n "$bare_us" ]; then
+    bare_share=$(awk -v us="$bare_us" 'BEGIN { printf "%d\n", us * 66 / 100 + 0.5 }')
+    echo "the bare tick (YardstickBareTick): ${bare_us} us of CPU a tick, $(percent "$bare_share") of one core"
+    ratio() { awk -v a="$1" -v b="$bare_share" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+    echo "idle / bare tick: $(ratio "$idle_share"); minimised / bare tick: $(ratio "$minimised_share")"
+  fi
+fi
+
 failed=0
 check() {
   if [ "$2" -gt "$3" ]; then
@@ -111,6 +136,10 @@ check() {
 check "the idle window" "$idle_share" "$idle_limit"
 check "playing the sample" "$play_share" "$play_limit"
 check "playing with Rotate on" "$rotate_share" "$rotate_limit"
+if [ -n "$bare_share" ]; then
+  check "the idle window (2.5 bare ticks)" "$idle_share" $(( bare_share * 25 / 10 ))
+  check "the minimised window (1.3 bare ticks)" "$minimised_share" $(( bare_share * 13 / 10 ))
+fi
 if [ "$growth" -gt 50 ]; then
   echo "FAILED: the resident memory grew by more than 5 %"
   failed=1

@@ -73,9 +73,9 @@ void MainWindow::LoadBuildFile() {
 void MainWindow::LoadControls(const model::DefinitionInfo& info) {
     auto& view = engine.view;
     AXFrame[kFrameSffList]->SetVisible(info.showAxisGroup);
-    render::MakeIndexedCopy(engine.render.partImage, partImageMarked, 0, 0, 0, 0, -1);
-    Pic_Ori->Move(Pic_Ori->left(), Pic_Ori->top(), partImageMarked.width(), partImageMarked.height());
-    Pic_Ori->Show(partImageMarked);
+    // The pane is no larger than the window can grow to show of the image from its place.
+    const ClientSize most = MaxClientSize();
+    Pic_Ori->SetImage(&engine.render.partImage, most.width - kPartImageLeft, most.height - Pic_Ori->top());
     GrowForPartImage();
 
     RebuildLists();

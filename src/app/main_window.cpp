@@ -173,6 +173,7 @@ void WindowFrontEnd::SetRotationSlider(std::int32_t value) { window_.PicScr1[kSl
 void WindowFrontEnd::PumpEvents() { window_.Pump(false); }
 
 void WindowFrontEnd::PresentMarkedFrame(const render::Picture& preview) {
+    if (!window_.engine.PreviewShown()) return;
     window_.P1->Show(preview);
     window_.toolkit.PresentForms();
 }
@@ -279,7 +280,13 @@ void MainWindow::AddControl(const ControlRow& row) {
             place(*List1);
             List1->onSelect = [this] { Guarded([this] { ActionSelect(); }); };
             break;
-        case ControlKind::PartImage: Pic_Ori = MakePictureBox(row, parent, &MainWindow::PartImageMouseMove); break;
+        case ControlKind::PartImage:
+            Pic_Ori = std::make_unique<PartImagePane>(form, parent);
+            place(*Pic_Ori);
+            Pic_Ori->onMouseMove = [this](int buttons, int shift, int x, int y) {
+                Guarded([&] { PartImageMouseMove(buttons, shift, x, y); });
+            };
+            break;
         case ControlKind::StatusLine:
             Status = std::make_unique<StatusLine>(form);
             place(*Status);
@@ -447,11 +454,11 @@ void MainWindow::Resize() {
 }
 
 int MainWindow::LayoutBaseWidth() {
-    return std::max(kMainWidth, kPartImageLeft + Pic_Ori->width() + 4);
+    return std::max(kMainWidth, kPartImageLeft + Pic_Ori->ExtentWidth() + 4);
 }
 
 int MainWindow::LayoutBaseHeight() {
-    return std::max(kMainHeight, kPartTop + Pic_Ori->height() + 4 + kStatusHeight);
+    return std::max(kMainHeight, kPartTop + Pic_Ori->ExtentHeight() + 4 + kStatusHeight);
 }
 
 MainWindow::ClientSize MainWindow::MaxClientSize() {
@@ -747,6 +754,7 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
         if (!unloaded_) WatchFiles();
         if (!unloaded_) Guarded([this] { RunBuildSlice(); });
         if (!unloaded_) Guarded([this] { ApplyPreviewSize(); });
+        if (!unloaded_) FollowConcealment();
     };
     calls.runFrame = [this] {
         KeepHoverHighlights();
@@ -758,11 +766,24 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
         if (engine.view.AutoScan) NoteScanProgress();
     };
     calls.presentFrame = [this] {
-        frameTick_ = platform.TickCount();
-        UpdateTimeline();
-        P1->Show(engine.render.P0);
+        if (engine.PreviewShown()) ShowPreviewFrame();
     };
     return calls;
+}
+
+void MainWindow::ShowPreviewFrame() {
+    frameTick_ = platform.TickCount();
+    UpdateTimeline();
+    P1->Show(engine.render.P0);
+}
+
+void MainWindow::FollowConcealment() {
+    const bool shown = !form.window().Concealed();
+    if (shown == engine.PreviewShown()) return;
+    engine.SetPreviewShown(shown);
+    if (!shown) return;
+    ShowPreviewFrame();
+    toolkit.PresentForms();
 }
 
 void MainWindow::Shutdown() {

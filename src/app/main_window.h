@@ -4,6 +4,7 @@
 #include "app/caption_file.h"
 #include "app/character_archive.h"
 #include "app/main_controls.h"
+#include "app/part_image_pane.h"
 #include "app/sliced_work.h"
 #include "app/status_line.h"
 #include "app/timeline_readout.h"
@@ -280,7 +281,7 @@ public:
     std::unique_ptr<widgets::Text> Text1;
     std::unique_ptr<widgets::PictureBox> P1;
     std::unique_ptr<widgets::List> List1;
-    std::unique_ptr<widgets::PictureBox> Pic_Ori;
+    std::unique_ptr<PartImagePane> Pic_Ori;
     // Check1(0) is built with the window; the others are made on demand and hidden between loads.
     std::vector<std::unique_ptr<PartCheckButton>> Check1;
     // The line along the bottom that says what the last action did, and the list of keys.
@@ -301,7 +302,6 @@ public:
     std::int32_t HoverPart = 0;
     std::int32_t LastHoverPart = 0;
     // The part image as the window shows it: the engine's picture of it with the hover marks drawn on.
-    render::Picture partImageMarked;
 
 private:
     void BuildControls();
@@ -336,6 +336,11 @@ private:
     bool PauseForStep();
     // Reads the timeline readout from the engine before the preview is shown.
     void UpdateTimeline();
+    // The frame the engine holds onto the preview, with the timeline over it.
+    void ShowPreviewFrame();
+    // Follows the window's minimising after a pump: while minimised the engine composes only the
+    // frames it writes and nothing is shown; back, the preview shows the current frame at once.
+    void FollowConcealment();
     // The key help's height: the preview's, or more when its lines need more.
     int KeyHelpHeight(int previewHeight);
     void LoadControls(const model::DefinitionInfo& info);

@@ -55,7 +55,6 @@ void MainWindow::PreviewMouseMove(int button, int, int x, int y) {
 void MainWindow::PartImageMouseMove(int button, int, int x, int y) {
     auto& model = engine.model;
     const int count = std::min<int>(model.PartCount, model::kMaxParts);
-    bool drawn = false;
     for (int p = 1; p <= count; ++p) {
         model::PartType& part = model.Part[static_cast<std::size_t>(p)];
         // Inclusive on all four sides, so a pointer on the right or bottom edge still counts.
@@ -75,9 +74,7 @@ void MainWindow::PartImageMouseMove(int button, int, int x, int y) {
             DrawPartMark(p, button == kRefreshMarks ? kMarkYellow : kMarkRed);
             LastHoverPart = HoverPart;
         }
-        drawn = drawn || moved || button == kRefreshMarks;
     }
-    if (drawn) Pic_Ori->Show(partImageMarked);
     Pump();
 }
 
@@ -143,17 +140,17 @@ void MainWindow::DrawPartMark(int q, render::Color color) {
     // the root, which has no rectangle on the image.
     if (q < 1 || q > std::min<int>(engine.model.PartCount, model::kMaxParts)) return;
     const model::PartType& part = engine.model.Part[static_cast<std::size_t>(q)];
-    render::Picture& image = partImageMarked;
     const std::int64_t left = part.rectX;
     const std::int64_t top = part.rectY;
     const std::int64_t pivotX = left + part.centerX;
     const std::int64_t pivotY = top + part.centerY;
-    render::DrawRectangle(image, Coordinate(left), Coordinate(top), Coordinate(left + part.rectW - 1),
-                          Coordinate(top + part.rectH - 1), color);
-    render::DrawLine(image, Coordinate(pivotX - 3), Coordinate(pivotY), Coordinate(pivotX + 4), Coordinate(pivotY),
-                     color);
-    render::DrawLine(image, Coordinate(pivotX), Coordinate(pivotY - 3), Coordinate(pivotX), Coordinate(pivotY + 4),
-                     color);
+    PartImagePane::Mark mark;
+    mark.part = q;
+    mark.colour = color;
+    mark.outline = {Coordinate(left), Coordinate(top), Coordinate(left + part.rectW - 1), Coordinate(top + part.rectH - 1)};
+    mark.across = {Coordinate(pivotX - 3), Coordinate(pivotY), Coordinate(pivotX + 4), Coordinate(pivotY)};
+    mark.down = {Coordinate(pivotX), Coordinate(pivotY - 3), Coordinate(pivotX), Coordinate(pivotY + 4)};
+    Pic_Ori->DrawMark(mark);
 }
 
 }  // namespace tev::app

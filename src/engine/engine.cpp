@@ -168,8 +168,22 @@ std::optional<render::FrameOutput> Engine::RunFrame() {
     anim::PosePass(model, view, report, anim, hooks);
     // A dry run composes only the frames it names: no one sees the others, and a long scan of a
     // definition whose entries fire far apart costs its pose passes, not a picture per tick.
-    if (!writing_ && !view.OutputRequested) return std::nullopt;
+    if ((!writing_ || !previewShown_) && !view.OutputRequested) {
+        previewStale_ = true;
+        return std::nullopt;
+    }
+    previewStale_ = false;
     return DrawFrame();
+}
+
+void Engine::SetPreviewShown(bool shown) {
+    const bool back = shown && !previewShown_;
+    previewShown_ = shown;
+    // A frame requested meanwhile is composed by the next tick, which also writes it.
+    if (back && previewStale_ && writing_ && !view.OutputRequested && !view.EngineHalted) {
+        previewStale_ = false;
+        DrawFrame();
+    }
 }
 
 void Engine::AdvancePose() {

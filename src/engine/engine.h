@@ -168,6 +168,12 @@ public:
     // The file format of written frames (BMP at start).
     void SetFrameFormat(render::FrameFormat format) { frameFormat_ = format; }
 
+    // While the preview is not shown (its window is minimised) a tick that names no frame is posed
+    // only, not composed, as in a dry run; frames written are composed as always. Shown again, the
+    // preview gets the pose the engine holds at once when a tick went uncomposed meanwhile.
+    void SetPreviewShown(bool shown);
+    bool PreviewShown() const { return previewShown_; }
+
     // Called with what the output step did for each frame, for front ends that collect more than
     // the count (the export's warnings and its automatic preview size).
     std::function<void(const render::FrameOutput&)> onFrameOutput;
@@ -195,6 +201,8 @@ private:
     std::int32_t displayBitsPerPixel_ = 32;
     std::int32_t framesWritten_ = 0;
     bool writing_ = true;
+    bool previewShown_ = true;
+    bool previewStale_ = false;
     render::FrameFormat frameFormat_ = render::FrameFormat::Bmp;
     std::int32_t onionFrames_ = 0;
     anim::OnionTimeline onion_;

@@ -49,6 +49,10 @@ public:
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual bool Visible() const = 0;
+    // Whether the window system shows nothing of a window the program shows: it is minimised or
+    // unmapped. Drawing for it is wasted until it comes back, which an Exposed event announces. A
+    // window fully covered by others is not told apart from a visible one.
+    virtual bool Concealed() const = 0;
     // A disabled window receives no pointer, wheel or keyboard input; the pump drops it.
     virtual void SetEnabled(bool enabled) = 0;
     virtual bool Enabled() const = 0;

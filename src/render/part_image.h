@@ -2,6 +2,7 @@
 
 #include "render/bmp_reader.h"
 #include "render/picture.h"
+#include "render/raster.h"
 
 #include <array>
 #include <cstdint>
@@ -21,6 +22,12 @@ std::array<Color, 256> IndexedColours(const IndexedImage& source, std::uint8_t e
 // `entry` the colour (red, green, blue), mode 1 makes the mask table, any other mode keeps the table.
 void MakeIndexedCopy(const IndexedImage& source, Picture& destination, std::uint8_t entry, std::uint8_t red,
                      std::uint8_t green, std::uint8_t blue, int mode);
+
+// Draws the block of `width` x `height` pixels at (sx, sy) of the indexed image, each in the colour
+// of its index, at the logical point (x, y) of `target`, clipped to the image and the target: the
+// pixels a copy of MakeIndexedCopy's picture would give there, without a 32-bit copy of the image.
+void DrawIndexedBlock(Picture& target, int x, int y, const IndexedSource& source, int sx, int sy, int width,
+                      int height);
 
 // Copies the image's 256 colour-table entries (black beyond the ones the file defines). Returns 0.
 int ReadPalette(const IndexedImage& source, Palette& palette);

@@ -332,6 +332,8 @@ void Form::Compose(const platform::Rect& r) {
 }
 
 void Form::Present() {
+    // A minimised window keeps its marks until it comes back; its Exposed event presents it whole.
+    if (window_->Concealed()) return;
     if (composeAll_) {
         composeAll_ = false;
         presentAll_ = false;

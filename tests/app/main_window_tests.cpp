@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include "platform/system_colors.h"
+#include "render/bmp_writer.h"
 
 namespace tev::app {
 namespace {
@@ -284,6 +285,42 @@ TEST_F(WindowTest, TheWindowGrowsToShowTheWholePartImage) {
     EXPECT_GE(window.form.window().ClientWidth(), 464 + 256);
 }
 
+TEST_F(WindowTest, APartImageWiderThanTheScreenIsDrawnOnlyAsFarAsTheWindowShowsIt) {
+    // 5000 x 40 pixels, index (x + 3y) mod 7 in colours of their own; the screen 1200 x 700.
+    constexpr int kWide = 5000;
+    constexpr int kTall = 40;
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(kWide) * kTall);
+    for (int y = 0; y < kTall; ++y) {
+        for (int x = 0; x < kWide; ++x) indices[static_cast<std::size_t>(y) * kWide + x] = static_cast<std::uint8_t>((x + 3 * y) % 7);
+    }
+    render::Palette palette{};
+    for (int i = 0; i < 7; ++i) palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(30 * i), 200, static_cast<std::uint8_t>(255 - 30 * i), 0};
+    std::ofstream(folder.path() / "chars" / "wide.bmp", std::ios::binary) << render::EncodeBmp8(kWide, kTall, indices, palette);
+    WriteDefinition("wide.ini", "part.res[0] = wide.bmp\npart.max[0] = 1\npart.name[1] = a\npart.layer[1] = 1\n");
+    platform.SetDisplay({96, 1200, 700});
+    Load("wide.ini");
+    window.Pump();
+
+    const PartImagePane& pane = *window.Pic_Ori;
+    EXPECT_EQ(pane.ExtentWidth(), kWide);
+    EXPECT_EQ(window.form.window().ClientWidth(), 1200);  // grown as far as the screen allows
+    EXPECT_EQ(pane.width(), 1200 - kPartImageLeft);        // no wider than the window can show
+    EXPECT_EQ(pane.height(), kTall);
+    const render::Picture& canvas = window.form.canvas();
+    // Away from the part's mark at the image's corner.
+    for (int y = 6; y < kTall; y += 3) {
+        for (int x = 6; x < 1200 - pane.AbsoluteLeft(); x += 11) {
+            const render::PaletteEntry& e = palette[indices[static_cast<std::size_t>(y) * kWide + x]];
+            const render::Color colour = e.red | e.green << 8 | e.blue << 16;
+            ASSERT_EQ(canvas.Row(pane.AbsoluteTop() + y)[pane.AbsoluteLeft() + x], colour) << x << "," << y;
+        }
+    }
+
+    Load("20.ini");
+    EXPECT_EQ(window.Pic_Ori->width(), 256);
+    EXPECT_EQ(window.Pic_Ori->ExtentWidth(), 256);
+}
+
 TEST_F(WindowTest, ClosingTheWindowEndsTheLoopAndShutdownUnloadsEveryWindow) {
     Click(*window.Command1[kCommandBrowse]);
     window.engine.report.Show(1020, "Infinity loop detected", "");
@@ -299,6 +336,53 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheLoopAndShutdownUnloadsEveryWindow) {
     window.Shutdown();
     EXPECT_EQ(window.messageBox(), nullptr);
     EXPECT_EQ(window.picker(), nullptr);
+}
+
+TEST_F(WindowTest, AMinimisedWindowComposesOnlyTheFramesAutoScanWritesAndShowsTheCurrentOneWhenBack) {
+    auto* shown = platform.FindWindow(window.form.window().Id());
+    Load("20.ini");
+    const auto scan = [&](bool minimised) {
+        std::filesystem::remove_all(folder.path() / "pic");
+        std::filesystem::create_directory(folder.path() / "pic");
+        // As a user writes an animation's frames: loaded afresh, Auto Scan on, the animation chosen.
+        Load("20.ini");
+        ClickRow(0);
+        Click(*window.C2[kSwitchAutoScan]);
+        ClickRow(2);
+        Post(window.form, platform::EventType::MouseMove, 120, 460);
+        shown->SetMinimised(minimised);
+        Frames(200);
+        Click(*window.C2[kSwitchAutoScan]);
+        return testing::FilesIn(folder.path() / "pic");
+    };
+    const auto whileShown = scan(false);
+    const auto whileMinimised = scan(true);
+    ASSERT_GT(whileShown.size(), 1u);
+    EXPECT_EQ(whileMinimised, whileShown);
+
+    // Between written frames nothing is composed or presented, though the pose moves on.
+    const int presents = shown->presentCount();
+    const std::int32_t frame = model().AnimFrame;
+    const std::vector<render::Color> preview(window.engine.render.P0.pixels().begin(), window.engine.render.P0.pixels().end());
+    Frames(7);
+    EXPECT_EQ(shown->presentCount(), presents);
+    EXPECT_EQ(model().AnimFrame, frame + 7);
+    EXPECT_TRUE(std::equal(preview.begin(), preview.end(), window.engine.render.P0.pixels().begin()));
+
+    // Back, the first pass shows the pose the engine holds, before the next frame is due.
+    shown->SetMinimised(false);
+    EXPECT_FALSE(loop.RunPass());
+    EXPECT_EQ(model().AnimFrame, frame + 7);
+    EXPECT_FALSE(std::equal(preview.begin(), preview.end(), window.engine.render.P0.pixels().begin()));
+    EXPECT_GT(shown->presentCount(), presents);
+    EXPECT_EQ(shown->presented().pixels(), window.form.canvas().pixels());
+    const render::Picture& p0 = window.engine.render.P0;
+    // Above the timeline readout's band, which the preview draws over the frame.
+    for (int y = 0; y < p0.height() - kTimelineGap - kTimelineHeight; y += 7) {
+        for (int x = 0; x < p0.width(); x += 5) {
+            ASSERT_EQ(window.form.canvas().Row(window.P1->AbsoluteTop() + y)[window.P1->AbsoluteLeft() + x], p0.Row(y)[x]) << x << "," << y;
+        }
+    }
 }
 
 }  // namespace

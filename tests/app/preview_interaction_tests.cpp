@@ -47,7 +47,7 @@ TEST_F(WindowTest, ARightDragZoomsAndTurns) {
 
 TEST_F(WindowTest, HoveringThePartImageHighlightsAndMarksParts) {
     Load("20.ini");
-    const render::Picture& image = window.partImageMarked;
+    const render::Picture& image = window.Pic_Ori->surface();
     // After the load every part is outlined in yellow: hips is the rectangle 38, 4, 26 x 18.
     EXPECT_EQ(render::GetPixel(image, 38, 4), kYellow);
 
@@ -63,8 +63,6 @@ TEST_F(WindowTest, HoveringThePartImageHighlightsAndMarksParts) {
     EXPECT_EQ(model().Part[1].highlight, 0);
     EXPECT_EQ(render::GetPixel(image, 38, 4), kYellow);
     EXPECT_EQ(render::GetPixel(image, 4, 4), kRed);
-    const render::Picture& shown = window.Pic_Ori->surface();
-    EXPECT_EQ(render::GetPixel(shown, 4, 4), kRed);
 
     // The preview marks the part for as long as the pointer rests on it.
     Frames(20);
@@ -118,7 +116,7 @@ TEST_F(WindowTest, ThePartImageWithoutACharacterDoesNothing) {
     window.PartImageMouseMove(0, 0, 5, 5);
     window.PartImageMouseMove(MainWindow::kRefreshMarks, 0, -1, -1);
     EXPECT_EQ(window.HoverPart, 0);
-    EXPECT_TRUE(window.partImageMarked.empty());
+    EXPECT_TRUE(window.Pic_Ori->marks().empty());
 }
 
 }  // namespace

@@ -94,6 +94,17 @@ void HeadlessWindow::Hide() {
     platform_.MoveKeyboard(owner_ != nullptr && owner_->Visible() ? owner_->Id() : 0);
 }
 
+void HeadlessWindow::SetMinimised(bool minimised) {
+    const bool back = minimised_ && !minimised;
+    minimised_ = minimised;
+    if (back) {
+        Event exposed;
+        exposed.type = EventType::Exposed;
+        exposed.windowId = id_;
+        platform_.Post(exposed);
+    }
+}
+
 void HeadlessWindow::Activate() {
     if (visible_) platform_.MoveKeyboard(id_);
 }

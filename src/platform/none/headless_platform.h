@@ -61,6 +61,10 @@ public:
     void Show() override;
     void Hide() override;
     bool Visible() const override { return visible_; }
+    bool Concealed() const override { return visible_ && minimised_; }
+    // The user minimises the window or brings it back; coming back posts Exposed, as a window system
+    // does.
+    void SetMinimised(bool minimised);
     void SetEnabled(bool enabled) override { enabled_ = enabled; }
     bool Enabled() const override { return enabled_; }
     int ClientWidth() const override { return width_; }
@@ -98,6 +102,7 @@ private:
     int width_;
     int height_;
     bool visible_ = false;
+    bool minimised_ = false;
     bool enabled_ = true;
     ScreenPoint origin_{100, 50};
     ScreenPoint minimum_{0, 0};

@@ -122,6 +122,11 @@ public:
         if (hadKeyboard && owner_ != nullptr && owner_->Visible()) owner_->Activate();
     }
     bool Visible() const override { return visible_; }
+    // SDL keeps these flags from the window system's map, unmap and state changes; it reports no
+    // occlusion by other windows.
+    bool Concealed() const override {
+        return visible_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    }
     void SetEnabled(bool enabled) override { enabled_ = enabled; }
     bool Enabled() const override { return enabled_; }
     int ClientWidth() const override {
