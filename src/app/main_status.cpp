@@ -4,7 +4,7 @@
 #include "base/files.h"
 #include "base/text_encoding.h"
 #include "formats/sprite_list.h"
-#include "render/sff_list.h"
+#include "formats/sff_list.h"
 
 namespace tev::app {
 
