@@ -4,10 +4,8 @@
 #include "base/files.h"
 #include "base/numeric.h"
 #include "model/text_utilities.h"
-#include "formats/bmp_writer.h"
-#include "render/overlay.h"
-#include "formats/pcx.h"
 #include "render/frame_writer.h"
+#include "render/overlay.h"
 #include "render/raster.h"
 
 #include <algorithm>
