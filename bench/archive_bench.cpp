@@ -35,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tev::formats::SffVersion;
-using tev::render::FrameFormat;
+using FrameFormat = const tev::formats::FrameCodec*;
 
 constexpr int kFrames = 1000;
 
@@ -45,7 +45,7 @@ constexpr int kFrames = 1000;
 int WriteFrames(const fs::path& home, FrameFormat format) {
     tev::engine::Engine engine(home);
     engine.SetupPreview(tev::engine::kPreviewWidth, tev::engine::kPreviewHeight, tev::engine::kPreviewBackground);
-    engine.SetFrameFormat(format);
+    engine.SetFrameFormat(*format);
     engine.Load("20.ini");
     // 256 colours with the character's palette, as tev export writes by default.
     engine.view.Use256Colors = true;
@@ -92,7 +92,7 @@ const Export& Frames(FrameFormat format) {
             return true;
         }();
         static_cast<void>(cleanup);
-        const fs::path home = MakeHome(f == FrameFormat::Pcx ? "pcx" : "bmp");
+        const fs::path home = MakeHome(f == tev::formats::FindFrameCodec("pcx") ? "pcx" : "bmp");
         Export e;
         try {
             e.frames = WriteFrames(home, f);
@@ -102,9 +102,9 @@ const Export& Frames(FrameFormat format) {
         e.list = home / "pic" / "_20.txt";
         return e;
     };
-    static const Export pcx = make(FrameFormat::Pcx);
-    static const Export bmp = make(FrameFormat::Bmp);
-    return format == FrameFormat::Pcx ? pcx : bmp;
+    static const Export pcx = make(tev::formats::FindFrameCodec("pcx"));
+    static const Export bmp = make(&tev::formats::DefaultFrameCodec());
+    return format == tev::formats::FindFrameCodec("pcx") ? pcx : bmp;
 }
 
 void PerFrame(benchmark::State& s, int frames) {
@@ -113,12 +113,12 @@ void PerFrame(benchmark::State& s, int frames) {
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-FrameFormat FormatArg(const benchmark::State& s) { return s.range(0) == 0 ? FrameFormat::Pcx : FrameFormat::Bmp; }
+FrameFormat FormatArg(const benchmark::State& s) { return s.range(0) == 0 ? tev::formats::FindFrameCodec("pcx") : &tev::formats::DefaultFrameCodec(); }
 SffVersion VersionArg(const benchmark::State& s) { return s.range(1) == 1 ? SffVersion::V1 : SffVersion::V2; }
 
 void BM_WriteFrames(benchmark::State& s) {
     const FrameFormat format = FormatArg(s);
-    const fs::path home = MakeHome(format == FrameFormat::Pcx ? "write-pcx" : "write-bmp");
+    const fs::path home = MakeHome(format == tev::formats::FindFrameCodec("pcx") ? "write-pcx" : "write-bmp");
     int frames = 0;
     for (auto _ : s) {
         s.PauseTiming();
@@ -163,7 +163,7 @@ BENCHMARK(BM_BuildSff)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadList(benchmark::State& s) {
-    const Export& e = Frames(FrameFormat::Pcx);
+    const Export& e = Frames(tev::formats::FindFrameCodec("pcx"));
     if (e.frames != kFrames) return s.SkipWithError("the sample did not write 1,000 frames");
     const std::string bytes = tev::ReadFileBytes(e.list, "pic/_20.txt");
     for (auto _ : s) {
@@ -187,7 +187,7 @@ void BM_ReadFrames(benchmark::State& s) {
 BENCHMARK(BM_ReadFrames)->ArgNames({"bmp"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EncodeSff(benchmark::State& s) {
-    const Export& e = Frames(FrameFormat::Pcx);
+    const Export& e = Frames(tev::formats::FindFrameCodec("pcx"));
     if (e.frames != kFrames) return s.SkipWithError("the sample did not write 1,000 frames");
     const auto entries = tev::formats::ReadSpriteList(tev::ReadFileBytes(e.list, "pic/_20.txt"), "pic/_20.txt");
     const auto frames = tev::formats::ReadListFrames(entries, e.list.parent_path(), "pic/");
@@ -222,7 +222,7 @@ BENCHMARK(BM_DistinctPalettes)->ArgNames({"palettes"})->Arg(5000)->Arg(20000)->A
 // A folder of generated inputs for this process, removed with the export's.
 fs::path GeneratedFolder() {
     static const fs::path folder = [] {
-        Frames(FrameFormat::Pcx);
+        Frames(tev::formats::FindFrameCodec("pcx"));
         const fs::path f = fs::temp_directory_path() / ("tev-archive-bench-" + std::to_string(::getpid())) / "generated";
         fs::create_directories(f);
         return f;

@@ -6,7 +6,8 @@
 // plain AND then XOR pass over a 448 x 340 block.
 
 #include "engine/engine.h"
-#include "render/bmp_writer.h"
+#include "formats/bmp_writer.h"
+#include "render/frame_writer.h"
 #include "render/compositor.h"
 #include "render/part_image.h"
 #include "render/part_geometry.h"
@@ -83,15 +84,15 @@ void BM_ComposeFrameEveryPartRedrawn(benchmark::State& s) {
 BENCHMARK(BM_ComposeFrameEveryPartRedrawn)->Unit(benchmark::kMicrosecond);
 
 // An indexed image of random indices (about one in five 0, transparent) with a random palette.
-render::IndexedImage RandomImage(int width, int height, std::uint32_t seed) {
+formats::IndexedImage RandomImage(int width, int height, std::uint32_t seed) {
     std::mt19937 random(seed);
-    render::IndexedImage image;
+    formats::IndexedImage image;
     image.width = width;
     image.height = height;
     image.indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (auto& i : image.indices) i = random() % 5 == 0 ? 0 : static_cast<std::uint8_t>(random());
     for (auto& e : image.palette) {
-        e = render::PaletteEntry{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+        e = formats::PaletteEntry{static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
                                  static_cast<std::uint8_t>(random()), 0};
     }
     image.paletteLength = 256;
@@ -163,7 +164,7 @@ BENCHMARK(BM_ComposeFrame49PartsRedrawn)
 struct BlitCase {
     render::Picture target;
     std::array<render::Point, 3> points{};
-    render::IndexedImage image = RandomImage(300, 300, 7);
+    formats::IndexedImage image = RandomImage(300, 300, 7);
     std::array<render::Color, 256> colours{};
     render::Picture picture;
     int size = 0;

@@ -2,7 +2,7 @@
 // texture and the mask copies and the palette. Errors the reader raises are expected; crashes,
 // hangs, sanitizer findings and allocations beyond the reader's limits are not.
 #include "base/error.h"
-#include "render/bmp_reader.h"
+#include "formats/bmp_reader.h"
 #include "render/part_image.h"
 #include "render/picture.h"
 
@@ -12,15 +12,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    tev::render::IndexedImage image;
+    tev::formats::IndexedImage image;
     try {
-        image = tev::render::DecodeBmp(bytes, "chars/fuzz.bmp");
+        image = tev::formats::DecodeBmp(bytes, "chars/fuzz.bmp");
     } catch (const tev::Error&) {
         return 0;
     }
     tev::render::Picture texture;
     tev::render::Picture mask;
-    tev::render::Palette palette{};
+    tev::formats::Palette palette{};
     tev::render::MakeIndexedCopy(image, texture, 0, 0, 0, 0, tev::render::kCopyReplaceEntry);
     tev::render::MakeIndexedCopy(image, mask, 0, 0, 0, 0, tev::render::kCopyMask);
     tev::render::ReadPalette(image, palette);

@@ -16,7 +16,7 @@ namespace {
 const tev::model::CharacterModel& Character() {
     static const tev::model::CharacterModel model = [] {
         tev::engine::Engine engine(".");
-        tev::render::IndexedImage image;
+        tev::formats::IndexedImage image;
         image.width = 1;
         image.height = 1;
         image.indices = {1};

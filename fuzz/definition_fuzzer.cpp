@@ -15,8 +15,8 @@ namespace {
 
 constexpr int kTicksPerAnimation = 200;
 
-tev::render::IndexedImage OnePixelImage() {
-    tev::render::IndexedImage image;
+tev::formats::IndexedImage OnePixelImage() {
+    tev::formats::IndexedImage image;
     image.width = 1;
     image.height = 1;
     image.indices = {1};

@@ -9,8 +9,8 @@
 #include "base/files.h"
 #include "engine/engine.h"
 #include "fuzz_home.h"
-#include "render/bmp_reader.h"
-#include "render/bmp_writer.h"
+#include "formats/bmp_reader.h"
+#include "formats/bmp_writer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,18 +38,18 @@ std::string PartImageBytes() {
             indices[static_cast<std::size_t>(y * kSide + x)] = static_cast<std::uint8_t>((x / 4 + y / 4) % 9);
         }
     }
-    tev::render::Palette palette{};
+    tev::formats::Palette palette{};
     palette[0] = {0, 255, 0, 0};
     for (int i = 1; i < 9; ++i) {
         palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i * 28), static_cast<std::uint8_t>(255 - i * 20),
                                                 static_cast<std::uint8_t>(i * 13), 0};
     }
-    return tev::render::EncodeBmp8(kSide, kSide, indices, palette);
+    return tev::formats::EncodeBmp8(kSide, kSide, indices, palette);
 }
 
 // The part image, decoded once for every input.
-const tev::render::IndexedImage& PartImage() {
-    static const tev::render::IndexedImage image = tev::render::DecodeBmp(PartImageBytes(), "chars/part.bmp");
+const tev::formats::IndexedImage& PartImage() {
+    static const tev::formats::IndexedImage image = tev::formats::DecodeBmp(PartImageBytes(), "chars/part.bmp");
     return image;
 }
 

@@ -2,7 +2,7 @@
 // writer and the reader again. Errors the reader raises are expected; crashes, hangs, sanitizer
 // findings and allocations beyond the reader's limits are not.
 #include "base/error.h"
-#include "render/pcx.h"
+#include "formats/pcx.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,14 +10,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    tev::render::IndexedImage image;
+    tev::formats::IndexedImage image;
     try {
-        image = tev::render::DecodePcx(bytes, "pic/fuzz.pcx");
+        image = tev::formats::DecodePcx(bytes, "pic/fuzz.pcx");
     } catch (const tev::Error&) {
         return 0;
     }
-    const std::string again = tev::render::EncodePcx8(image.width, image.height, image.indices, image.palette);
-    const tev::render::IndexedImage back = tev::render::DecodePcx(again, "pic/again.pcx");
+    const std::string again = tev::formats::EncodePcx8(image.width, image.height, image.indices, image.palette);
+    const tev::formats::IndexedImage back = tev::formats::DecodePcx(again, "pic/again.pcx");
     if (back.width != image.width || back.height != image.height || back.indices != image.indices ||
         back.palette != image.palette) {
         __builtin_trap();

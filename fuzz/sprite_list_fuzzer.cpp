@@ -13,9 +13,8 @@
 #include "formats/sff_writer.h"
 #include "formats/sprite_archive.h"
 #include "formats/sprite_list.h"
-#include "render/bmp_writer.h"
-#include "render/pcx.h"
-#include "render/picture.h"
+#include "formats/bmp_writer.h"
+#include "formats/pcx.h"
 
 #include "fuzz_home.h"
 
@@ -55,8 +54,8 @@ std::int32_t S16(std::string_view bytes, std::size_t at) { return static_cast<st
 
 // The character's palette, and another one for the entries whose axis x ends in 7 binary ones, so
 // that archives mix shared and own palettes.
-tev::render::Palette MakePalette(std::uint32_t seed) {
-    tev::render::Palette palette{};
+tev::formats::Palette MakePalette(std::uint32_t seed) {
+    tev::formats::Palette palette{};
     for (std::size_t i = 0; i < palette.size(); ++i) {
         const auto v = static_cast<std::uint32_t>(i) * 2654435761u + seed * 40503u;
         palette[i] = {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
@@ -112,7 +111,7 @@ void CheckV1(const SffArchive& archive, const std::vector<SpriteFrame>& frames) 
     std::size_t at = 512;
     std::int32_t stored = 0;
     std::int32_t linked = 0;
-    const tev::render::Palette* palette = nullptr;
+    const tev::formats::Palette* palette = nullptr;
     std::vector<std::size_t> lengths;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const SpriteFrame& f = frames[i];
@@ -142,7 +141,7 @@ void CheckV1(const SffArchive& archive, const std::vector<SpriteFrame>& frames) 
                 pcx += '\x0c';
                 for (const auto& c : *palette) pcx += {static_cast<char>(c.red), static_cast<char>(c.green), static_cast<char>(c.blue)};
             }
-            const tev::render::IndexedImage image = tev::render::DecodePcx(pcx, "subfile");
+            const tev::formats::IndexedImage image = tev::formats::DecodePcx(pcx, "subfile");
             Check(image.width == f.width && image.height == f.height && image.indices == f.indices);
             Check(image.palette == f.palette);
             ++stored;
@@ -230,15 +229,14 @@ const std::filesystem::path& FrameFolder() {
         const std::filesystem::path pic = tev::fuzzing::FuzzHome() / "pic";
         std::filesystem::create_directories(pic / "Sub");
         const std::vector<std::uint8_t> two = {1, 0x40, 0xC1, 7};
-        const tev::render::Palette palette = MakePalette(0);
-        tev::WriteFileAtomically(pic / "a.pcx", tev::render::EncodePcx8(2, 2, two, palette), "a");
-        tev::WriteFileAtomically(pic / "Big.PCX", tev::render::EncodePcx8(4, 1, two, MakePalette(3)), "b");
-        tev::WriteFileAtomically(pic / "Sub" / "c.pcx", tev::render::EncodePcx8(1, 4, two, palette), "c");
-        tev::WriteFileAtomically(pic / "d.bmp", tev::render::EncodeBmp8(2, 2, two, palette), "d");
+        const tev::formats::Palette palette = MakePalette(0);
+        tev::WriteFileAtomically(pic / "a.pcx", tev::formats::EncodePcx8(2, 2, two, palette), "a");
+        tev::WriteFileAtomically(pic / "Big.PCX", tev::formats::EncodePcx8(4, 1, two, MakePalette(3)), "b");
+        tev::WriteFileAtomically(pic / "Sub" / "c.pcx", tev::formats::EncodePcx8(1, 4, two, palette), "c");
+        tev::WriteFileAtomically(pic / "d.bmp", tev::formats::EncodeBmp8(2, 2, two, palette), "d");
         tev::WriteFileAtomically(pic / "bad.pcx", "not a picture", "bad");
-        tev::render::Picture deep;
-        deep.Reset(2, 2, 0x123456u);
-        tev::WriteFileAtomically(pic / "deep.bmp", tev::render::EncodeBmp24(deep), "deep");
+        const std::vector<std::uint32_t> deep(4, 0x123456u);
+        tev::WriteFileAtomically(pic / "deep.bmp", tev::formats::EncodeBmp24(2, 2, deep), "deep");
         return pic;
     }();
     return folder;

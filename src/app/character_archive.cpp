@@ -5,10 +5,11 @@
 #include "base/files.h"
 #include "engine/character_build.h"
 #include "engine/engine.h"
-#include "render/sff_list.h"
+#include "formats/sff_list.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <utility>
@@ -68,6 +69,51 @@ void AddNotes(std::vector<std::string>& notes, const std::string& text, const st
     }
 }
 
+// Keeps the first report made once the definition is loaded.
+std::function<void(const model::ErrorReport&)> FirstFailure(const bool& loaded, std::optional<Error>& failure) {
+    return [&loaded, &failure](const model::ErrorReport& r) {
+        if (!loaded || failure) return;
+        failure = Error(r.ErrNumber, r.ErrText[1].empty() ? r.ErrText[0] : r.ErrText[0] + ": " + r.ErrText[1]);
+    };
+}
+
+// The preview and the output switches as the window has them.
+void StartAsWindow(engine::Engine& engine, const ArchiveSettings& settings) {
+    engine.SetupPreview(settings.previewWidth, settings.previewHeight, engine::kPreviewBackground);
+    engine.view.Use256Colors = settings.use256Colors;
+    engine.view.UseSystemPalette = settings.systemPalette;
+    engine.SetFrameFormat(*settings.format);
+}
+
+std::vector<std::int32_t> AllAnimations(const model::CharacterModel& model) {
+    std::vector<std::int32_t> order;
+    for (std::size_t a = 0; a < model.AnimSet.size(); ++a) order.push_back(static_cast<std::int32_t>(a));
+    return order;
+}
+
+// The notes on animations without scan lines and on frames cut off, when there are any.
+void AddScanNotes(std::vector<std::string>& notes, std::size_t withoutScanLines, std::size_t cutOff) {
+    if (withoutScanLines > 0) {
+        notes.push_back(std::to_string(withoutScanLines) + (withoutScanLines == 1 ? " animation has" : " animations have") +
+                        " no scan lines, so no frames");
+    }
+    if (cutOff > 0) {
+        notes.push_back(std::to_string(cutOff) + (cutOff == 1 ? " frame is" : " frames are") +
+                        " cut off at the edge of the output canvas (tev export --size auto holds them)");
+    }
+}
+
+// The frame files in the staging folder, sorted: all but the list and temporary files.
+std::vector<std::string> FramesIn(const std::filesystem::path& staging, const std::string& listName) {
+    std::vector<std::string> frames;
+    for (const auto& entry : std::filesystem::directory_iterator(staging)) {
+        const std::string name = entry.path().filename().string();
+        if (name != listName && !name.starts_with(kTemporaryPrefix)) frames.push_back(name);
+    }
+    std::ranges::sort(frames);
+    return frames;
+}
+
 }  // namespace
 
 std::optional<CharacterArchive> BuildCharacterArchive(const std::filesystem::path& appFolder,
@@ -88,14 +134,8 @@ std::optional<CharacterArchive> BuildCharacterArchive(const std::filesystem::pat
     // means a frame or the list could not be made.
     bool loaded = false;
     std::optional<Error> failure;
-    engine.report.onShow = [&](const model::ErrorReport& r) {
-        if (!loaded || failure) return;
-        failure = Error(r.ErrNumber, r.ErrText[1].empty() ? r.ErrText[0] : r.ErrText[0] + ": " + r.ErrText[1]);
-    };
-    engine.SetupPreview(settings.previewWidth, settings.previewHeight, engine::kPreviewBackground);
-    engine.view.Use256Colors = settings.use256Colors;
-    engine.view.UseSystemPalette = settings.systemPalette;
-    engine.SetFrameFormat(settings.format);
+    engine.report.onShow = FirstFailure(loaded, failure);
+    StartAsWindow(engine, settings);
     const model::DefinitionInfo info = engine.Load(definition);
     engine.view.Paused = false;
     loaded = true;
@@ -107,8 +147,7 @@ std::optional<CharacterArchive> BuildCharacterArchive(const std::filesystem::pat
     const engine::CharacterBuild build = engine::LoadCharacterBuild(location.path, location.shown, false, model);
     if (Stopped(steps)) return std::nullopt;
 
-    std::vector<std::int32_t> order;
-    for (std::size_t a = 0; a < model.AnimSet.size(); ++a) order.push_back(static_cast<std::int32_t>(a));
+    const std::vector<std::int32_t> order = AllAnimations(model);
     if (!engine.SwitchListOn()) throw failure.value_or(Error(kErrFileWrite, "File write error: " + files.listShown));
     engine.view.AutoScan = true;
     const std::vector<std::int32_t> played = Played(model, order, engine.ListOn());
@@ -142,30 +181,18 @@ std::optional<CharacterArchive> BuildCharacterArchive(const std::filesystem::pat
                                     "\": these scan entries never fired:" + UnfiredEntries(set));
         }
     }
-    if (withoutScanLines > 0) {
-        archive.notes.push_back(std::to_string(withoutScanLines) + (withoutScanLines == 1 ? " animation has" : " animations have") +
-                                " no scan lines, so no frames");
-    }
-    if (cutOff > 0) {
-        archive.notes.push_back(std::to_string(cutOff) + (cutOff == 1 ? " frame is" : " frames are") +
-                                " cut off at the edge of the output canvas (tev export --size auto holds them)");
-    }
+    AddScanNotes(archive.notes, withoutScanLines, cutOff);
     if (engine.FramesWritten() == 0) throw Error(kErrBadImage, definition + ": no scan entry wrote a frame");
     engine.SwitchListOff();
 
     Say(steps, "storing " + std::to_string(engine.FramesWritten()) + " frames");
     std::ostringstream notes;
-    const CharacterFileCollector::Files made = collector.Make(engine, definition, order, staging, notes, "Build SFF");
+    const CharacterFileCollector::Files made = collector.Make(engine, definition, order, notes, "Build SFF");
     AddNotes(archive.notes, notes.str(), "Build SFF");
     archive.sff = *made.sff;
     archive.air = *made.air;
     archive.actions = made.actions;
-    const std::string listName = files.list.filename().string();
-    for (const auto& entry : std::filesystem::directory_iterator(staging)) {
-        const std::string name = entry.path().filename().string();
-        if (name != listName && !name.starts_with(kTemporaryPrefix)) archive.frames.push_back(name);
-    }
-    std::ranges::sort(archive.frames);
+    archive.frames = FramesIn(staging, files.list.filename().string());
     return archive;
 }
 

@@ -30,7 +30,7 @@ struct ArchiveSettings {
     std::int32_t previewHeight = 0;
     bool use256Colors = true;
     bool systemPalette = false;
-    render::FrameFormat format = render::FrameFormat::Bmp;
+    const formats::FrameCodec* format = &formats::DefaultFrameCodec();
 };
 
 // A new folder in the pic folder (".tev-XXXXXX") where a build writes its frames and its list until

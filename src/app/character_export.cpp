@@ -48,25 +48,48 @@ std::string UnfiredEntries(const model::AnimSetType& set) {
 }
 
 void CharacterFileCollector::Collect(const engine::Engine& engine, const render::FrameOutput& frame) {
-    if (choice_.sff && !frame.path.empty() && !frame.listEntry.empty()) listed_.push_back(frame.listEntry);
+    if (choice_.sff && !frame.path.empty() && frame.sprite) {
+        const formats::SpriteFrame& sprite = *frame.sprite;
+        ListedFrame listed{{}, frame.path, "pic/" + frame.fileName};
+        listed.numbers.group = build_->SpriteGroup(sprite.group);
+        listed.numbers.image = sprite.image;
+        listed.numbers.axisX = sprite.axisX;
+        listed.numbers.axisY = sprite.axisY;
+        try {
+            pictures_[frame.path] =
+                formats::EncodePicture(sprite.width, sprite.height, sprite.indices, sprite.palette, *choice_.sff);
+        } catch (const Error& e) {
+            if (!refused_) refused_ = Error(e.number(), e.description() + ": " + listed.shown);
+        }
+        listed_.push_back(std::move(listed));
+    }
     if (choice_.air) recorder_.Record(engine, frame);
+}
+
+formats::SffArchive CharacterFileCollector::MakeSff() const {
+    if (refused_) throw *refused_;
+    for (const ListedFrame& frame : listed_) {
+        if (!choice_.sffOutput.empty() && formats::SameFile(frame.path, choice_.sffOutput)) {
+            throw Error(kErrBadFileName, "Bad file name: " + choice_.sffShown + " is the frame " + frame.shown +
+                                             "; the archive would replace it");
+        }
+    }
+    formats::SffBuilder builder(*choice_.sff);
+    std::shared_ptr<const formats::EncodedPicture> previous;
+    for (const ListedFrame& frame : listed_) {
+        std::shared_ptr<const formats::EncodedPicture> picture = pictures_.at(frame.path);
+        if (previous && *picture == *previous) picture = previous;
+        previous = picture;
+        builder.Add(frame.numbers, std::move(picture), frame.shown);
+    }
+    return builder.Finish();
 }
 
 CharacterFileCollector::Files CharacterFileCollector::Make(const engine::Engine& engine, const std::string& name,
                                                            const std::vector<std::int32_t>& order,
-                                                           const std::filesystem::path& picFolder,
                                                            std::ostream& notes, const std::string& who) const {
     Files files;
-    if (choice_.sff) {
-        std::vector<formats::SpriteListEntry> entries;
-        for (const auto& lines : listed_) {
-            entries.push_back(formats::ParseSpriteEntry(lines, 1, "the list entry of pic/" + lines[0]));
-            entries.back().group = build_->SpriteGroup(entries.back().group);
-        }
-        // Frames are read one at a time, as tev sff reads them; the list's name gives their folder.
-        files.sff = formats::BuildSffFromList(entries, picFolder / "_", "pic/_", *choice_.sff,
-                                              {choice_.sffOutput, choice_.sffShown, {}});
-    }
+    if (choice_.sff) files.sff = MakeSff();
     if (choice_.air) {
         for (const std::int32_t a : order) {
             if (engine::MakesAction(engine.model, a) && !recorder_.Recorded(a)) SayNoAction(engine.model, a, who, notes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/error.h"
 #include "engine/air_actions.h"
 #include "engine/character_build.h"
 #include "engine/engine.h"
@@ -11,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -48,7 +51,8 @@ struct CharacterFileChoice {
 };
 
 // Collects, from each frame the output step writes, what the archive and the animation file need:
-// the frame's list entry and the action's element. `build` must outlive it.
+// the frame's sprite, encoded at once so that its pixels are let go, and the action's element.
+// `build` must outlive it.
 class CharacterFileCollector {
 public:
     CharacterFileCollector(const engine::CharacterBuild& build, CharacterFileChoice choice)
@@ -58,22 +62,35 @@ public:
 
     const CharacterFileChoice& choice() const { return choice_; }
 
-    // The archive and the animation file, made in memory from the frames collected, with the frames
-    // read from `picFolder`. Notes on animations that make no action and on long loops go to `notes`
-    // under the name `who`. Raises tev::Error when a frame cannot be read or no animation of `order`
-    // makes an action while the animation file is asked for.
+    // The archive and the animation file, made in memory from the frames collected, as "tev sff"
+    // makes the archive from the list and the frame files. Notes on animations that make no action and on long loops go to `notes`
+    // under the name `who`. Raises tev::Error when a frame cannot be stored, a frame is the archive's
+    // own file, or no animation of `order` makes an action while the animation file is asked for.
     struct Files {
         std::optional<formats::SffArchive> sff;
         std::optional<std::string> air;
         std::size_t actions = 0;
     };
     Files Make(const engine::Engine& engine, const std::string& name, const std::vector<std::int32_t>& order,
-               const std::filesystem::path& picFolder, std::ostream& notes, const std::string& who) const;
+               std::ostream& notes, const std::string& who) const;
 
 private:
     const engine::CharacterBuild* build_;
     CharacterFileChoice choice_;
-    std::vector<std::vector<std::string>> listed_;
+    // A frame of the archive: its numbers (no pixels) and the file it was written to.
+    struct ListedFrame {
+        formats::SpriteFrame numbers;
+        std::filesystem::path path;
+        std::string shown;
+    };
+    formats::SffArchive MakeSff() const;
+
+    std::vector<ListedFrame> listed_;
+    // The picture last written to each frame file: a file written again holds its last picture for
+    // every entry that names it, as an archive built from the files has it.
+    std::map<std::filesystem::path, std::shared_ptr<const formats::EncodedPicture>> pictures_;
+    // A frame no archive can hold, raised when the archive is made.
+    std::optional<Error> refused_;
     engine::ActionRecorder recorder_;
 };
 

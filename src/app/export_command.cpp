@@ -8,6 +8,7 @@
 #include "base/files.h"
 #include "engine/air_actions.h"
 #include "engine/engine.h"
+#include "formats/frame_codec.h"
 #include "formats/sprite_archive.h"
 
 #include <algorithm>
@@ -21,8 +22,10 @@ namespace tev::app {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tev export [--home DIR] NAME [--anim N]... [--colors 256|system|24] [--format bmp|pcx]\n"
+// The usage's first line, which names the frame formats of the codec table, and the rest.
+constexpr const char* kUsageHead = "usage: tev export [--home DIR] NAME [--anim N]... [--colors 256|system|24] [--format ";
+constexpr const char* kUsageTail =
+    "]\n"
     "                  [--no-list] [--size WxH|auto] [--sff FILE [--sff-version 1|2]] [--air FILE]\n"
     "                  [--mugen FILE | --no-mugen]\n"
     "Loads the definition NAME from the chars folder as the load command does and writes, without a\n"
@@ -56,12 +59,19 @@ struct ExportOptions {
     std::int32_t width = engine::kPreviewWidth;
     std::int32_t height = engine::kPreviewHeight;
     bool autoSize = false;  // --size auto
-    render::FrameFormat format = render::FrameFormat::Bmp;
+    const formats::FrameCodec* format = &formats::DefaultFrameCodec();
     std::string sff;  // --sff, empty for none
     formats::SffVersion sffVersion = formats::SffVersion::V1;
     std::string air;  // --air, empty for none
     BuildFileChoice build;
 };
+
+// The frame formats as the usage names them: "bmp or pcx".
+std::string FormatChoice() {
+    std::string names = formats::FrameCodecNames(", ");
+    if (const auto last = names.rfind(", "); last != std::string::npos) names.replace(last, 2, " or ");
+    return names;
+}
 
 // Takes the export's options and name from `line` into `o`.
 void ParseOptions(CommandLine& line, ExportOptions& o) {
@@ -85,14 +95,12 @@ void ParseOptions(CommandLine& line, ExportOptions& o) {
         }
     }
     if (auto format = line.TakeOption("--format")) {
-        if (*format == "pcx") {
-            o.format = render::FrameFormat::Pcx;
-        } else if (*format != "bmp") {
-            throw UsageError{"--format expects bmp or pcx, not \"" + *format + "\""};
-        }
+        o.format = formats::FindFrameCodec(*format);
+        if (o.format == nullptr) throw UsageError{"--format expects " + FormatChoice() + ", not \"" + *format + "\""};
     }
-    if (o.format == render::FrameFormat::Pcx && !o.use256) {
-        throw UsageError{"--format pcx writes 256-colour frames; it does not go with --colors 24"};
+    if (!o.format->takesTrueColor && !o.use256) {
+        throw UsageError{"--format " + std::string(o.format->name) +
+                         " writes 256-colour frames; it does not go with --colors 24"};
     }
     o.list = !line.TakeFlag("--no-list");
     o.sff = line.TakeOption("--sff").value_or("");
@@ -243,10 +251,138 @@ void WriteCharacterFiles(const CharacterFileCollector::Files& files, const Expor
     }
 }
 
+// Says why --sff cannot be made when the definition has no axis part; true when it can.
+bool SffHasAxis(const ExportOptions& options, const model::DefinitionInfo& info) {
+    if (options.sff.empty() || info.showAxisGroup) return true;
+    std::cerr << "tev export: --sff needs a definition with an axis part; " << options.name
+              << (info.axisName.empty() ? std::string(" names none")
+                                        : " names axis \"" + info.axisName + "\", which is no part of it")
+              << ", so its frames have no list and no axes\n";
+    return false;
+}
+
+CharacterFileChoice FileChoice(const ExportOptions& options) {
+    CharacterFileChoice choice;
+    if (!options.sff.empty()) choice.sff = options.sffVersion;
+    choice.sffOutput = options.sff;
+    choice.sffShown = options.sff;
+    choice.air = !options.air.empty();
+    return choice;
+}
+
+// Sizes the preview to hold every frame, for --size auto.
+void SizePreview(engine::Engine& engine, const ExportOptions& options, const std::vector<std::int32_t>& order,
+                 ScanProgress& progress) {
+    if (!options.autoSize) return;
+    if (const auto size = AutoPreviewSize(options, order, engine.ListOn(), progress)) {
+        engine.SetupPreview(size->first, size->second, engine::kPreviewBackground);
+        engine.ResetView();
+        std::cout << "preview size: " << size->first << "x" << size->second << std::endl;
+    }
+}
+
+// Exports the animations of `order` in turn; false when a stop signal ended it between two frames.
+bool ExportAnimations(engine::Engine& engine, const std::vector<std::int32_t>& order,
+                      const std::vector<std::int32_t>& played, ScanProgress& progress) {
+    for (const std::int32_t a : order) {
+        if (const auto at = std::find(played.begin(), played.end(), a); at != played.end()) {
+            progress.Start(engine, a, static_cast<std::size_t>(at - played.begin()) + 1, played.size());
+        }
+        if (!ExportAnimation(engine, a, progress)) return false;
+    }
+    return true;
+}
+
+// The run's state as it ends: whether anything failed and whether the list and files are in place.
+struct ExportEnd {
+    bool failed = false;
+    bool committed = false;
+};
+
+// Loads the definition, plays the animations and, when frames were written, puts the list, the archive
+// and the animation file in place; returns 2 when --sff cannot be made.
+std::optional<int> ExportCharacter(engine::Engine& engine, const ExportOptions& options, bool& loaded,
+                                   ExportEnd& end) {
+    auto& model = engine.model;
+    auto& view = engine.view;
+    // The main window's start: the preview size, its background and the output switches.
+    engine.SetupPreview(options.width, options.height, engine::kPreviewBackground);
+    view.Use256Colors = options.use256;
+    view.UseSystemPalette = options.systemPalette;
+    engine.SetFrameFormat(*options.format);
+
+    const auto info = LoadWarning(engine, options.name, "tev export");
+    view.Paused = false;
+    loaded = true;
+    if (!SffHasAxis(options, info)) return 2;
+
+    const std::vector<std::int32_t> order = AnimationOrder(options, model);
+    // The build file is checked before any frame is written.
+    const engine::CharacterBuild build = options.sff.empty() && options.air.empty()
+                                             ? engine::CharacterBuild()
+                                             : LoadChosenBuild(options.build, options.home, options.name, model);
+    // The list takes the place of an earlier one only once the export has written its frames.
+    if (options.list && info.showAxisGroup) engine.SwitchListOn(formats::SffList::Placement::OnCommit);
+    view.AutoScan = true;
+    const std::vector<std::int32_t> played = Played(model, order, engine.ListOn());
+    WarnOfLateScans(model, played, "tev export", std::cerr);
+    ScanProgress progress("tev export", std::cerr, StandardErrorIsTerminal());
+    SizePreview(engine, options, order, progress);
+    // The frames go to the archive and the animation file as they are written.
+    CharacterFileCollector collector(build, FileChoice(options));
+    engine.onFrameOutput = [&](const render::FrameOutput& frame) {
+        collector.Collect(engine, frame);
+        if (frame.cutOffPart == 0) return;
+        progress.Clear();
+        WarnOfCutOff(model, frame, options);
+        end.failed = true;
+    };
+    if (!ExportAnimations(engine, order, played, progress)) {
+        // Stopped between two frames: the frames written stay, and the list, which would not name
+        // every frame of the character, is not put in the place of an earlier one.
+        return std::nullopt;
+    }
+    if (engine.FramesWritten() == 0) {
+        // Nothing written must never look like success: say why, and leave an earlier list.
+        SayWhyNothingWasWritten(order, options.name);
+        end.failed = true;
+        return std::nullopt;
+    }
+    // The list, the archive and the animation file are one result: each is made and checked before
+    // any of them replaces an earlier one.
+    const CharacterFileCollector::Files files = collector.Make(engine, options.name, order, std::cerr, "tev export");
+    if (StopSignals::Received() == 0) {
+        if (engine.ListOn()) engine.CommitList();
+        WriteCharacterFiles(files, options);
+        end.committed = true;
+    }
+    return std::nullopt;
+}
+
+// Says how the export ended and gives its exit status.
+int ReportExportEnd(engine::Engine& engine, const ExportOptions& options, const ExportEnd& end) {
+    if (const int signal = StopSignals::Received(); signal != 0 && !end.committed) {
+        engine.SwitchListOff();
+        std::cerr << "tev export: stopped by " << StopSignals::Name(signal) << ", frames written: "
+                  << engine.FramesWritten() << " (into " << (options.home / "pic").string() << ")\n";
+        return 128 + signal;
+    }
+    std::cout << engine.FramesWritten() << " files written to " << (options.home / "pic").string() << "\n";
+    if (engine.ListOn() && engine.FramesWritten() > 0) {
+        std::cout << "list: " << engine.ListPath().string() << "\n";
+        engine.SwitchListOff();
+    } else {
+        engine.SwitchListOff();
+        std::cout << "list: none\n";
+    }
+    return end.failed ? 1 : 0;
+}
+
 }  // namespace
 
 const ModeSyntax& ExportSyntax() {
-    static const ModeSyntax syntax{"export", kUsage,
+    static const std::string usage = kUsageHead + formats::FrameCodecNames("|") + kUsageTail;
+    static const ModeSyntax syntax{"export", usage.c_str(),
                                    {"--anim", "--colors", "--format", "--no-list", "--size", "--sff", "--sff-version",
                                     "--air", "--mugen", "--no-mugen"}};
     return syntax;
@@ -265,115 +401,18 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
 
     const StopSignals stopSignals;
     engine::Engine engine(options.home);
-    auto& model = engine.model;
-    auto& view = engine.view;
     // What the definition reader repairs (a wrong parent, a parent loop) is reported as in the window
     // but does not fail the export; anything reported once the character is loaded does.
     bool loaded = false;
-    bool failed = false;
-    // Once the list and the files are in place the export has finished, whatever arrives after.
-    bool committed = false;
-    engine.report.onShow = PrintReports(loaded, failed);
-
+    ExportEnd end;
+    engine.report.onShow = PrintReports(loaded, end.failed);
     try {
-        // The main window's start: the preview size, its background and the output switches.
-        engine.SetupPreview(options.width, options.height, engine::kPreviewBackground);
-        view.Use256Colors = options.use256;
-        view.UseSystemPalette = options.systemPalette;
-        engine.SetFrameFormat(options.format);
-
-        const auto info = LoadWarning(engine, options.name, "tev export");
-        view.Paused = false;
-        loaded = true;
-        if (!options.sff.empty() && !info.showAxisGroup) {
-            std::cerr << "tev export: --sff needs a definition with an axis part; " << options.name
-                      << (info.axisName.empty() ? std::string(" names none")
-                                                : " names axis \"" + info.axisName + "\", which is no part of it")
-                      << ", so its frames have no list and no axes\n";
-            return 2;
-        }
-
-        const std::vector<std::int32_t> order = AnimationOrder(options, model);
-        // The build file is checked before any frame is written.
-        const engine::CharacterBuild build = options.sff.empty() && options.air.empty()
-                                                 ? engine::CharacterBuild()
-                                                 : LoadChosenBuild(options.build, options.home, options.name, model);
-        // The list takes the place of an earlier one only once the export has written its frames.
-        if (options.list && info.showAxisGroup) engine.SwitchListOn(render::SffList::Placement::OnCommit);
-        view.AutoScan = true;
-        const std::vector<std::int32_t> played = Played(model, order, engine.ListOn());
-        WarnOfLateScans(model, played, "tev export", std::cerr);
-        ScanProgress progress("tev export", std::cerr, StandardErrorIsTerminal());
-        if (options.autoSize) {
-            if (const auto size = AutoPreviewSize(options, order, engine.ListOn(), progress)) {
-                engine.SetupPreview(size->first, size->second, engine::kPreviewBackground);
-                engine.ResetView();
-                std::cout << "preview size: " << size->first << "x" << size->second << std::endl;
-            }
-        }
-        // A frame that a part reaches past the output canvas is written as the window writes it, but
-        // the part is cut off: say which frame, which part, and a size that would hold it.
-        CharacterFileChoice choice;
-        if (!options.sff.empty()) choice.sff = options.sffVersion;
-        choice.sffOutput = options.sff;
-        choice.sffShown = options.sff;
-        choice.air = !options.air.empty();
-        CharacterFileCollector collector(build, choice);
-        engine.onFrameOutput = [&](const render::FrameOutput& frame) {
-            collector.Collect(engine, frame);
-            if (frame.cutOffPart == 0) return;
-            progress.Clear();
-            WarnOfCutOff(model, frame, options);
-            failed = true;
-        };
-        bool stopped = false;
-        for (const std::int32_t a : order) {
-            if (const auto at = std::find(played.begin(), played.end(), a); at != played.end()) {
-                progress.Start(engine, a, static_cast<std::size_t>(at - played.begin()) + 1, played.size());
-            }
-            if (!ExportAnimation(engine, a, progress)) {
-                stopped = true;
-                break;
-            }
-        }
-        if (stopped) {
-            // Stopped between two frames: the frames written stay, and the list, which would not
-            // name every frame of the character, is not put in the place of an earlier one.
-        } else if (engine.FramesWritten() == 0) {
-            // Nothing written must never look like success: say why, and leave an earlier list.
-            SayWhyNothingWasWritten(order, options.name);
-            failed = true;
-        } else {
-            // The list, the archive and the animation file are one result: each is made and checked
-            // before any of them replaces an earlier one.
-            const CharacterFileCollector::Files files =
-                collector.Make(engine, options.name, order, options.home / "pic", std::cerr, "tev export");
-            if (StopSignals::Received() == 0) {
-                if (engine.ListOn()) engine.CommitList();
-                WriteCharacterFiles(files, options);
-                committed = true;
-            }
-        }
+        if (const auto status = ExportCharacter(engine, options, loaded, end)) return *status;
     } catch (const Error& e) {
         std::cerr << "error " << e.number() << ": " << e.description() << "\n";
         return 1;
     }
-
-    if (const int signal = StopSignals::Received(); signal != 0 && !committed) {
-        engine.SwitchListOff();
-        std::cerr << "tev export: stopped by " << StopSignals::Name(signal) << ", frames written: "
-                  << engine.FramesWritten() << " (into " << (options.home / "pic").string() << ")\n";
-        return 128 + signal;
-    }
-    std::cout << engine.FramesWritten() << " files written to " << (options.home / "pic").string() << "\n";
-    if (engine.ListOn() && engine.FramesWritten() > 0) {
-        std::cout << "list: " << engine.ListPath().string() << "\n";
-        engine.SwitchListOff();
-    } else {
-        engine.SwitchListOff();
-        std::cout << "list: none\n";
-    }
-    return failed ? 1 : 0;
+    return ReportExportEnd(engine, options, end);
 }
 
 }  // namespace tev::app

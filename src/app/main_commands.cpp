@@ -4,8 +4,9 @@
 #include "app/message_box.h"
 #include "base/error.h"
 #include "base/files.h"
+#include "formats/frame_codec.h"
+#include "formats/sff_list.h"
 #include "render/part_image.h"
-#include "render/sff_list.h"
 
 #include <algorithm>
 #include <exception>
@@ -18,6 +19,12 @@ namespace {
 
 std::string Counted(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The frame format the format switch chooses: its own codec when on, else the default.
+const formats::FrameCodec& SwitchedFrameCodec(CheckValue value) {
+    static const formats::FrameCodec& own = *formats::FindFrameCodec("pcx");
+    return value == CheckValue::On ? own : formats::DefaultFrameCodec();
 }
 
 }  // namespace
@@ -119,7 +126,7 @@ void MainWindow::BuildSff() {
     settings.previewHeight = view.ScreenInfo.height;
     settings.use256Colors = view.Use256Colors;
     settings.systemPalette = view.UseSystemPalette;
-    settings.format = C2[kSwitchPcx]->Value() == CheckValue::On ? render::FrameFormat::Pcx : render::FrameFormat::Bmp;
+    settings.format = &SwitchedFrameCodec(C2[kSwitchPcx]->Value());
     // The work owns copies of all it reads; it hands the archive over through the shared result.
     auto result = std::make_shared<std::optional<CharacterArchive>>();
     buildResult_ = result;
@@ -263,11 +270,12 @@ void MainWindow::OptionSwitch(int k) {
             break;
         case kSwitch256Colors: {
             view.Use256Colors = value == CheckValue::On;
-            // Frames are PCX only in the 256-colour modes, so the PCX switch is greyed while the
-            // frames are 24-bit BMP; it keeps its value for when 256 Color comes back.
+            // A codec that takes no true colour writes only in the 256-colour modes, so its switch
+            // is greyed while the frames are true colour; it keeps its value for when 256 Color
+            // comes back.
             widgets::CheckButton& pcx = *C2[kSwitchPcx];
             const bool checked = IsChecked(pcx.Value());
-            if (view.Use256Colors) {
+            if (view.Use256Colors || SwitchedFrameCodec(CheckValue::On).takesTrueColor) {
                 pcx.SetValue(checked ? CheckValue::On : CheckValue::Off);
             } else {
                 pcx.SetValue(checked ? CheckValue::OnLocked : CheckValue::OffLocked);
@@ -277,7 +285,7 @@ void MainWindow::OptionSwitch(int k) {
         case kSwitchSystemPalette: view.UseSystemPalette = value == CheckValue::On; break;
         case kSwitchTrueColor: break;  // the display depth indicator cannot be changed
         case kSwitchPcx:
-            engine.SetFrameFormat(value == CheckValue::On ? render::FrameFormat::Pcx : render::FrameFormat::Bmp);
+            engine.SetFrameFormat(SwitchedFrameCodec(value));
             break;
         case kSwitchSffList:
             if (value == CheckValue::On) {

@@ -3,8 +3,8 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text_encoding.h"
+#include "formats/sff_list.h"
 #include "formats/sprite_list.h"
-#include "render/sff_list.h"
 
 namespace tev::app {
 

@@ -6,7 +6,7 @@
 
 namespace tev::app {
 
-void PartImagePane::SetImage(const render::IndexedImage* image, int maxWidth, int maxHeight) {
+void PartImagePane::SetImage(const formats::IndexedImage* image, int maxWidth, int maxHeight) {
     image_ = image;
     marks_.clear();
     if (image_ != nullptr) colours_ = render::IndexedColours(*image_, 0, 0, 0, 0, -1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/bmp_reader.h"
+#include "formats/bmp_reader.h"
 #include "render/raster.h"
 #include "widgets/form.h"
 
@@ -31,7 +31,7 @@ public:
 
     // Shows `image` (null: none), which must stay alive and unchanged while shown, at most
     // `maxWidth` x `maxHeight` of it from its top-left corner. The marks go.
-    void SetImage(const render::IndexedImage* image, int maxWidth, int maxHeight);
+    void SetImage(const formats::IndexedImage* image, int maxWidth, int maxHeight);
     // The size the pane stands for: the image's, or the pane's own without one.
     int ExtentWidth() const { return image_ != nullptr ? image_->width : width(); }
     int ExtentHeight() const { return image_ != nullptr ? image_->height : height(); }
@@ -53,7 +53,7 @@ protected:
 private:
     void Stroke(const Mark& mark);
 
-    const render::IndexedImage* image_ = nullptr;
+    const formats::IndexedImage* image_ = nullptr;
     std::array<render::Color, 256> colours_{};
     std::vector<Mark> marks_;
 };

@@ -58,7 +58,7 @@ model::DefinitionInfo Engine::Load(const std::string& name, const LoadedHandler&
 }
 
 model::DefinitionInfo Engine::LoadFromMemory(std::string_view definition, const std::string& shown,
-                                             render::IndexedImage partImage, const LoadedHandler& loaded) {
+                                             formats::IndexedImage partImage, const LoadedHandler& loaded) {
     return LoadWith(
         [&] {
             return model::ReadDefinitionLines(model, view, report, SplitLines(DecodeText(definition).text), shown);
@@ -67,7 +67,7 @@ model::DefinitionInfo Engine::LoadFromMemory(std::string_view definition, const 
 }
 
 model::DefinitionInfo Engine::LoadWith(const std::function<model::DefinitionInfo()>& readDefinition,
-                                       const std::function<render::IndexedImage()>& readImage,
+                                       const std::function<formats::IndexedImage()>& readImage,
                                        const LoadedHandler& loaded) {
     view.EngineHalted = true;
     list_.Close();
@@ -276,8 +276,8 @@ render::FrameOutput Engine::RunOutputStep(const render::ComposedFrame& frame) {
     // Halted while the file is written, so that nothing runs the engine should events be handled.
     view.EngineHalted = true;
     render::FrameOutput output = writing_ ? render::WriteOutputFrame(render, model, view, report, frame, name,
-                                                                     picFolder_, frameFormat_)
-                                          : render::TrimOutputFrame(render, model, frame, name, frameFormat_);
+                                                                     picFolder_, *frameFormat_)
+                                          : render::TrimOutputFrame(render, model, frame, name, *frameFormat_);
     if (!output.path.empty() || !writing_) ++framesWritten_;
     // The list names only frames that exist: a frame whose write failed gets no entry.
     if (list_.IsOpen() && !output.listEntry.empty() && !output.path.empty()) WriteListEntry(output.listEntry);
@@ -324,7 +324,7 @@ bool Engine::ScanAnimation(std::int32_t a, const std::function<bool()>& stop) {
     return true;
 }
 
-bool Engine::SwitchListOn(render::SffList::Placement placement) {
+bool Engine::SwitchListOn(formats::SffList::Placement placement) {
     return render::SwitchListOn(list_, model, picFolder_, report, placement);
 }
 

@@ -7,12 +7,12 @@
 #include "model/character_model.h"
 #include "model/definition_reader.h"
 #include "model/error_report.h"
-#include "render/bmp_reader.h"
+#include "formats/bmp_reader.h"
 #include "render/compositor.h"
 #include "render/frame_output.h"
 #include "render/onion_layer.h"
 #include "render/render_state.h"
-#include "render/sff_list.h"
+#include "formats/sff_list.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -88,7 +88,7 @@ public:
     // The same on definition bytes and a part image held in memory (fuzzing and tests); `shown` is
     // the name reports give the definition.
     model::DefinitionInfo LoadFromMemory(std::string_view definition, const std::string& shown,
-                                         render::IndexedImage partImage, const LoadedHandler& loaded = {});
+                                         formats::IndexedImage partImage, const LoadedHandler& loaded = {});
 
     // Makes `index` the current animation; -1, or an index outside the table, plays the defined pose.
     void SelectAnim(std::int32_t index);
@@ -142,7 +142,7 @@ public:
     // through the report and leaves it off; the result tells whether it is on.
     // A list placed on commit leaves an earlier list of its name as it is until CommitList; switched
     // off before that, it is discarded.
-    bool SwitchListOn(render::SffList::Placement placement = render::SffList::Placement::AtOnce);
+    bool SwitchListOn(formats::SffList::Placement placement = formats::SffList::Placement::AtOnce);
     // Puts a list placed on commit in its place; a failure is reported and the list is off then.
     void CommitList();
     void SwitchListOff() { list_.Close(); }
@@ -166,7 +166,7 @@ public:
     // posed only, not composed: no one sees it.
     void SetWriting(bool on) { writing_ = on; }
     // The file format of written frames (BMP at start).
-    void SetFrameFormat(render::FrameFormat format) { frameFormat_ = format; }
+    void SetFrameFormat(const formats::FrameCodec& codec) { frameFormat_ = &codec; }
 
     // While the preview is not shown (its window is minimised) a tick that names no frame is posed
     // only, not composed, as in a dry run; frames written are composed as always. Shown again, the
@@ -184,7 +184,7 @@ public:
 private:
     class Hooks;
     model::DefinitionInfo LoadWith(const std::function<model::DefinitionInfo()>& readDefinition,
-                                   const std::function<render::IndexedImage()>& readImage,
+                                   const std::function<formats::IndexedImage()>& readImage,
                                    const LoadedHandler& loaded);
     render::FrameOutput RunOutputStep(const render::ComposedFrame& frame);
     // The onion skin for the frame about to be drawn, or null when there is none to show.
@@ -196,14 +196,14 @@ private:
     std::filesystem::path appFolder_;
     std::filesystem::path picFolder_;
     FrontEnd* frontEnd_ = nullptr;
-    render::SffList list_;
+    formats::SffList list_;
     std::string listCaption_ = "MUGEN SFF bat output...";
     std::int32_t displayBitsPerPixel_ = 32;
     std::int32_t framesWritten_ = 0;
     bool writing_ = true;
     bool previewShown_ = true;
     bool previewStale_ = false;
-    render::FrameFormat frameFormat_ = render::FrameFormat::Bmp;
+    const formats::FrameCodec* frameFormat_ = &formats::DefaultFrameCodec();
     std::int32_t onionFrames_ = 0;
     anim::OnionTimeline onion_;
     render::OnionLayer onionLayer_;

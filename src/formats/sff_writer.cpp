@@ -1,7 +1,7 @@
 #include "formats/sff_writer.h"
 
 #include "base/error.h"
-#include "render/pcx.h"
+#include "formats/pcx.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,10 +49,10 @@ std::uint64_t PaletteHash(std::string_view bytes) {
     return hash;
 }
 
-std::string PaletteLiteral(const render::Palette& palette) {
+std::string PaletteLiteral(const formats::Palette& palette) {
     std::string bytes;
     bytes.reserve(kPaletteBytes);
-    for (const render::PaletteEntry& e : palette) {
+    for (const formats::PaletteEntry& e : palette) {
         bytes += static_cast<char>(e.red);
         bytes += static_cast<char>(e.green);
         bytes += static_cast<char>(e.blue);
@@ -66,7 +66,7 @@ bool SamePicture(const EncodedPicture& a, const EncodedPicture& b) { return &a =
 }  // namespace
 
 std::shared_ptr<const EncodedPicture> EncodePicture(int width, int height, const std::vector<std::uint8_t>& indices,
-                                                    const render::Palette& palette, SffVersion version) {
+                                                    const formats::Palette& palette, SffVersion version) {
     if (width < 1 || height < 1 || width > 65535 || height > 65535 ||
         indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
         throw OverflowError("a sprite of " + std::to_string(width) + " x " + std::to_string(height) +
@@ -76,13 +76,13 @@ std::shared_ptr<const EncodedPicture> EncodePicture(int width, int height, const
     picture->width = width;
     picture->height = height;
     picture->palette = palette;
-    picture->data = version == SffVersion::V1 ? render::EncodePcx8(width, height, indices, palette) : EncodeRle8(indices);
+    picture->data = version == SffVersion::V1 ? formats::EncodePcx8(width, height, indices, palette) : EncodeRle8(indices);
     return picture;
 }
 
 SffBuilder::SffBuilder(SffVersion version) : version_(version) {}
 
-std::uint32_t SffBuilder::PaletteIndex(const render::Palette& palette, const std::string& name) {
+std::uint32_t SffBuilder::PaletteIndex(const formats::Palette& palette, const std::string& name) {
     const std::string bytes = PaletteLiteral(palette);
     const std::uint64_t hash = PaletteHash(bytes);
     const auto [first, last] = paletteByHash_.equal_range(hash);
@@ -140,47 +140,55 @@ SffArchive SffBuilder::Finish() const {
         if (version_ == SffVersion::V1 && s.samePalette) size -= kPcxPaletteTrailer;
     }
     if (version_ == SffVersion::V1) {
-        size += kHeaderSize + kSubheaderSize * static_cast<std::uint64_t>(sprites_.size());
-        if (size > std::numeric_limits<std::uint32_t>::max()) {
-            throw OverflowError("a sprite archive larger than its 4 GiB offsets reach");
-        }
-        out.reserve(size);
-        out.assign(kHeaderSize, '\0');
-        std::memcpy(out.data(), kSignature, sizeof kSignature);
-        out[12] = 0;
-        out[13] = 1;
-        out[14] = 0;
-        out[15] = 1;
-        std::set<std::int32_t> groups;
-        for (const Sprite& s : sprites_) groups.insert(s.group);
-        Put32(out, 16, groups.size());
-        Put32(out, 20, sprites_.size());
-        Put32(out, 24, kHeaderSize);
-        Put32(out, 28, kSubheaderSize);
-        out[32] = 1;  // shared palette
-        for (std::size_t i = 0; i < sprites_.size(); ++i) {
-            const Sprite& s = sprites_[i];
-            std::string_view data;
-            if (s.link < 0) {
-                data = s.picture->data;
-                if (s.samePalette) data.remove_suffix(kPcxPaletteTrailer);
-            }
-            const std::size_t at = out.size();
-            out.append(kSubheaderSize, '\0');
-            const bool last = i + 1 == sprites_.size();
-            Put32(out, at, last ? 0 : at + kSubheaderSize + data.size());
-            Put32(out, at + 4, data.size());
-            Put16(out, at + 8, s.axisX);
-            Put16(out, at + 10, s.axisY);
-            Put16(out, at + 12, s.group);
-            Put16(out, at + 14, s.image);
-            Put16(out, at + 16, std::max<std::int64_t>(s.link, 0));
-            out[at + 18] = s.samePalette ? 1 : 0;
-            out += data;
-        }
-        return archive;
+        WriteV1(out, size);
+    } else {
+        WriteV2(out, size);
     }
+    return archive;
+}
 
+void SffBuilder::WriteV1(std::string& out, std::uint64_t size) const {
+    size += kHeaderSize + kSubheaderSize * static_cast<std::uint64_t>(sprites_.size());
+    if (size > std::numeric_limits<std::uint32_t>::max()) {
+        throw OverflowError("a sprite archive larger than its 4 GiB offsets reach");
+    }
+    out.reserve(size);
+    out.assign(kHeaderSize, '\0');
+    std::memcpy(out.data(), kSignature, sizeof kSignature);
+    out[12] = 0;
+    out[13] = 1;
+    out[14] = 0;
+    out[15] = 1;
+    std::set<std::int32_t> groups;
+    for (const Sprite& s : sprites_) groups.insert(s.group);
+    Put32(out, 16, groups.size());
+    Put32(out, 20, sprites_.size());
+    Put32(out, 24, kHeaderSize);
+    Put32(out, 28, kSubheaderSize);
+    out[32] = 1;  // shared palette
+    for (std::size_t i = 0; i < sprites_.size(); ++i) {
+        const Sprite& s = sprites_[i];
+        std::string_view data;
+        if (s.link < 0) {
+            data = s.picture->data;
+            if (s.samePalette) data.remove_suffix(kPcxPaletteTrailer);
+        }
+        const std::size_t at = out.size();
+        out.append(kSubheaderSize, '\0');
+        const bool last = i + 1 == sprites_.size();
+        Put32(out, at, last ? 0 : at + kSubheaderSize + data.size());
+        Put32(out, at + 4, data.size());
+        Put16(out, at + 8, s.axisX);
+        Put16(out, at + 10, s.axisY);
+        Put16(out, at + 12, s.group);
+        Put16(out, at + 14, s.image);
+        Put16(out, at + 16, std::max<std::int64_t>(s.link, 0));
+        out[at + 18] = s.samePalette ? 1 : 0;
+        out += data;
+    }
+}
+
+void SffBuilder::WriteV2(std::string& out, std::uint64_t size) const {
     const std::size_t palettes = paletteBytes_.size() / kPaletteBytes;
     const std::uint64_t spriteTable = kHeaderSize + kPaletteNodeSize * static_cast<std::uint64_t>(palettes);
     const std::uint64_t literalAt = spriteTable + kSpriteNodeSize * static_cast<std::uint64_t>(sprites_.size());
@@ -231,7 +239,6 @@ SffArchive SffBuilder::Finish() const {
         Put32(out, at + 16, data - literalAt);
         Put32(out, at + 20, out.size() - data);
     }
-    return archive;
 }
 
 std::string EncodeRle8(const std::vector<std::uint8_t>& indices) {

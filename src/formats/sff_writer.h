@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/bmp_reader.h"
+#include "formats/bmp_reader.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +20,7 @@ struct SpriteFrame {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> indices;  // width x height, top row first
-    render::Palette palette{};
+    formats::Palette palette{};
 };
 
 enum class SffVersion { V1, V2 };
@@ -38,7 +38,7 @@ struct SffArchive {
 struct EncodedPicture {
     int width = 0;
     int height = 0;
-    render::Palette palette{};
+    formats::Palette palette{};
     std::string data;
     friend bool operator==(const EncodedPicture&, const EncodedPicture&) = default;
 };
@@ -46,7 +46,7 @@ struct EncodedPicture {
 // Raises the overflow error for a picture no archive can hold (a side below 1 or above 65535, or
 // indices that do not match the size).
 std::shared_ptr<const EncodedPicture> EncodePicture(int width, int height, const std::vector<std::uint8_t>& indices,
-                                                    const render::Palette& palette, SffVersion version);
+                                                    const formats::Palette& palette, SffVersion version);
 
 // Builds a sprite archive one sprite at a time, so that a caller can decode each picture, add it and
 // let its pixels go; one picture shared by several sprites is encoded once.
@@ -95,7 +95,10 @@ private:
         std::uint32_t palette;
     };
 
-    std::uint32_t PaletteIndex(const render::Palette& palette, const std::string& name);
+    std::uint32_t PaletteIndex(const formats::Palette& palette, const std::string& name);
+    // The bytes of the archive of either version into `out`, given the size of the sprites' data.
+    void WriteV1(std::string& out, std::uint64_t size) const;
+    void WriteV2(std::string& out, std::uint64_t size) const;
 
     SffVersion version_;
     std::vector<Sprite> sprites_;

@@ -4,7 +4,7 @@
 #include "base/files.h"
 #include "base/stop_signals.h"
 #include "base/text_encoding.h"
-#include "render/pcx.h"
+#include "formats/pcx.h"
 
 #include <map>
 #include <sys/stat.h>
@@ -97,7 +97,7 @@ FrameFile FindFrame(const SpriteListEntry& entry, FrameFinder& finder, const std
             " (list line " + std::to_string(entry.line) + ")"};
 }
 
-render::IndexedImage DecodeFrame(const FrameFile& file) {
+formats::IndexedImage DecodeFrame(const FrameFile& file) {
     try {
         const std::string bytes = ReadFileBytes(file.path, file.shown);
         if (const int bits = BmpBitsPerPixel(bytes); bits > 8) {
@@ -105,7 +105,7 @@ render::IndexedImage DecodeFrame(const FrameFile& file) {
                                           "-bit frame; a sprite archive needs 256-colour frames (export them with "
                                           "--colors 256 or --colors system)");
         }
-        return bytes.substr(0, 2) == "BM" ? render::DecodeBmp(bytes, file.shown) : render::DecodePcx(bytes, file.shown);
+        return bytes.substr(0, 2) == "BM" ? formats::DecodeBmp(bytes, file.shown) : formats::DecodePcx(bytes, file.shown);
     } catch (const Error& e) {
         throw Error(e.number(), e.description() + file.where);
     }
@@ -141,7 +141,7 @@ std::vector<SpriteFrame> ReadListFrames(std::span<const SpriteListEntry> entries
     frames.reserve(entries.size());
     FrameFinder finder(folder);
     for (const SpriteListEntry& entry : entries) {
-        render::IndexedImage image = DecodeFrame(FindFrame(entry, finder, shownFolder));
+        formats::IndexedImage image = DecodeFrame(FindFrame(entry, finder, shownFolder));
         SpriteFrame frame = Numbers(entry);
         frame.width = image.width;
         frame.height = image.height;
@@ -192,7 +192,7 @@ SffArchive BuildSffFromList(std::span<const SpriteListEntry> entries, const fs::
             if (const auto found = pictures.find(*key); found != pictures.end()) picture = found->second;
         }
         if (!picture) {
-            const render::IndexedImage image = DecodeFrame(files[i]);
+            const formats::IndexedImage image = DecodeFrame(files[i]);
             try {
                 picture = EncodePicture(image.width, image.height, image.indices, image.palette, version);
             } catch (const Error& e) {

@@ -1,11 +1,11 @@
 #include "render/frame_output.h"
 
 #include "base/error.h"
+#include "base/files.h"
 #include "base/numeric.h"
 #include "model/text_utilities.h"
-#include "render/bmp_writer.h"
+#include "render/frame_writer.h"
 #include "render/overlay.h"
-#include "render/pcx.h"
 #include "render/raster.h"
 
 #include <algorithm>
@@ -143,6 +143,13 @@ OutputName NameOutputFrame(model::CharacterModel& model, const model::ViewState&
         model.AnimOutCount[a] = AddInt32(model.AnimOutCount[a], 1, "frame count");
     }
     name.frameTag = FrameTag(model, view, anim);
+    if (anim >= 0) {
+        // The last three digits of the tag, which are those of the count or scan position.
+        const auto a = static_cast<std::size_t>(anim);
+        const std::int64_t number = view.AutoScan ? (a < model.AnimScanPos.size() ? model.AnimScanPos[a] : 0)
+                                                  : model.AnimOutCount[a];
+        name.imageNumber = static_cast<std::int32_t>((number < 0 ? -number : number) % 1000);
+    }
     return name;
 }
 
@@ -171,7 +178,7 @@ void MarkOutputFrame(Picture& preview, const model::CharacterModel& model, const
 }
 
 FrameOutput TrimOutputFrame(RenderState& state, const model::CharacterModel& model, const ComposedFrame& frame,
-                            const OutputName& name, FrameFormat format) {
+                            const OutputName& name, const formats::FrameCodec& codec) {
     const FrameBounds& bounds = frame.bounds;
     const std::int32_t anim = model.HasCurrentAnim() ? model.CurrentAnim : -1;
     TrimOutput(state.P2PicSave, state.P2Pic, SubInt32(bounds.maxX, bounds.minX, "frame width"),
@@ -180,7 +187,7 @@ FrameOutput TrimOutputFrame(RenderState& state, const model::CharacterModel& mod
                name.FileName(), state.OutAxisX, state.OutAxisY);
 
     FrameOutput output;
-    output.fileName = name.FileName(format);
+    output.fileName = name.FileName(codec);
     output.bounds = bounds;
     output.cutOffPart = frame.cutOffPart;
     if (anim >= 0 && model.AnimSet[static_cast<std::size_t>(anim)].scanNum > 0) {
@@ -202,44 +209,82 @@ FrameOutput TrimOutputFrame(RenderState& state, const model::CharacterModel& mod
     return output;
 }
 
+namespace {
+
+// The colours the view writes frames in.
+FrameColors OutputColors(const model::ViewState& view) {
+    if (!view.Use256Colors) return FrameColors::TrueColor;
+    return view.UseSystemPalette ? FrameColors::System : FrameColors::Matched;
+}
+
+// The sprite a listed 256-colour frame makes, taking the written indices.
+formats::SpriteFrame ListedSprite(const model::CharacterModel& model, const RenderState& state, const OutputName& name,
+                                  formats::FrameImage& image) {
+    formats::SpriteFrame sprite;
+    sprite.group = model.AnimSet[static_cast<std::size_t>(model.CurrentAnim)].scanNum;
+    sprite.image = name.imageNumber;
+    sprite.axisX = state.OutAxisX;
+    sprite.axisY = state.OutAxisY;
+    sprite.width = image.width;
+    sprite.height = image.height;
+    sprite.indices = std::move(image.indices);
+    sprite.palette = image.palette;
+    // The files keep no fourth byte of a colour: a reader sees 0 there.
+    for (formats::PaletteEntry& entry : sprite.palette) entry.reserved = 0;
+    return sprite;
+}
+
+}  // namespace
+
 FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& model, const model::ViewState& view,
                              model::ErrorReport& report, const ComposedFrame& frame, const OutputName& name,
-                             const fs::path& picFolder, FrameFormat format) {
-    if (!view.Use256Colors) format = FrameFormat::Bmp;
-    FrameOutput output = TrimOutputFrame(state, model, frame, name, format);
+                             const fs::path& picFolder, const formats::FrameCodec& chosen) {
+    const FrameColors colors = OutputColors(view);
+    const formats::FrameCodec& codec =
+        colors == FrameColors::TrueColor && !chosen.takesTrueColor ? formats::DefaultFrameCodec() : chosen;
+    FrameOutput output = TrimOutputFrame(state, model, frame, name, codec);
     const std::string shown = "pic/" + output.fileName;
     // The name is used exactly as made: a file whose name differs only in letter case is another
     // file and stays as it is.
     const fs::path path = picFolder / output.fileName;
-    const auto write = [&] {
-        if (format == FrameFormat::Pcx && view.UseSystemPalette) {
-            WritePcxSystem(state.P2PicSave, path, shown);
-        } else if (format == FrameFormat::Pcx) {
-            WritePcxMatched(state.P2PicSave, state.OutputPalette, path, shown);
-        } else if (view.Use256Colors && view.UseSystemPalette) {
-            WriteBmpSystem(state.P2PicSave, path, shown);
-        } else if (view.Use256Colors) {
-            WriteBmpMatched(state.P2PicSave, state.OutputPalette, path, shown);
-        } else {
-            WriteBmpTrueColor(state.P2PicSave, path, shown);
-        }
-    };
     try {
+        formats::FrameImage image = FrameImageOf(state.P2PicSave, colors, state.OutputPalette);
+        const std::string bytes = codec.encode(image);
         // The folder is made only when a write finds it missing, rather than looked for before every
         // frame; the second attempt reports what still fails.
         try {
-            write();
+            WriteFileAtomically(path, bytes, shown);
         } catch (const Error&) {
             std::error_code ec;
             if (fs::is_directory(picFolder, ec)) throw;
             fs::create_directories(picFolder, ec);
-            write();
+            WriteFileAtomically(path, bytes, shown);
         }
         output.path = path;
+        if (!output.listEntry.empty() && !image.trueColor) output.sprite = ListedSprite(model, state, name, image);
     } catch (const Error& e) {
         report.Show(e.number(), e.description(), "");
     }
     return output;
+}
+
+std::string ListFileName(const std::string& resName) {
+    return "_" + ResBase(resName) + ".txt";
+}
+
+bool SwitchListOn(formats::SffList& list, const model::CharacterModel& model, const fs::path& picFolder,
+                  model::ErrorReport& report, formats::SffList::Placement placement) {
+    const std::string name = ListFileName(model.ResName);
+    const std::string shown = "pic/" + name;
+    try {
+        std::error_code ec;
+        fs::create_directories(picFolder, ec);
+        list.Open(picFolder / name, shown, placement);
+    } catch (const Error& e) {
+        report.Show(e.number(), e.description(), "");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tev::render

@@ -2,12 +2,16 @@
 
 #include "model/character_model.h"
 #include "model/error_report.h"
+#include "formats/frame_codec.h"
+#include "formats/sff_list.h"
+#include "formats/sff_writer.h"
 #include "render/picture.h"
 #include "render/compositor.h"
 #include "render/render_state.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,15 +44,14 @@ void TrimOutput(Picture& destination, const Picture& source, std::int32_t w, std
                 const model::CharacterModel& model, const std::string& frameName, std::int32_t& outAxisX,
                 std::int32_t& outAxisY);
 
-// The file format of written frames: BMP, or PCX (256 colours only), the format sprite archives take.
-enum class FrameFormat { Bmp, Pcx };
-
-// The name of a frame about to be written: `baseName` + "_" + `frameTag`.
+// The name of a frame about to be written: `baseName` + "_" + `frameTag`, and the image number its
+// list entry gives it (the tag's last three digits).
 struct OutputName {
     std::string baseName;
     std::string frameTag;
-    std::string FileName(FrameFormat format = FrameFormat::Bmp) const {
-        return baseName + "_" + frameTag + (format == FrameFormat::Pcx ? ".pcx" : ".bmp");
+    std::int32_t imageNumber = 0;
+    std::string FileName(const formats::FrameCodec& codec = formats::DefaultFrameCodec()) const {
+        return baseName + "_" + frameTag + std::string(codec.extension);
     }
 };
 
@@ -69,6 +72,10 @@ struct FrameOutput {
     std::vector<PartFootprint> footprints;
     std::int32_t axisCanvasX = 0;
     std::int32_t axisCanvasY = 0;
+    // For a listed frame written in 256 colours: the sprite its list entry describes, with the
+    // indices and palette written (the palette as a reader of the file sees it), so that an archive
+    // is built without reading the file back. Its group is the animation's scan number.
+    std::optional<formats::SpriteFrame> sprite;
 };
 
 // The part whose pivot is the axis of animation `anim`'s frames: its scan axis part, else the
@@ -85,15 +92,28 @@ void MarkOutputFrame(Picture& preview, const model::CharacterModel& model, const
 // The last stage without the file: trims the output canvas into P2PicSave and returns the frame's
 // name and list entry (a dry run).
 FrameOutput TrimOutputFrame(RenderState& state, const model::CharacterModel& model, const ComposedFrame& frame,
-                            const OutputName& name, FrameFormat format = FrameFormat::Bmp);
+                            const OutputName& name,
+                            const formats::FrameCodec& codec = formats::DefaultFrameCodec());
 
 // The last stage: trims the output canvas into P2PicSave, writes it into `picFolder` (created when
 // missing) in the chosen colour mode and returns the file and the frame's list entry. A file that
 // cannot be written is reported through `report` with number and text naming the path; no partial
 // file is left.
-// PCX frames are written in the 256-colour modes; with 256 colours off the frame is a 24-bit BMP.
+// With 256 colours off, a codec that takes no true colour gives way to the default codec.
 FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& model, const model::ViewState& view,
                              model::ErrorReport& report, const ComposedFrame& frame, const OutputName& name,
-                             const std::filesystem::path& picFolder, FrameFormat format = FrameFormat::Bmp);
+                             const std::filesystem::path& picFolder,
+                             const formats::FrameCodec& codec = formats::DefaultFrameCodec());
+
+// The list's file name "_" + list name + ".txt", where the list name is the part image's name
+// before its first "." ("0" when there is none).
+std::string ListFileName(const std::string& resName);
+
+// Switches the list on: creates `picFolder` (the application folder's pic folder, or where a front
+// end collects the files first) when it is missing and opens the list of the loaded character there. A failure is reported through `report` (number and text naming the path) and
+// leaves the list off; the result tells whether the list is on.
+bool SwitchListOn(formats::SffList& list, const model::CharacterModel& model, const std::filesystem::path& picFolder,
+                  model::ErrorReport& report, formats::SffList::Placement placement = formats::SffList::Placement::AtOnce);
+
 
 }  // namespace tev::render

@@ -4,21 +4,21 @@
 
 namespace tev::render {
 
-std::array<Color, 256> IndexedColours(const IndexedImage& source, std::uint8_t entry, std::uint8_t red,
+std::array<Color, 256> IndexedColours(const formats::IndexedImage& source, std::uint8_t entry, std::uint8_t red,
                                       std::uint8_t green, std::uint8_t blue, int mode) {
-    Palette table = source.palette;
+    formats::Palette table = source.palette;
     if (mode == kCopyReplaceEntry) {
-        table[entry] = PaletteEntry{blue, green, red, 0};
+        table[entry] = formats::PaletteEntry{blue, green, red, 0};
     } else if (mode == kCopyMask) {
-        table.fill(PaletteEntry{0, 0, 0, 0});
-        table[0] = PaletteEntry{255, 255, 255, 0};
+        table.fill(formats::PaletteEntry{0, 0, 0, 0});
+        table[0] = formats::PaletteEntry{255, 255, 255, 0};
     }
     std::array<Color, 256> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = EntryColor(table[i]);
     return colours;
 }
 
-void MakeIndexedCopy(const IndexedImage& source, Picture& destination, std::uint8_t entry, std::uint8_t red,
+void MakeIndexedCopy(const formats::IndexedImage& source, Picture& destination, std::uint8_t entry, std::uint8_t red,
                      std::uint8_t green, std::uint8_t blue, int mode) {
     const std::array<Color, 256> colours = IndexedColours(source, entry, red, green, blue, mode);
     destination.Reset(source.width, source.height);
@@ -51,7 +51,7 @@ void DrawIndexedBlock(Picture& target, int x, int y, const IndexedSource& source
     }
 }
 
-int ReadPalette(const IndexedImage& source, Palette& palette) {
+int ReadPalette(const formats::IndexedImage& source, formats::Palette& palette) {
     palette = source.palette;
     return 0;
 }

@@ -22,11 +22,11 @@ void DropCaches(RenderState& state) {
     }
 }
 
-IndexedImage ReadPartImage(const std::filesystem::path& appFolder, const std::string& resName) {
-    return ReadBmpFile(ResolvePath(appFolder / "chars", resName), "chars/" + resName);
+formats::IndexedImage ReadPartImage(const std::filesystem::path& appFolder, const std::string& resName) {
+    return formats::ReadBmpFile(ResolvePath(appFolder / "chars", resName), "chars/" + resName);
 }
 
-void SetPartImage(RenderState& state, IndexedImage image) {
+void SetPartImage(RenderState& state, formats::IndexedImage image) {
     state.ResColours = IndexedColours(image, 0, 0, 0, 0, kCopyReplaceEntry);
     state.MaskColours = IndexedColours(image, 0, 0, 0, 0, kCopyMask);
     ReadPalette(image, state.OutputPalette);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/character_model.h"
-#include "render/bmp_reader.h"
+#include "formats/bmp_reader.h"
 #include "render/picture.h"
 #include "render/raster.h"
 
@@ -47,10 +47,10 @@ struct RenderState {
     // The part image as read (indices and colour table), kept once at one byte per pixel, and the
     // colour tables through which the compositor reads it as texture and mask. A 32-bit picture of
     // the image is made only where one is shown (the window's part image box).
-    IndexedImage partImage;
+    formats::IndexedImage partImage;
     std::array<Color, 256> ResColours{};   // texture: entry 0 black
     std::array<Color, 256> MaskColours{};  // mask: entry 0 white, all others black
-    Palette OutputPalette{};
+    formats::Palette OutputPalette{};
     // Counts part image loads; part caches drawn from an older image are stale.
     std::uint64_t imageGeneration = 0;
 
@@ -76,11 +76,11 @@ void DropCaches(RenderState& state);
 
 // Reads the part image named `resName` from the chars folder of `appFolder`. Raises tev::Error when
 // it is missing or not a valid indexed bitmap.
-IndexedImage ReadPartImage(const std::filesystem::path& appFolder, const std::string& resName);
+formats::IndexedImage ReadPartImage(const std::filesystem::path& appFolder, const std::string& resName);
 
 // The load command's image work: keeps the image, derives the colour tables of the texture and the
 // mask (as MakeIndexedCopy would colour them) and the palette (OutputPalette). Every part cache
 // drawn from an earlier image is stale from here on.
-void SetPartImage(RenderState& state, IndexedImage image);
+void SetPartImage(RenderState& state, formats::IndexedImage image);
 
 }  // namespace tev::render

@@ -3,8 +3,8 @@
 #include "base/files.h"
 #include "base/folder_lock.h"
 #include "base/text_encoding.h"
-#include "render/bmp_reader.h"
-#include "render/pcx.h"
+#include "formats/bmp_reader.h"
+#include "formats/pcx.h"
 
 #include <gtest/gtest.h>
 
@@ -119,14 +119,14 @@ TEST_F(ExportTest, GoldenExportOfTheTestCharacter) {
     };
     EXPECT_EQ(files, golden);
     // The re-cut frame shows the other rectangle (red), the next one the defined one (grey).
-    const auto recut0 = render::ReadBmpFile(home / "pic" / "tiny_recut_0000.bmp", "r0");
-    const auto recut1 = render::ReadBmpFile(home / "pic" / "tiny_recut_0001.bmp", "r1");
+    const auto recut0 = formats::ReadBmpFile(home / "pic" / "tiny_recut_0000.bmp", "r0");
+    const auto recut1 = formats::ReadBmpFile(home / "pic" / "tiny_recut_0001.bmp", "r1");
     EXPECT_EQ(recut0.At(8, 30), 1);
     EXPECT_EQ(recut1.At(8, 30), 3);
     for (const auto& [name, v] : files) {
         if (name.ends_with(".bmp")) {
             if (auto seen = Identify(home / "pic" / name)) {
-                const auto image = render::ReadBmpFile(home / "pic" / name, name);
+                const auto image = formats::ReadBmpFile(home / "pic" / name, name);
                 EXPECT_EQ(*seen, std::to_string(image.width) + " " + std::to_string(image.height) + " 8") << name;
             }
         }
@@ -148,8 +148,8 @@ TEST_F(ExportTest, OptionsChooseAnimationsColoursListAndSize) {
 
     run = Export({"tiny.ini", "--anim", "1", "--colors", "system"});
     EXPECT_EQ(run.status, 0);
-    const auto image = render::ReadBmpFile(home / "pic" / "tiny_swing_0000.bmp", "s");
-    EXPECT_EQ(image.palette[250], (render::PaletteEntry{0, 255, 0, 0}));
+    const auto image = formats::ReadBmpFile(home / "pic" / "tiny_swing_0000.bmp", "s");
+    EXPECT_EQ(image.palette[250], (formats::PaletteEntry{0, 255, 0, 0}));
 }
 
 // An export that writes no frame says why, fails, and leaves an earlier list as it was; one that
@@ -205,14 +205,14 @@ TEST_F(ExportTest, AFrameCutOffByTheCanvasIsWrittenWithAWarningAndAutoSizeHoldsI
     const auto size = cut.err.find("--size ");
     ASSERT_NE(size, std::string::npos);
     const std::string suggested = cut.err.substr(size + 7, cut.err.find(' ', size + 7) - size - 7);
-    const render::IndexedImage clipped = render::ReadBmpFile(home / "pic" / "tiny_reach_0000.bmp", "f");
+    const formats::IndexedImage clipped = formats::ReadBmpFile(home / "pic" / "tiny_reach_0000.bmp", "f");
 
     for (const std::string& option : {suggested, std::string("auto")}) {
         SCOPED_TRACE(option);
         const ExportRun whole = Export({"far.ini", "--no-list", "--size", option});
         EXPECT_EQ(whole.status, 0) << whole.err;
         EXPECT_EQ(whole.err.find("cut off"), std::string::npos);
-        EXPECT_GT(render::ReadBmpFile(home / "pic" / "tiny_reach_0000.bmp", "f").width, clipped.width);
+        EXPECT_GT(formats::ReadBmpFile(home / "pic" / "tiny_reach_0000.bmp", "f").width, clipped.width);
     }
 }
 
@@ -224,9 +224,9 @@ TEST_F(ExportTest, PcxFramesHoldWhatTheBmpFramesHold) {
         fs::remove_all(home / "pic");
         ASSERT_EQ(Export({"tiny.ini", "--colors", colors}).status, 0);
         const std::string bmpList = ReadFileBytes(home / "pic" / "_tiny.txt", "list");
-        std::map<std::string, render::IndexedImage> bmps;
+        std::map<std::string, formats::IndexedImage> bmps;
         for (const auto& e : fs::directory_iterator(home / "pic")) {
-            if (e.path().extension() == ".bmp") bmps[e.path().stem().string()] = render::ReadBmpFile(e.path(), "f");
+            if (e.path().extension() == ".bmp") bmps[e.path().stem().string()] = formats::ReadBmpFile(e.path(), "f");
         }
         fs::remove_all(home / "pic");
         ASSERT_EQ(Export({"tiny.ini", "--colors", colors, "--format", "pcx"}).status, 0);
@@ -236,8 +236,8 @@ TEST_F(ExportTest, PcxFramesHoldWhatTheBmpFramesHold) {
             if (e.path().extension() == ".txt") continue;
             ASSERT_EQ(e.path().extension(), ".pcx");
             ++pcxs;
-            const auto pcx = render::DecodePcx(ReadFileBytes(e.path(), "f"), "f");
-            const render::IndexedImage& bmp = bmps.at(e.path().stem().string());
+            const auto pcx = formats::DecodePcx(ReadFileBytes(e.path(), "f"), "f");
+            const formats::IndexedImage& bmp = bmps.at(e.path().stem().string());
             EXPECT_EQ(pcx.width, bmp.width);
             EXPECT_EQ(pcx.indices, bmp.indices);
             EXPECT_EQ(pcx.palette, bmp.palette);
@@ -478,7 +478,7 @@ TEST_F(ExportTest, SampleCharacterExportsEveryScannedFrame) {
         ++frames;
         const std::string pcx = name.substr(0, name.size() - 4) + ".pcx\r\n";
         EXPECT_NE(list.find(pcx), std::string::npos) << name;
-        const auto image = render::ReadBmpFile(home / "pic" / name, name);
+        const auto image = formats::ReadBmpFile(home / "pic" / name, name);
         const std::uintmax_t stride = (static_cast<std::uintmax_t>(image.width) + 3) / 4 * 4;
         EXPECT_EQ(v.first, 1078 + stride * static_cast<std::uintmax_t>(image.height)) << name;
         if (auto seen = Identify(home / "pic" / name)) {

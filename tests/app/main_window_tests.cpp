@@ -1,7 +1,7 @@
 #include "window_fixture.h"
 
 #include "platform/system_colors.h"
-#include "render/bmp_writer.h"
+#include "formats/bmp_writer.h"
 
 namespace tev::app {
 namespace {
@@ -293,9 +293,9 @@ TEST_F(WindowTest, APartImageWiderThanTheScreenIsDrawnOnlyAsFarAsTheWindowShowsI
     for (int y = 0; y < kTall; ++y) {
         for (int x = 0; x < kWide; ++x) indices[static_cast<std::size_t>(y) * kWide + x] = static_cast<std::uint8_t>((x + 3 * y) % 7);
     }
-    render::Palette palette{};
+    formats::Palette palette{};
     for (int i = 0; i < 7; ++i) palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(30 * i), 200, static_cast<std::uint8_t>(255 - 30 * i), 0};
-    std::ofstream(folder.path() / "chars" / "wide.bmp", std::ios::binary) << render::EncodeBmp8(kWide, kTall, indices, palette);
+    std::ofstream(folder.path() / "chars" / "wide.bmp", std::ios::binary) << formats::EncodeBmp8(kWide, kTall, indices, palette);
     WriteDefinition("wide.ini", "part.res[0] = wide.bmp\npart.max[0] = 1\npart.name[1] = a\npart.layer[1] = 1\n");
     platform.SetDisplay({96, 1200, 700});
     Load("wide.ini");
@@ -310,7 +310,7 @@ TEST_F(WindowTest, APartImageWiderThanTheScreenIsDrawnOnlyAsFarAsTheWindowShowsI
     // Away from the part's mark at the image's corner.
     for (int y = 6; y < kTall; y += 3) {
         for (int x = 6; x < 1200 - pane.AbsoluteLeft(); x += 11) {
-            const render::PaletteEntry& e = palette[indices[static_cast<std::size_t>(y) * kWide + x]];
+            const formats::PaletteEntry& e = palette[indices[static_cast<std::size_t>(y) * kWide + x]];
             const render::Color colour = e.red | e.green << 8 | e.blue << 16;
             ASSERT_EQ(canvas.Row(pane.AbsoluteTop() + y)[pane.AbsoluteLeft() + x], colour) << x << "," << y;
         }

@@ -1,6 +1,6 @@
 #include "app/timeline_readout.h"
 #include "engine/engine.h"
-#include "render/bmp_reader.h"
+#include "formats/bmp_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ class TimelineReadoutTest : public ::testing::Test {
 protected:
     TimelineReadoutTest() {
         const auto chars = std::filesystem::path(TEV_SOURCE_DIR) / "data" / "chars";
-        engine.LoadFromMemory(kDefinition, "swing.ini", render::ReadBmpFile(chars / "20.bmp", "20.bmp"));
+        engine.LoadFromMemory(kDefinition, "swing.ini", formats::ReadBmpFile(chars / "20.bmp", "20.bmp"));
     }
     // The readout after `ticks` pose passes of animation `a` (-1: none), for part `part`.
     TimelineReadout After(std::int32_t a, int ticks, int part) {

@@ -21,8 +21,8 @@ namespace {
 
 using formats::ClsnBox;
 
-const render::IndexedImage& SamplePartImage() {
-    static const render::IndexedImage image = render::ReadPartImage(std::string(TEV_SOURCE_DIR) + "/data", "20.bmp");
+const formats::IndexedImage& SamplePartImage() {
+    static const formats::IndexedImage image = render::ReadPartImage(std::string(TEV_SOURCE_DIR) + "/data", "20.bmp");
     return image;
 }
 

@@ -4,9 +4,9 @@
 #include "base/files.h"
 #include "image_check.h"
 #include "pixel_grid.h"
-#include "render/bmp_writer.h"
+#include "formats/bmp_writer.h"
 #include "render/overlay.h"
-#include "render/sff_list.h"
+#include "formats/sff_list.h"
 #include "render/raster.h"
 #include "output_fixture.h"
 
@@ -82,7 +82,7 @@ TEST_F(OutputTest, DefaultPoseFrameIsWrittenTrimmedIntoACreatedPicFolder) {
     EXPECT_TRUE(watcher.presentedBeforeWriting);
     const fs::path file = root / "pic" / "abc_default_0.bmp";
     ASSERT_TRUE(fs::exists(file));
-    const IndexedImage image = ReadBmpFile(file, "f");
+    const formats::IndexedImage image = formats::ReadBmpFile(file, "f");
     EXPECT_EQ(image.width, 2);
     EXPECT_EQ(image.height, 3);
     // The transparent hole is background green, which no palette entry but 0 matches.
@@ -180,7 +180,7 @@ TEST_F(OutputTest, BoundsBeyondThePictureLimitAreWrittenWhenTheTrimmedFrameFits)
         fs::remove(file);
         if (c.written) {
             WriteFrame();
-            const IndexedImage image = ReadBmpFile(file, "f");
+            const formats::IndexedImage image = formats::ReadBmpFile(file, "f");
             EXPECT_EQ(image.width, 2);
             EXPECT_EQ(image.height, 3);
             EXPECT_EQ(state.OutAxisX, 0);
@@ -233,7 +233,7 @@ TEST_F(OutputTest, AFileNamedLikeTheFrameButForLetterCaseIsAnotherFile) {
     { std::ofstream(root / "pic" / "ABC_default_0.bmp") << "leftover"; }
     WriteFrame();
     EXPECT_EQ(ReadFileBytes(root / "pic" / "ABC_default_0.bmp", "f"), "leftover");
-    EXPECT_EQ(ReadBmpFile(root / "pic" / "abc_default_0.bmp", "f").width, 2);
+    EXPECT_EQ(formats::ReadBmpFile(root / "pic" / "abc_default_0.bmp", "f").width, 2);
 }
 
 TEST_F(OutputTest, AListThatCannotBeOpenedIsReportedAndStaysOff) {
@@ -290,6 +290,35 @@ TEST_F(OutputTest, TheListIsRewrittenOnEverySwitchOnAndTheSeparatorComesFromTheS
     EXPECT_EQ(ReadFileBytes(root / "pic" / "_abc.txt", "l"), ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n");
 }
 
+// A listed 256-colour frame hands over the sprite its file holds, so that an archive is built without
+// reading the file back; a true-colour frame hands over none.
+TEST_F(OutputTest, AListedFrameCarriesTheSpriteItsFileHolds) {
+    model.CurrentAnim = AddAnim("walk", 3);
+    ASSERT_TRUE(owner.SwitchListOn());
+    std::vector<FrameOutput> outputs;
+    owner.onFrameOutput = [&outputs](const FrameOutput& frame) { outputs.push_back(frame); };
+    for (const formats::FrameCodec& codec : formats::FrameCodecs()) {
+        for (const bool system : {false, true}) {
+            SCOPED_TRACE(std::string(codec.name) + (system ? " system" : " matched"));
+            owner.SetFrameFormat(codec);
+            view.UseSystemPalette = system;
+            WriteFrame();
+            ASSERT_TRUE(outputs.back().sprite.has_value());
+            const formats::SpriteFrame& sprite = *outputs.back().sprite;
+            const formats::IndexedImage file = codec.decode(ReadFileBytes(outputs.back().path, "f"), "f");
+            EXPECT_EQ(sprite.width, file.width);
+            EXPECT_EQ(sprite.height, file.height);
+            EXPECT_EQ(sprite.indices, file.indices);
+            EXPECT_EQ(sprite.palette, file.palette);
+            EXPECT_EQ(sprite.group, 3);
+            EXPECT_EQ(sprite.image, static_cast<std::int32_t>(outputs.size()));
+        }
+    }
+    view.Use256Colors = false;
+    WriteFrame();
+    EXPECT_FALSE(outputs.back().sprite.has_value());
+}
+
 TEST_F(OutputTest, ColourModesWriteTheirFormats) {
     view.Use256Colors = false;
     WriteFrame();
@@ -298,9 +327,9 @@ TEST_F(OutputTest, ColourModesWriteTheirFormats) {
     view.Use256Colors = true;
     view.UseSystemPalette = true;
     WriteFrame();
-    const IndexedImage system = ReadBmpFile(root / "pic" / "abc_default_0.bmp", "f");
-    EXPECT_EQ(system.palette[250], (PaletteEntry{0, 255, 0, 0}));
-    EXPECT_EQ(system.At(1, 1), NearestSystemIndex(kCanvasGreen));
+    const formats::IndexedImage system = formats::ReadBmpFile(root / "pic" / "abc_default_0.bmp", "f");
+    EXPECT_EQ(system.palette[250], (formats::PaletteEntry{0, 255, 0, 0}));
+    EXPECT_EQ(system.At(1, 1), formats::NearestSystemIndex(kCanvasGreen));
 }
 
 }  // namespace

@@ -5,9 +5,10 @@
 // the next write succeed once the fault is gone.
 #include "base/error.h"
 #include "base/files.h"
-#include "render/bmp_writer.h"
+#include "formats/bmp_writer.h"
+#include "render/frame_writer.h"
 #include "render/frame_output.h"
-#include "render/sff_list.h"
+#include "formats/sff_list.h"
 #include "output_fixture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ struct Writer {
     std::function<void(const Picture&, const fs::path&, const std::string&)> write;
 };
 
-std::vector<Writer> FrameWriters(const Palette& palette) {
+std::vector<Writer> FrameWriters(const formats::Palette& palette) {
     return {
         {"256 colours, own palette",
          [palette](const Picture& p, const fs::path& f, const std::string& s) { WriteBmpMatched(p, palette, f, s); }},
@@ -127,7 +128,7 @@ protected:
 
     fs::path pic;
     Picture frame;
-    SffList list;
+    formats::SffList list;
     bool mounted = false;
     std::string options;
     std::string mountError = "not running as root";
@@ -201,7 +202,7 @@ TEST_F(WriteFaultTest, ATargetNameTakenByAFolderIsLeftAlone) {
     WriteFrame();
     EXPECT_EQ(numbers.size(), 2u);
     EXPECT_EQ(owner.FramesWritten(), 1);
-    EXPECT_EQ(ReadBmpFile(pic / "abc_default_0.bmp", "f").width, 4);
+    EXPECT_EQ(formats::ReadBmpFile(pic / "abc_default_0.bmp", "f").width, 4);
 }
 
 TEST_F(WriteFaultTest, AFullDiskLeavesNoPartialFileAndKeepsTheOldOne) {

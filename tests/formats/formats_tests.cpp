@@ -5,7 +5,7 @@
 #include "formats/sff_writer.h"
 #include "formats/sprite_archive.h"
 #include "formats/sprite_list.h"
-#include "render/pcx.h"
+#include "formats/pcx.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +130,8 @@ TEST(SpriteList, NulBytesAndLongLinesAreQuotedWhole) {
 
 // ---- sprite archives ----
 
-render::Palette MakePalette(int seed) {
-    render::Palette p{};
+formats::Palette MakePalette(int seed) {
+    formats::Palette p{};
     for (int i = 0; i < 256; ++i) {
         p[i] = {static_cast<std::uint8_t>(i * seed), static_cast<std::uint8_t>(i + seed), static_cast<std::uint8_t>(255 - i), 0};
     }
@@ -198,8 +198,8 @@ TEST(SpriteArchive, Version1LinksOnlyToThePreviousSpriteAndCarriesEachNewPalette
         } else {
             // Without its palette the PCX takes the shared one back, as readers do.
             std::string pcx = b.substr(at + 32, length);
-            if (expected[i].samePalette) pcx += render::EncodePcx8(1, 1, {0}, sprites[i].palette).substr(129);
-            const auto image = render::DecodePcx(pcx, "sprite");
+            if (expected[i].samePalette) pcx += formats::EncodePcx8(1, 1, {0}, sprites[i].palette).substr(129);
+            const auto image = formats::DecodePcx(pcx, "sprite");
             EXPECT_EQ(image.indices, sprites[i].indices);
             EXPECT_TRUE(image.palette == sprites[i].palette);
         }
@@ -408,8 +408,8 @@ protected:
         std::filesystem::create_directories(root / "pic");
         a = MakeSprite(3, 2, 1, 1);
         b = MakeSprite(2, 2, 2, 5);
-        WriteFileAtomically(root / "pic" / "a.pcx", render::EncodePcx8(a.width, a.height, a.indices, a.palette), "a");
-        WriteFileAtomically(root / "pic" / "b.pcx", render::EncodePcx8(b.width, b.height, b.indices, b.palette), "b");
+        WriteFileAtomically(root / "pic" / "a.pcx", formats::EncodePcx8(a.width, a.height, a.indices, a.palette), "a");
+        WriteFileAtomically(root / "pic" / "b.pcx", formats::EncodePcx8(b.width, b.height, b.indices, b.palette), "b");
     }
     void TearDown() override {
         std::filesystem::current_path(cwd);

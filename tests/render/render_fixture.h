@@ -56,13 +56,13 @@ protected:
     }
 
     void SetImage(const std::vector<std::vector<std::uint8_t>>& rows) {
-        IndexedImage image;
+        formats::IndexedImage image;
         image.height = static_cast<int>(rows.size());
         image.width = static_cast<int>(rows[0].size());
         for (const auto& r : rows) image.indices.insert(image.indices.end(), r.begin(), r.end());
-        image.palette[0] = PaletteEntry{0, 255, 0, 0};  // green, as a transparent colour often is
-        image.palette[1] = PaletteEntry{0, 0, 255, 0};
-        image.palette[2] = PaletteEntry{255, 0, 0, 0};
+        image.palette[0] = formats::PaletteEntry{0, 255, 0, 0};  // green, as a transparent colour often is
+        image.palette[1] = formats::PaletteEntry{0, 0, 255, 0};
+        image.palette[2] = formats::PaletteEntry{255, 0, 0, 0};
         image.paletteLength = 3;
         SetPartImage(state, image);
     }

@@ -12,7 +12,7 @@
 #include "base/files.h"
 #include "model/definition_reader.h"
 #include "model/text_utilities.h"
-#include "render/bmp_reader.h"
+#include "formats/bmp_reader.h"
 #include "render/part_geometry.h"
 
 #include <gtest/gtest.h>
@@ -260,7 +260,7 @@ TEST(SampleFighter, StaysInsideThePreviewAndStandsOnItsAxis) {
 
 // Each part's rectangle, and each rectangle a key cuts, lies inside the image and has a frame of
 // transparent pixels around it, so that no neighbour bleeds into a turned part.
-void ExpectRectanglesFit(const model::CharacterModel& m, const render::IndexedImage& image) {
+void ExpectRectanglesFit(const model::CharacterModel& m, const formats::IndexedImage& image) {
     std::vector<std::array<std::int32_t, 4>> rects;
     for (int p = 1; p <= m.PartCount; ++p) {
         const auto& part = m.Part[p];
@@ -290,10 +290,10 @@ void ExpectRectanglesFit(const model::CharacterModel& m, const render::IndexedIm
 
 // Entry 0 is the transparent magenta and no other entry shares it; no entry comes close enough to
 // the green of the output canvas for the 256-colour writer to match the background to it.
-void ExpectSamplePalette(const render::IndexedImage& image) {
+void ExpectSamplePalette(const formats::IndexedImage& image) {
     EXPECT_EQ(image.bitsPerPixel, 8);
     const auto& p = image.palette;
-    EXPECT_EQ(p[0], (render::PaletteEntry{255, 0, 255, 0}));
+    EXPECT_EQ(p[0], (formats::PaletteEntry{255, 0, 255, 0}));
     for (int i = 1; i < 256; ++i) {
         EXPECT_FALSE(p[i].red == 255 && p[i].green == 0 && p[i].blue == 255) << i;
         EXPECT_FALSE(p[i].red <= 8 && (p[i].green ^ 255) <= 8 && p[i].blue <= 8) << i;
@@ -302,12 +302,12 @@ void ExpectSamplePalette(const render::IndexedImage& image) {
 
 TEST(SampleImages, RectanglesFitWithRoomAroundAndEntryZeroIsTheOnlyMagenta) {
     const auto fighter = Load("20.ini");
-    const render::IndexedImage fighterImage = render::ReadBmpFile(kData / "chars" / "20.bmp", "chars/20.bmp");
+    const formats::IndexedImage fighterImage = formats::ReadBmpFile(kData / "chars" / "20.bmp", "chars/20.bmp");
     ExpectSamplePalette(fighterImage);
     ExpectRectanglesFit(fighter->model, fighterImage);
 
     const auto robot = Load("old.ini");
-    const render::IndexedImage robotImage = render::ReadBmpFile(kData / "chars" / "old.bmp", "chars/old.bmp");
+    const formats::IndexedImage robotImage = formats::ReadBmpFile(kData / "chars" / "old.bmp", "chars/old.bmp");
     ExpectSamplePalette(robotImage);
     ExpectRectanglesFit(robot->model, robotImage);
 }

@@ -9,7 +9,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text_encoding.h"
-#include "render/bmp_writer.h"
+#include "formats/bmp_writer.h"
 
 #include <filesystem>
 #include <iostream>
@@ -888,9 +888,9 @@ std::string CaptionFile() {
 
 // The part image of a sheet, written by the program's own 8-bit BMP writer.
 std::string EncodeSheet(const Sheet& sheet, const Palette& palette) {
-    render::Palette colours{};
+    formats::Palette colours{};
     for (std::size_t i = 0; i < palette.size(); ++i) colours[i] = {palette[i].b, palette[i].g, palette[i].r, 0};
-    return render::EncodeBmp8(sheet.Width(), sheet.Height(), sheet.Pixels(), colours);
+    return formats::EncodeBmp8(sheet.Width(), sheet.Height(), sheet.Pixels(), colours);
 }
 
 void WriteSample(const fs::path& dataFolder) {

@@ -1,12 +1,21 @@
-#include "render/pcx.h"
+#include "formats/pcx.h"
 
 #include "base/error.h"
 #include "base/files.h"
-#include "render/bmp_writer.h"
+#include "formats/bmp_writer.h"
 
-namespace tev::render {
+namespace tev::formats {
 
 namespace {
+
+// The largest frame read or written: what the raster layer makes a picture of (32767 a side, 2^26
+// pixels).
+constexpr int kMaxPcxSide = 32767;
+constexpr std::int64_t kMaxPcxPixels = std::int64_t{1} << 26;
+
+bool PictureSizeAllowed(std::int64_t width, std::int64_t height) {
+    return width <= kMaxPcxSide && height <= kMaxPcxSide && width * height <= kMaxPcxPixels;
+}
 
 constexpr std::size_t kHeaderSize = 128;
 constexpr std::size_t kTrailerSize = 1 + 256 * 3;
@@ -121,15 +130,4 @@ IndexedImage DecodePcx(std::string_view bytes, const std::string& shown) {
     return image;
 }
 
-void WritePcxMatched(const Picture& picture, const Palette& palette, const std::filesystem::path& path,
-                     const std::string& shown) {
-    WriteFileAtomically(path, EncodePcx8(picture.width(), picture.height(), MatchIndices(picture, palette), palette),
-                        shown);
-}
-
-void WritePcxSystem(const Picture& picture, const std::filesystem::path& path, const std::string& shown) {
-    WriteFileAtomically(path, EncodePcx8(picture.width(), picture.height(), SystemIndices(picture), SystemPalette()),
-                        shown);
-}
-
-}  // namespace tev::render
+}  // namespace tev::formats

@@ -1,17 +1,15 @@
-#include "render/sff_list.h"
+#include "formats/sff_list.h"
 
 #include "base/error.h"
 #include "base/files.h"
 #include "base/text_encoding.h"
-#include "model/text_utilities.h"
-#include "render/frame_output.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
-namespace tev::render {
+namespace tev::formats {
 
 namespace fs = std::filesystem;
 
@@ -86,23 +84,4 @@ void SffList::WriteLines(std::span<const std::string> lines) {
     size_ += static_cast<off_t>(bytes.size());
 }
 
-std::string ListFileName(const std::string& resName) {
-    return "_" + ResBase(resName) + ".txt";
-}
-
-bool SwitchListOn(SffList& list, const model::CharacterModel& model, const fs::path& picFolder,
-                  model::ErrorReport& report, SffList::Placement placement) {
-    const std::string name = ListFileName(model.ResName);
-    const std::string shown = "pic/" + name;
-    try {
-        std::error_code ec;
-        fs::create_directories(picFolder, ec);
-        list.Open(picFolder / name, shown, placement);
-    } catch (const Error& e) {
-        report.Show(e.number(), e.description(), "");
-        return false;
-    }
-    return true;
-}
-
-}  // namespace tev::render
+}  // namespace tev::formats

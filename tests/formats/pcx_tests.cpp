@@ -1,16 +1,19 @@
-#include "render/pcx.h"
+#include "formats/pcx.h"
+#include "render/frame_writer.h"
 
 #include "base/error.h"
 #include "base/files.h"
-#include "image_check.h"
+#include "render/image_check.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <unistd.h>
 
-namespace tev::render {
+namespace tev::formats {
 namespace {
+
+using namespace render;
 
 namespace fs = std::filesystem;
 
@@ -125,4 +128,4 @@ TEST(PcxTest, BrokenFilesAreRefusedWithTheirNumber) {
 }
 
 }  // namespace
-}  // namespace tev::render
+}  // namespace tev::formats

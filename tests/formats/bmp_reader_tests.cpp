@@ -1,8 +1,9 @@
-#include "render/bmp_reader.h"
+#include "formats/bmp_reader.h"
 
 #include "base/error.h"
 #include "base/files.h"
-#include "render/bmp_writer.h"
+#include "formats/bmp_writer.h"
+#include "render/frame_writer.h"
 
 #include "malformed_files.h"
 
@@ -15,8 +16,10 @@
 #include <map>
 #include <png.h>
 
-namespace tev::render {
+namespace tev::formats {
 namespace {
+
+using namespace render;
 
 namespace fs = std::filesystem;
 
@@ -582,4 +585,4 @@ TEST(BmpReaderTest, TheSizeLimitsHoldExactlyAtTheirEdges) {
 }
 
 }  // namespace
-}  // namespace tev::render
+}  // namespace tev::formats

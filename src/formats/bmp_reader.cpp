@@ -1,13 +1,12 @@
-#include "render/bmp_reader.h"
+#include "formats/bmp_reader.h"
 
 #include "base/error.h"
 #include "base/files.h"
-#include "render/picture.h"
 
 #include <algorithm>
 #include <limits>
 
-namespace tev::render {
+namespace tev::formats {
 
 namespace {
 
@@ -335,4 +334,4 @@ IndexedImage ReadBmpFile(const std::filesystem::path& path, const std::string& s
     return DecodeBmp(ReadFileBytes(path, shown), shown);
 }
 
-}  // namespace tev::render
+}  // namespace tev::formats

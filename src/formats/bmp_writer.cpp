@@ -1,12 +1,11 @@
-#include "render/bmp_writer.h"
+#include "formats/bmp_writer.h"
 
 #include "base/error.h"
-#include "base/files.h"
 
 #include <algorithm>
 #include <array>
 
-namespace tev::render {
+namespace tev::formats {
 
 namespace {
 
@@ -47,59 +46,6 @@ void CheckNotEmpty(int width, int height) {
         throw Error(kErrFileWrite, "an image of " + std::to_string(width) + " x " + std::to_string(height) +
                                        " pixels cannot be written as a BMP file");
     }
-}
-
-// Remembers the index found for each colour of one frame, so that the search runs once per colour.
-// The result is the same as searching for every pixel.
-class IndexCache {
-public:
-    template <typename Find>
-    std::uint8_t Get(Color color, Find&& find) {
-        color &= 0x00FFFFFFu;
-        if (color == lastColor_) return lastIndex_;
-        const std::uint32_t key = color + 1;  // 0 marks an empty slot
-        std::size_t slot = (key * 2654435761u) >> (32 - kBits);
-        for (int probe = 0; probe < kMaxProbes; ++probe) {
-            Slot& s = slots_[slot];
-            if (s.key == key) return Remember(color, s.index);
-            if (s.key == 0) {
-                s.key = key;
-                s.index = find(color);
-                return Remember(color, s.index);
-            }
-            slot = (slot + 1) & (kSlots - 1);
-        }
-        return Remember(color, find(color));
-    }
-
-private:
-    static constexpr int kBits = 12;
-    static constexpr std::size_t kSlots = std::size_t{1} << kBits;
-    static constexpr int kMaxProbes = 16;
-    struct Slot {
-        std::uint32_t key = 0;
-        std::uint8_t index = 0;
-    };
-
-    std::uint8_t Remember(Color color, std::uint8_t index) {
-        lastColor_ = color;
-        lastIndex_ = index;
-        return index;
-    }
-
-    std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
-    Color lastColor_ = kNoColor;
-    std::uint8_t lastIndex_ = 0;
-    static constexpr Color kNoColor = 0xFFFFFFFFu;
-};
-
-template <typename Find>
-std::vector<std::uint8_t> IndicesOf(const Picture& picture, Find&& find) {
-    std::vector<std::uint8_t> indices(picture.pixels().size());
-    IndexCache cache;
-    const auto& pixels = picture.pixels();
-    for (std::size_t i = 0; i < pixels.size(); ++i) indices[i] = cache.Get(pixels[i], find);
-    return indices;
 }
 
 Palette BuildSystemPalette() {
@@ -156,16 +102,17 @@ std::string EncodeBmp8(int width, int height, const std::vector<std::uint8_t>& i
     return out;
 }
 
-std::string EncodeBmp24(const Picture& picture) {
-    CheckNotEmpty(picture.width(), picture.height());
-    const std::size_t w = static_cast<std::size_t>(picture.width());
-    const std::size_t h = static_cast<std::size_t>(picture.height());
+std::string EncodeBmp24(int width, int height, std::span<const std::uint32_t> colors) {
+    CheckNotEmpty(width, height);
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t h = static_cast<std::size_t>(height);
+    if (colors.size() != w * h) throw IndexError("the colour buffer does not match the image size");
     const std::size_t stride = (3 * w + 3) / 4 * 4;
-    std::string out = Headers(picture.width(), picture.height(), 24, 0, stride * h);
+    std::string out = Headers(width, height, 24, 0, stride * h);
     std::string row(stride, '\0');
     out.reserve(out.size() + stride * h);
     for (std::size_t r = 0; r < h; ++r) {
-        const Color* in = picture.Row(static_cast<int>(h - 1 - r));
+        const std::uint32_t* in = colors.data() + (h - 1 - r) * w;
         for (std::size_t x = 0; x < w; ++x) {
             row[3 * x] = static_cast<char>((in[x] >> 16) & 0xFF);
             row[3 * x + 1] = static_cast<char>((in[x] >> 8) & 0xFF);
@@ -176,7 +123,7 @@ std::string EncodeBmp24(const Picture& picture) {
     return out;
 }
 
-std::uint8_t MatchPaletteIndex(Color color, const Palette& palette) {
+std::uint8_t MatchPaletteIndex(std::uint32_t color, const Palette& palette) {
     const unsigned r = color & 0xFF;
     const unsigned g = (color >> 8) & 0xFF;
     const unsigned b = (color >> 16) & 0xFF;
@@ -201,7 +148,7 @@ const Palette& SystemPalette() {
     return palette;
 }
 
-std::uint8_t NearestSystemIndex(Color color) {
+std::uint8_t NearestSystemIndex(std::uint32_t color) {
     const Palette& palette = SystemPalette();
     const int r = static_cast<int>(color & 0xFF);
     const int g = static_cast<int>((color >> 8) & 0xFF);
@@ -221,29 +168,4 @@ std::uint8_t NearestSystemIndex(Color color) {
     return bestIndex;
 }
 
-std::vector<std::uint8_t> MatchIndices(const Picture& picture, const Palette& palette) {
-    return IndicesOf(picture, [&palette](Color c) { return MatchPaletteIndex(c, palette); });
-}
-
-void WriteBmpMatched(const Picture& picture, const Palette& palette, const std::filesystem::path& path,
-                     const std::string& shown) {
-    CheckNotEmpty(picture.width(), picture.height());
-    const std::string bytes = EncodeBmp8(picture.width(), picture.height(), MatchIndices(picture, palette), palette);
-    WriteFileAtomically(path, bytes, shown);
-}
-
-std::vector<std::uint8_t> SystemIndices(const Picture& picture) {
-    return IndicesOf(picture, [](Color c) { return NearestSystemIndex(c); });
-}
-
-void WriteBmpSystem(const Picture& picture, const std::filesystem::path& path, const std::string& shown) {
-    CheckNotEmpty(picture.width(), picture.height());
-    WriteFileAtomically(path, EncodeBmp8(picture.width(), picture.height(), SystemIndices(picture), SystemPalette()),
-                        shown);
-}
-
-void WriteBmpTrueColor(const Picture& picture, const std::filesystem::path& path, const std::string& shown) {
-    WriteFileAtomically(path, EncodeBmp24(picture), shown);
-}
-
-}  // namespace tev::render
+}  // namespace tev::formats

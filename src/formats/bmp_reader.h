@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tev::render {
+namespace tev::formats {
 
 // One colour-table entry in the byte order of the BMP format.
 struct PaletteEntry {
@@ -56,4 +56,4 @@ IndexedImage DecodeBmp(std::string_view bytes, const std::string& shown);
 // Reads and decodes a part image file; `shown` names it in error texts (for example "chars/x.bmp").
 IndexedImage ReadBmpFile(const std::filesystem::path& path, const std::string& shown);
 
-}  // namespace tev::render
+}  // namespace tev::formats

@@ -1,8 +1,9 @@
-#include "render/bmp_writer.h"
+#include "formats/bmp_writer.h"
+#include "render/frame_writer.h"
 
 #include "base/error.h"
 #include "base/files.h"
-#include "image_check.h"
+#include "render/image_check.h"
 #include "render/part_image.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,10 @@
 
 #include <unistd.h>
 
-namespace tev::render {
+namespace tev::formats {
 namespace {
+
+using namespace render;
 
 namespace fs = std::filesystem;
 using testing::Identify;
@@ -216,4 +219,4 @@ TEST_F(BmpWriterTest, ShorterFileReplacesALongerOneEntirely) {
 }
 
 }  // namespace
-}  // namespace tev::render
+}  // namespace tev::formats

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "model/character_model.h"
-#include "model/error_report.h"
-
 #include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <sys/types.h>
 
-namespace tev::render {
+namespace tev::formats {
 
 // The three header lines written when the list is switched on.
 inline constexpr const char* kListRule = ";========";
@@ -59,14 +56,4 @@ private:
     off_t size_ = 0;
 };
 
-// The list's file name "_" + list name + ".txt", where the list name is the part image's name
-// before its first "." ("0" when there is none).
-std::string ListFileName(const std::string& resName);
-
-// Switches the list on: creates `picFolder` (the application folder's pic folder, or where a front
-// end collects the files first) when it is missing and opens the list of the loaded character there. A failure is reported through `report` (number and text naming the path) and
-// leaves the list off; the result tells whether the list is on.
-bool SwitchListOn(SffList& list, const model::CharacterModel& model, const std::filesystem::path& picFolder,
-                  model::ErrorReport& report, SffList::Placement placement = SffList::Placement::AtOnce);
-
-}  // namespace tev::render
+}  // namespace tev::formats

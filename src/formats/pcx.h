@@ -1,15 +1,13 @@
 #pragma once
 
-#include "render/bmp_reader.h"
-#include "render/picture.h"
+#include "formats/bmp_reader.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace tev::render {
+namespace tev::formats {
 
 // 8-bit PCX files, the frame format sprite archives take: a 128-byte header (manufacturer 10,
 // version 5, RLE encoding, 8 bits, 1 plane, bytes per line rounded up to even), each line encoded on
@@ -24,10 +22,4 @@ std::string EncodePcx8(int width, int height, const std::vector<std::uint8_t>& i
 // picture limits before anything is allocated.
 IndexedImage DecodePcx(std::string_view bytes, const std::string& shown);
 
-// The frame writers in PCX, as the 256-colour BMP writers: the picture matched against `palette`, or
-// against the fixed system palette.
-void WritePcxMatched(const Picture& picture, const Palette& palette, const std::filesystem::path& path,
-                     const std::string& shown);
-void WritePcxSystem(const Picture& picture, const std::filesystem::path& path, const std::string& shown);
-
-}  // namespace tev::render
+}  // namespace tev::formats
