@@ -68,6 +68,38 @@ void AddNotes(std::vector<std::string>& notes, const std::string& text, const st
     }
 }
 
+// The notes that count animations without scan lines and frames cut off at the canvas edge.
+void AddCountNotes(std::vector<std::string>& notes, std::size_t withoutScanLines, std::size_t cutOff) {
+    if (withoutScanLines > 0) {
+        notes.push_back(std::to_string(withoutScanLines) + (withoutScanLines == 1 ? " animation has" : " animations have") +
+                        " no scan lines, so no frames");
+    }
+    if (cutOff > 0) {
+        notes.push_back(std::to_string(cutOff) + (cutOff == 1 ? " frame is" : " frames are") +
+                        " cut off at the edge of the output canvas (tev export --size auto holds them)");
+    }
+}
+
+// Makes the archive and the animation file of the frames collected in the staging folder, and
+// lists the frames written there (the list `listName` aside).
+void StoreCollected(CharacterArchive& archive, engine::Engine& engine, CharacterFileCollector& collector,
+                    const std::string& definition, const std::vector<std::int32_t>& order,
+                    const std::string& listName, const ArchiveSteps& steps) {
+    const std::filesystem::path& staging = archive.staging->path();
+    Say(steps, "storing " + std::to_string(engine.FramesWritten()) + " frames");
+    std::ostringstream notes;
+    const CharacterFileCollector::Files made = collector.Make(engine, definition, order, staging, notes, "Build SFF");
+    AddNotes(archive.notes, notes.str(), "Build SFF");
+    archive.sff = *made.sff;
+    archive.air = *made.air;
+    archive.actions = made.actions;
+    for (const auto& entry : std::filesystem::directory_iterator(staging)) {
+        const std::string name = entry.path().filename().string();
+        if (name != listName && !name.starts_with(kTemporaryPrefix)) archive.frames.push_back(name);
+    }
+    std::ranges::sort(archive.frames);
+}
+
 }  // namespace
 
 std::optional<CharacterArchive> BuildCharacterArchive(const std::filesystem::path& appFolder,
@@ -142,30 +174,11 @@ std::optional<CharacterArchive> BuildCharacterArchive(const std::filesystem::pat
                                     "\": these scan entries never fired:" + UnfiredEntries(set));
         }
     }
-    if (withoutScanLines > 0) {
-        archive.notes.push_back(std::to_string(withoutScanLines) + (withoutScanLines == 1 ? " animation has" : " animations have") +
-                                " no scan lines, so no frames");
-    }
-    if (cutOff > 0) {
-        archive.notes.push_back(std::to_string(cutOff) + (cutOff == 1 ? " frame is" : " frames are") +
-                                " cut off at the edge of the output canvas (tev export --size auto holds them)");
-    }
+    AddCountNotes(archive.notes, withoutScanLines, cutOff);
     if (engine.FramesWritten() == 0) throw Error(kErrBadImage, definition + ": no scan entry wrote a frame");
     engine.SwitchListOff();
 
-    Say(steps, "storing " + std::to_string(engine.FramesWritten()) + " frames");
-    std::ostringstream notes;
-    const CharacterFileCollector::Files made = collector.Make(engine, definition, order, staging, notes, "Build SFF");
-    AddNotes(archive.notes, notes.str(), "Build SFF");
-    archive.sff = *made.sff;
-    archive.air = *made.air;
-    archive.actions = made.actions;
-    const std::string listName = files.list.filename().string();
-    for (const auto& entry : std::filesystem::directory_iterator(staging)) {
-        const std::string name = entry.path().filename().string();
-        if (name != listName && !name.starts_with(kTemporaryPrefix)) archive.frames.push_back(name);
-    }
-    std::ranges::sort(archive.frames);
+    StoreCollected(archive, engine, collector, definition, order, files.list.filename().string(), steps);
     return archive;
 }
 
