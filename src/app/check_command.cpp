@@ -19,20 +19,18 @@ namespace tev::app {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tev check [--home DIR] NAME [--mugen FILE | --no-mugen] [--strict]\n"
+constexpr const char* kDescription =
     "Reads the definition NAME from the chars folder as the load command does and prints what it\n"
     "holds: parts, animations, orders, every report and every warning (what looks like a mistake\n"
     "but loads as written), with their count. Then it plays every animation that tev export plays,\n"
     "composing and trimming each frame the scan marks without writing it, so that a definition check\n"
     "accepts also exports, and names each animation with scan lines that the export passes over and\n"
-    "why; ticks that mark no frame are only posed. It\n"
-    "warns of scan lines that mark a frame beyond 10000 ticks (15 ms each) and, on a terminal, shows\n"
-    "how far a scan longer than two seconds has got. It reads the character's build file (as tev air\n"
-    "does) and notes the standard actions the character still lacks. Exit status 0 when it loaded and played\n"
-    "without an error, 1 when an error ended the read or was reported while playing (with --strict,\n"
-    "also when there is any warning), 2 for wrong arguments; 130, 143 or 129 when SIGINT, SIGTERM or\n"
-    "SIGHUP stopped it.\n";
+    "why; ticks that mark no frame are only posed. It warns of scan lines that mark a frame beyond\n"
+    "10000 ticks (15 ms each) and, on a terminal, shows how far a scan longer than two seconds has\n"
+    "got. It reads the character's build file (as tev air does) and notes the standard actions the\n"
+    "character still lacks. Exit status 0 when it loaded and played without an error, 1 when an\n"
+    "error ended the read or was reported while playing (with --strict, also when there is any\n"
+    "warning), 2 for wrong arguments; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped it.\n";
 
 // The warnings of the read and their count, on standard output.
 void PrintCheckWarnings(const model::ErrorReport& report) {
@@ -67,10 +65,28 @@ void PrintModel(const model::CharacterModel& m, const model::DefinitionInfo& inf
     std::cout << "\n";
 }
 
+// The animations tev export plays, with the sprite list on as it is by default; says why each
+// other animation with scan lines is passed over.
+std::vector<std::int32_t> ScannedAnimations(const model::CharacterModel& m, const model::DefinitionInfo& info) {
+    std::vector<std::int32_t> scanned;
+    for (std::size_t a = 0; a < m.AnimSet.size(); ++a) {
+        const std::string why = PassedOver(m, static_cast<std::int32_t>(a), info.showAxisGroup);
+        if (why.empty()) {
+            scanned.push_back(static_cast<std::int32_t>(a));
+        } else if (m.AnimSet[a].scanCount >= 1) {
+            std::cout << "passed over: " << why << "\n";
+        }
+    }
+    return scanned;
+}
+
 }  // namespace
 
 const ModeSyntax& CheckSyntax() {
-    static const ModeSyntax syntax{"check", kUsage, {"--mugen", "--no-mugen", "--strict"}};
+    static const ModeSyntax syntax{"check", "NAME", kDescription,
+                                   {kMugenOption,
+                                    kNoMugenOption,
+                                    {"--strict", "", "fail (status 1) also when there is any warning"}}};
     return syntax;
 }
 
@@ -120,16 +136,7 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
 
         playing = true;
         engine.SetWriting(false);
-        // The animations tev export plays, with the sprite list on as it is by default.
-        std::vector<std::int32_t> scanned;
-        for (std::size_t a = 0; a < engine.model.AnimSet.size(); ++a) {
-            const std::string why = PassedOver(engine.model, static_cast<std::int32_t>(a), info.showAxisGroup);
-            if (why.empty()) {
-                scanned.push_back(static_cast<std::int32_t>(a));
-            } else if (engine.model.AnimSet[a].scanCount >= 1) {
-                std::cout << "passed over: " << why << "\n";
-            }
-        }
+        const std::vector<std::int32_t> scanned = ScannedAnimations(engine.model, info);
         std::cout << std::flush;
         WarnOfLateScans(engine.model, scanned, "tev check", std::cerr);
         ScanProgress progress("tev check", std::cerr, StandardErrorIsTerminal());

@@ -7,19 +7,66 @@
 #include <algorithm>
 #include <charconv>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 namespace tev::app {
 
-void CommandLine::CheckDeclared(const std::string& name) const {
+namespace {
+
+// The column at which the help of an option starts, and the width its lines are wrapped to.
+constexpr std::size_t kHelpColumn = 24;
+constexpr std::size_t kHelpWidth = 100;
+
+const OptionSyntax* FindOption(const std::vector<OptionSyntax>& table, const std::string& name) {
+    const auto it = std::ranges::find(table, name, &OptionSyntax::name);
+    return it == table.end() ? nullptr : &*it;
+}
+
+// One option's lines of help: its name and placeholder, then its help wrapped at word boundaries
+// into the column beside them (below them when they reach into it).
+void AppendOptionHelp(std::string& out, const OptionSyntax& option) {
+    std::string line = "  " + option.name + (option.value.empty() ? "" : " " + option.value);
+    std::istringstream words(option.help);
+    bool first = true;
+    for (std::string word; words >> word; first = false) {
+        const bool wrap = first ? line.size() >= kHelpColumn : line.size() + 1 + word.size() > kHelpWidth;
+        if (wrap) {
+            out += line + "\n";
+            line.clear();
+        }
+        if (line.size() < kHelpColumn) {
+            line.resize(kHelpColumn, ' ');
+            line += word;
+        } else {
+            line += " " + word;
+        }
+    }
+    out += line + "\n";
+}
+
+}  // namespace
+
+std::string ModeSyntax::Usage() const {
+    std::string usage = "usage: tev" + (mode.empty() ? "" : " " + mode) + " [--home DIR]" +
+                        (operands.empty() ? "" : " " + operands) + " [options]\n" + description + "options:\n";
+    for (const OptionSyntax& option : options) AppendOptionHelp(usage, option);
+    return usage;
+}
+
+void CommandLine::CheckDeclared(const std::string& name, bool takesValue) const {
     if (declared_ == nullptr) return;
-    if (std::ranges::find(*declared_, name) != declared_->end()) return;
-    if (std::ranges::find(kCommonOptions, name) != kCommonOptions.end()) return;
-    throw std::logic_error("option " + name + " is missing from its mode's option table");
+    const OptionSyntax* option = FindOption(*declared_, name);
+    if (option == nullptr) option = FindOption(kCommonOptions, name);
+    if (option == nullptr) throw std::logic_error("option " + name + " is missing from its mode's option table");
+    if (option->value.empty() == takesValue) {
+        throw std::logic_error("option " + name + (takesValue ? " is a flag" : " takes a value") +
+                               " in its mode's option table");
+    }
 }
 
 std::vector<std::string> CommandLine::TakeOptions(const std::string& name) {
-    CheckDeclared(name);
+    CheckDeclared(name, true);
     std::vector<std::string> values;
     std::vector<std::string> rest;
     const std::string prefix = name + "=";
@@ -44,7 +91,7 @@ std::optional<std::string> CommandLine::TakeOption(const std::string& name) {
 }
 
 bool CommandLine::TakeFlag(const std::string& name) {
-    CheckDeclared(name);
+    CheckDeclared(name, false);
     bool found = false;
     std::erase_if(args_, [&](const std::string& a) {
         if (a != name) return false;
@@ -76,7 +123,7 @@ std::optional<int> ParseModeArguments(const ModeSyntax& syntax, std::vector<std:
                                       const char* argv0, std::filesystem::path& home,
                                       const std::function<void(CommandLine&)>& parse) {
     const std::string& mode = syntax.mode;
-    const char* usage = syntax.usage;
+    const std::string usage = syntax.Usage();
     try {
         CommandLine line(std::move(args), &syntax.options);
         if (line.TakeFlag("--help") || line.TakeFlag("-h")) {

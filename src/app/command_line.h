@@ -19,24 +19,43 @@ class Engine;
 
 namespace tev::app {
 
-// The syntax of one command-line mode: its name ("" for the window), its usage text, and the table
-// of every option its parser takes. The parser's CommandLine refuses to take any other, so that the
-// table, which the help lists, is always the parser's own.
+// One option of a command-line mode: its name ("--size", "-o"), the placeholder of its value
+// ("WxH|auto"; empty for a flag, which takes none) and the line of help that says what it does.
+struct OptionSyntax {
+    std::string name;
+    std::string value;
+    std::string help;
+};
+
+// The syntax of one command-line mode: its name ("" for the window), what follows the options on its
+// usage line ("NAME"), the paragraph that says what it does, and the table of every option its
+// parser takes. The usage text lists the options from the table, and the parser's CommandLine
+// refuses to take any other (or to take a flag's value, or a valued option as a flag), so that the
+// help and the parser cannot drift apart.
 struct ModeSyntax {
     std::string mode;
-    const char* usage;
-    std::vector<std::string> options;
+    std::string operands;
+    std::string description;
+    std::vector<OptionSyntax> options;
+
+    // "usage: tev MODE [--home DIR] OPERANDS [options]", the description, then one line per option.
+    std::string Usage() const;
 };
 
 // The options every mode takes before its own: ParseModeArguments takes them.
-inline const std::vector<std::string> kCommonOptions{"--help", "-h", "--home"};
+inline const std::vector<OptionSyntax> kCommonOptions{
+    {"--help", "", "prints this text"},
+    {"-h", "", "the same as --help"},
+    {"--home", "DIR", "the application folder"},
+};
 
 // The arguments of one command-line mode: options with values, flags and positional names.
 class CommandLine {
 public:
     // `declared`, when given, is the mode's option table: taking an option not in it or in
-    // kCommonOptions is a programming error (std::logic_error).
-    CommandLine(std::vector<std::string> args, const std::vector<std::string>* declared = nullptr)
+    // kCommonOptions, or taking it otherwise than the table says (a flag with a value, an option
+    // with a value as a flag), is a programming error (std::logic_error).
+    CommandLine(std::vector<std::string> args, const std::vector<OptionSyntax>* declared = nullptr)
         : args_(std::move(args)), declared_(declared) {}
 
     // Removes "--name VALUE" (or "--name=VALUE") and returns the value of its last occurrence.
@@ -54,10 +73,10 @@ public:
     void NoNames(const std::string& why) const;
 
 private:
-    void CheckDeclared(const std::string& name) const;
+    void CheckDeclared(const std::string& name, bool takesValue) const;
 
     std::vector<std::string> args_;
-    const std::vector<std::string>* declared_;
+    const std::vector<OptionSyntax>* declared_;
 };
 
 // Thrown for wrong arguments; the mode prints its usage and exits with status 2.
@@ -95,6 +114,12 @@ struct BuildFileChoice {
     bool ignore = false;
 };
 BuildFileChoice TakeBuildFileChoice(CommandLine& line);
+// The two options TakeBuildFileChoice takes, for the tables of the modes that read a build file.
+inline const OptionSyntax kMugenOption{
+    "--mugen", "FILE",
+    "follow the build file FILE (from the current folder) instead of chars/NAME with .mugen in place of its "
+    "extension"};
+inline const OptionSyntax kNoMugenOption{"--no-mugen", "", "follow no build file (not with --mugen)"};
 
 // The build file chosen for the definition `name` of the application folder `home`, resolved for
 // the loaded character `model`. Raises tev::Error for a build file that is broken or, when named

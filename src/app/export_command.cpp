@@ -22,31 +22,19 @@ namespace tev::app {
 
 namespace {
 
-// The usage's first line, which names the frame formats of the codec table, and the rest.
-constexpr const char* kUsageHead = "usage: tev export [--home DIR] NAME [--anim N]... [--colors 256|system|24] [--format ";
-constexpr const char* kUsageTail =
-    "]\n"
-    "                  [--no-list] [--size WxH|auto] [--sff FILE [--sff-version 1|2]] [--air FILE]\n"
-    "                  [--mugen FILE | --no-mugen]\n"
+constexpr const char* kDescription =
     "Loads the definition NAME from the chars folder as the load command does and writes, without a\n"
     "window, every frame the automatic scan marks, into the pic folder, with the sffmaker list when the\n"
     "definition names an axis part; the list replaces an earlier one only once frames are written.\n"
-    "--anim N exports only animation N (0 is the first; repeat it for more); --colors chooses 256\n"
-    "colours with the character's palette (the default), 256 with the system palette or 24-bit true\n"
-    "colour; --format pcx writes the frames as 8-bit PCX files, the names the list gives them (256\n"
-    "colours only); --no-list leaves the list off; --size sets the preview size (default 224x170, the\n"
-    "window's), auto the smallest whose output canvas holds every frame; a frame cut off at the edge\n"
-    "of the canvas is written with a warning. --sff builds the sprite archive FILE from the frames of\n"
-    "the run (version 1, or 2.00 with --sff-version 2; the definition needs an axis part), as\n"
-    "\"tev sff\" builds it from the list; --air writes the animation file FILE as \"tev air\" does, for\n"
-    "the animations exported. Both follow the character's build file (chars/NAME with .mugen in\n"
-    "place of its extension, or the FILE --mugen names; --no-mugen ignores it): action numbers and\n"
-    "sprite groups, loops, held last elements, hurt and attack boxes. The list, the archive and the\n"
-    "animation file are all made before any replaces an earlier one. Exit status 0 when every frame was written whole, 1 when\n"
-    "an error was reported, a frame was cut off, no frame was written (it says why) or another copy\n"
-    "of tev (the window or an export) writes into the same application folder, 2 for wrong\n"
-    "arguments; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped it between two frames (an\n"
-    "earlier list then stays as it was).\n";
+    "A frame cut off at the edge of the output canvas is written with a warning. The archive and the\n"
+    "animation file follow the character's build file (chars/NAME with .mugen in place of its\n"
+    "extension, or the FILE --mugen names; --no-mugen ignores it): action numbers and sprite groups,\n"
+    "loops, held last elements, hurt and attack boxes. The list, the archive and the animation file\n"
+    "are all made before any replaces an earlier one. Exit status 0 when every frame was written\n"
+    "whole, 1 when an error was reported, a frame was cut off, no frame was written (it says why) or\n"
+    "another copy of tev (the window or an export) writes into the same application folder, 2 for\n"
+    "wrong arguments; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped it between two frames\n"
+    "(an earlier list then stays as it was).\n";
 
 
 struct ExportOptions {
@@ -381,10 +369,25 @@ int ReportExportEnd(engine::Engine& engine, const ExportOptions& options, const 
 }  // namespace
 
 const ModeSyntax& ExportSyntax() {
-    static const std::string usage = kUsageHead + formats::FrameCodecNames("|") + kUsageTail;
-    static const ModeSyntax syntax{"export", usage.c_str(),
-                                   {"--anim", "--colors", "--format", "--no-list", "--size", "--sff", "--sff-version",
-                                    "--air", "--mugen", "--no-mugen"}};
+    static const ModeSyntax syntax{
+        "export", "NAME", kDescription,
+        {{"--anim", "N", "export only animation N (0 is the first; repeat it for more)"},
+         {"--colors", "256|system|24",
+          "256 colours with the character's palette (the default), 256 with the system palette or 24-bit true "
+          "colour"},
+         {"--format", formats::FrameCodecNames("|"),
+          "pcx writes the frames as 8-bit PCX files, the names the list gives them (256 colours only)"},
+         {"--no-list", "", "leave the sffmaker list off"},
+         {"--size", "WxH|auto",
+          "the preview size (default 224x170, the window's); auto the smallest whose output canvas holds every "
+          "frame"},
+         {"--sff", "FILE",
+          "build the sprite archive FILE from the frames of the run, as \"tev sff\" builds it from the list (256 colours; the "
+          "definition needs an axis part)"},
+         {"--sff-version", "1|2", "with --sff: the archive's version, 1 (the default) or 2 for version 2.00"},
+         {"--air", "FILE", "write the animation file FILE as \"tev air\" does, for the animations exported"},
+         kMugenOption,
+         kNoMugenOption}};
     return syntax;
 }
 

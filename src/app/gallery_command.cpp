@@ -22,13 +22,11 @@ namespace tev::app {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tev gallery [--home DIR] [--exit-after MS]\n"
+constexpr const char* kDescription =
     "Opens a window with one of every control of the toolkit in every look, for inspection and\n"
     "screenshots. The controls marked \"live\" react to the pointer and the keyboard; each click of\n"
-    "the live check button prints its new value. --exit-after closes the window after MS\n"
-    "milliseconds; SIGINT, SIGTERM and SIGHUP close it as its close button does. Exit status 0, 1\n"
-    "when no window can be opened, 2 for wrong arguments.\n";
+    "the live check button prints its new value. SIGINT, SIGTERM and SIGHUP close the window as its\n"
+    "close button does. Exit status 0, 1 when no window can be opened, 2 for wrong arguments.\n";
 
 using widgets::RgbValue;
 
@@ -227,7 +225,8 @@ struct Gallery {
 }  // namespace
 
 const ModeSyntax& GallerySyntax() {
-    static const ModeSyntax syntax{"gallery", kUsage, {"--exit-after"}};
+    static const ModeSyntax syntax{"gallery", "", kDescription,
+                                   {{"--exit-after", "MS", "close the window after MS milliseconds"}}};
     return syntax;
 }
 

@@ -18,13 +18,12 @@ namespace tev::app {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tev pose [--home DIR] NAME [--anim N] [--ticks T] [--zoom Z] [--angle A] [--paused]\n"
-    "Loads the definition NAME as the load command does, selects animation N (default 0, -1 for the\n"
-    "defined pose), resets the view for the 224 x 170 preview, applies --zoom (percent) and --angle\n"
-    "(degrees) when given, runs T pose passes (default 0) and prints the posed model as one line of\n"
-    "JSON. Reports go to standard error. Exit status 0 when it loaded, 1 when an error ended the load,\n"
-    "2 for wrong arguments; 130, 143 or 129 when SIGINT, SIGTERM or SIGHUP stopped it.\n";
+constexpr const char* kDescription =
+    "Loads the definition NAME as the load command does, selects an animation, resets the view for\n"
+    "the 224 x 170 preview, applies --zoom and --angle when given, runs the pose passes and prints the\n"
+    "posed model as one line of JSON. Reports go to standard error. Exit status 0 when it loaded, 1\n"
+    "when an error ended the load, 2 for wrong arguments; 130, 143 or 129 when SIGINT, SIGTERM or\n"
+    "SIGHUP stopped it.\n";
 
 
 float ParseAngleOption(const std::string& value) {
@@ -138,7 +137,12 @@ std::string PoseJson(const model::CharacterModel& m, const model::ViewState& vie
 }  // namespace
 
 const ModeSyntax& PoseSyntax() {
-    static const ModeSyntax syntax{"pose", kUsage, {"--anim", "--ticks", "--zoom", "--angle", "--paused"}};
+    static const ModeSyntax syntax{"pose", "NAME", kDescription,
+                                   {{"--anim", "N", "select animation N (default 0, -1 for the defined pose)"},
+                                    {"--ticks", "T", "run T pose passes (default 0)"},
+                                    {"--zoom", "Z", "the view's zoom in percent"},
+                                    {"--angle", "A", "the view's angle in degrees"},
+                                    {"--paused", "", "run the pose passes with the preview paused"}}};
     return syntax;
 }
 
@@ -178,7 +182,7 @@ int RunPose(std::vector<std::string> args, const char* argv0) {
         if (animIndex && (*animIndex < -1 || *animIndex >= animations)) {
             std::cerr << "tev pose: --anim " << *animIndex << " is not an animation of " << name << ", which has "
                       << animations << " (0 to " << animations - 1 << ", or -1 for the defined pose)\n"
-                      << kUsage;
+                      << PoseSyntax().Usage();
             return 2;
         }
         // Without --anim, animation 0; a definition without animations shows its defined pose, as a

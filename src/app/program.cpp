@@ -19,21 +19,36 @@ namespace tev::app {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tev [--home DIR] [--scale 1|2|3]\n"
+constexpr const char* kDescription =
     "Opens the main window: load a character from the chars folder, play and inspect it, and write\n"
-    "its frames and the sffmaker list into the pic folder. --scale draws the windows at 1, 2 or 3\n"
-    "times their size (default: the environment variable TEV_SCALE, else from the display: 2 from\n"
-    "145 dots per inch, 3 from 241), lowered until the main window fits the screen. Only one copy\n"
-    "(or tev export) runs per application folder. Exit status 0 when the window is closed (or SIGINT,\n"
-    "SIGTERM, SIGHUP or the window system's quit ends it), 1 when the program cannot start (another\n"
-    "copy is running, the caption file tev.ini is missing) or fails, 2 for wrong arguments (error 380:\n"
-    "a bad --scale or TEV_SCALE), 3 when no window can be opened (no display).\n";
+    "its frames and the sffmaker list into the pic folder. Only one copy (or tev export) runs per\n"
+    "application folder. Exit status 0 when the window is closed (or SIGINT, SIGTERM, SIGHUP or the\n"
+    "window system's quit ends it), 1 when the program cannot start (another copy is running, the\n"
+    "caption file tev.ini is missing) or fails, 2 for wrong arguments (error 380: a bad --scale or\n"
+    "TEV_SCALE), 3 when no window can be opened (no display).\n";
+
+// Only a real display will do: without one, SDL would fall back to an off-screen driver whose
+// windows nobody can see, and the program would run unseen instead of saying there is no display.
+// SDL's window surface would go through an OpenGL renderer, which on a software OpenGL (a virtual
+// or remote display) costs several times the processor time and memory of the plain X11
+// framebuffer this window needs. SDL keeps its hands off the interrupt, terminate and hangup
+// signals: the program's own handlers turn them into a close of the main window. The environment
+// may still choose otherwise.
+void ChooseWindowSystemDefaults() {
+    ::setenv("SDL_VIDEODRIVER", "x11,wayland", 0);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+}
 
 }  // namespace
 
 const ModeSyntax& WindowSyntax() {
-    static const ModeSyntax syntax{"", kUsage, {"--scale"}};
+    static const ModeSyntax syntax{
+        "", "", kDescription,
+        {{"--scale", "1|2|3",
+          "draw the windows at 1, 2 or 3 times their size (default: the environment variable TEV_SCALE, else "
+          "from the display: 2 from 145 dots per inch, 3 from 241), lowered until the main window fits the "
+          "screen"}}};
     return syntax;
 }
 
@@ -54,7 +69,7 @@ std::string ProgramHelp() {
         "  gallery       open a window with every control of the toolkit in every look\n"
         "--home DIR chooses the application folder (default: TEV_HOME, else the program's folder);\n"
         "--help (or -h) after a mode prints only that mode's options. Every mode in full:\n";
-    for (const ModeSyntax* syntax : AllModeSyntaxes()) help += "\n" + std::string(syntax->usage);
+    for (const ModeSyntax* syntax : AllModeSyntaxes()) help += "\n" + syntax->Usage();
     return help;
 }
 
@@ -90,16 +105,7 @@ int RunWindow(std::vector<std::string> args, const char* argv0) {
         return 1;
     }
 
-    // Only a real display will do: without one, SDL would fall back to an off-screen driver whose
-    // windows nobody can see, and the program would run unseen instead of saying there is no display.
-    // SDL's window surface would go through an OpenGL renderer, which on a software OpenGL (a virtual
-    // or remote display) costs several times the processor time and memory of the plain X11
-    // framebuffer this window needs. SDL keeps its hands off the interrupt, terminate and hangup
-    // signals: the program's own handlers below turn them into a close of the main window. The
-    // environment may still choose otherwise.
-    ::setenv("SDL_VIDEODRIVER", "x11,wayland", 0);
-    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
+    ChooseWindowSystemDefaults();
 
     // SIGINT, SIGTERM and SIGHUP end the program as closing its window does (status 0), checked by
     // the tick loop between frames.

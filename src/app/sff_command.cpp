@@ -16,27 +16,22 @@ namespace tev::app {
 
 namespace {
 
-constexpr const char* kSffUsage =
-    "usage: tev sff [--home DIR] LIST -o FILE [--sff-version 1|2]\n"
-    "(--output FILE is -o FILE)\n"
+constexpr const char* kSffDescription =
     "Builds the sprite archive FILE from the sprite list LIST (the sffmaker list tev writes, or one\n"
     "written by hand in the same five-line format: frame file, group, image, axis x, axis y). Frame\n"
     "names are relative to the list's folder; a .pcx frame that is missing is taken from the .bmp of\n"
     "the same name. Frames must have 256 colours. A frame equal to the one before it is linked to it.\n"
-    "--sff-version 1 (the default) writes version 1 with PCX sprites, 2 writes version 2.00 with RLE8\n"
-    "sprites. Exit status 0 when the archive was written, 1 on an error (nothing is written then, and\n"
+    "Exit status 0 when the archive was written, 1 on an error (nothing is written then, and\n"
     "an earlier FILE stays as it was), 2 for wrong arguments; 130, 143 or 129 when SIGINT, SIGTERM or\n"
     "SIGHUP stopped it (nothing is written then either). FILE may not be the list or one of its frames.\n";
 
-constexpr const char* kAirUsage =
-    "usage: tev air [--home DIR] NAME -o FILE [--mugen FILE | --no-mugen]\n"
-    "(--output FILE is -o FILE)\n"
+constexpr const char* kAirDescription =
     "Writes the animation file FILE for the definition NAME: one looping action per animation with\n"
     "scan lines and a scan number, numbered by the scan number, with one element per frame the\n"
     "automatic scan writes (the group and image the sffmaker list gives it) shown as long as the\n"
     "preview shows it, and hurt boxes (Clsn2) around its parts. The character's build file\n"
     "(chars/NAME with .mugen in place of its extension, or the FILE --mugen names) renumbers actions,\n"
-    "sets loops, held last elements, hurt and attack boxes; --no-mugen ignores it. Exit status 0\n"
+    "sets loops, held last elements, hurt and attack boxes. Exit status 0\n"
     "when the file was written, 1 on an error, 2 for wrong arguments; 130, 143 or 129 when SIGINT,\n"
     "SIGTERM or SIGHUP stopped it (nothing is written then).\n";
 
@@ -61,12 +56,21 @@ void WarnOfSharedNumbers(const std::vector<formats::SpriteListEntry>& entries, c
 }  // namespace
 
 const ModeSyntax& SffSyntax() {
-    static const ModeSyntax syntax{"sff", kSffUsage, {"--sff-version", "-o", "--output"}};
+    static const ModeSyntax syntax{"sff", "LIST -o FILE", kSffDescription,
+                                   {{"-o", "FILE", "the archive to write"},
+                                    {"--output", "FILE", "the same as -o FILE"},
+                                    {"--sff-version", "1|2",
+                                     "1 (the default) writes version 1 with PCX sprites, 2 writes version 2.00 with "
+                                     "RLE8 sprites"}}};
     return syntax;
 }
 
 const ModeSyntax& AirSyntax() {
-    static const ModeSyntax syntax{"air", kAirUsage, {"-o", "--output", "--mugen", "--no-mugen"}};
+    static const ModeSyntax syntax{"air", "NAME -o FILE", kAirDescription,
+                                   {{"-o", "FILE", "the animation file to write"},
+                                    {"--output", "FILE", "the same as -o FILE"},
+                                    kMugenOption,
+                                    kNoMugenOption}};
     return syntax;
 }
 

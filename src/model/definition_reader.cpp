@@ -306,6 +306,27 @@ void ResetForRead(CharacterModel& model) {
     model = std::move(fresh);
 }
 
+// Finds the axis part the definition names; one that names no part is warned of, and the
+// character then has none.
+void ResolveAxis(CharacterModel& model, const ReaderState& state, ErrorReport& report, const std::string& source,
+                 DefinitionInfo& info) {
+    std::int32_t axis = 0;
+    if (FindPart(model, state.axisName, axis)) {
+        model.AxisPart = static_cast<std::uint8_t>(axis);
+        info.showAxisGroup = true;
+    } else {
+        model.AxisPart = 0;
+        info.showAxisGroup = false;
+        if (!Trim(state.axisName).empty()) {
+            report.Warn(kWarnUnknownPart, state.axisLine,
+                        WarningPlace(source, state.axisLine) + "axis " + Quoted(state.axisName) + " names no part." +
+                            DidYouMean(state.axisName, model) +
+                            " The character has no axis part: its frames get no axis, and no sprite list, sprite "
+                            "archive or animation file can be made.");
+        }
+    }
+}
+
 }  // namespace
 
 DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, ErrorReport& report,
@@ -366,21 +387,7 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
     ResolveParents(model, state, report, source);
     ReportUnclosedBlock(model, state, report, source);
 
-    std::int32_t axis = 0;
-    if (FindPart(model, state.axisName, axis)) {
-        model.AxisPart = static_cast<std::uint8_t>(axis);
-        info.showAxisGroup = true;
-    } else {
-        model.AxisPart = 0;
-        info.showAxisGroup = false;
-        if (!Trim(state.axisName).empty()) {
-            report.Warn(kWarnUnknownPart, state.axisLine,
-                        WarningPlace(source, state.axisLine) + "axis " + Quoted(state.axisName) + " names no part." +
-                            DidYouMean(state.axisName, model) +
-                            " The character has no axis part: its frames get no axis, and no sprite list, sprite "
-                            "archive or animation file can be made.");
-        }
-    }
+    ResolveAxis(model, state, report, source, info);
 
     info.partLines = state.partLines;
     info.axisName = Trim(state.axisName);

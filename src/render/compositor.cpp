@@ -110,6 +110,76 @@ void MarkPart(Picture& p0, std::int32_t W, std::int32_t H, const model::PartType
     OverlayText(p0, W - 72, H - 30, "[" + part.name + "]");
 }
 
+// Draws part `p` into the preview (and the output canvas when an output is requested), rendering
+// its cached image first when what it depends on changed, and widens the frame's bounds to hold it.
+inline void ComposePart(RenderState& state, model::PartType& part, int p, const model::ViewState& view,
+                        Color overlay, ComposedFrame& frame) {
+    const std::int32_t ox = frame.originX;
+    const std::int32_t oy = frame.originY;
+    const std::int32_t vx = view.ViewOffsetX;
+    const std::int32_t vy = view.ViewOffsetY;
+    FrameBounds& bounds = frame.bounds;
+    const PartBox box = ComputePartBox(part);
+    const std::int32_t x = AddInt32(box.boxX, part.posX, "part box");
+    const std::int32_t y = AddInt32(box.boxY, part.posY, "part box");
+    const std::int32_t w = box.boxW;
+    const std::int32_t h = box.boxH;
+
+    PartCache& cache = state.caches[static_cast<std::size_t>(p)];
+    const PartCacheKey key = KeyOf(part, x, y, box, state);
+    part.cacheDirty = !cache.valid || !(cache.key == key);
+    if (part.cacheDirty) {
+        cache.valid = false;
+        RenderPartCache(cache, state, part, ox, oy, x, y, w, h);
+        cache.key = key;
+        cache.valid = true;
+    }
+
+    frame.drawnParts[static_cast<std::size_t>(frame.drawnCount++)] = static_cast<std::uint8_t>(p);
+    const bool previewTexture = !(view.ShowMask && part.highlight < 1);
+    DrawPart(state.P0, cache, vx, vy, ox, oy, previewTexture);
+
+    if (part.highlight >= 1) {
+        MarkPart(state.P0, view.ScreenInfo.width, view.ScreenInfo.height, part, box, vx, vy, overlay);
+    }
+
+    bounds.minX = std::min(bounds.minX, x);
+    bounds.minY = std::min(bounds.minY, y);
+    bounds.maxX = std::max(bounds.maxX, AddInt32(x, w, "frame bounds"));
+    bounds.maxY = std::max(bounds.maxY, AddInt32(y, h, "frame bounds"));
+
+    if (view.OutputRequested) {
+        DrawPart(state.P2Pic, cache, ox, oy, ox, oy, !view.ShowMask);
+        const bool inside = std::int64_t{ox} + x >= 0 && std::int64_t{oy} + y >= 0 &&
+                            std::int64_t{ox} + x + w <= state.P2Pic.width() &&
+                            std::int64_t{oy} + y + h <= state.P2Pic.height();
+        if (!inside && frame.cutOffPart == 0) frame.cutOffPart = p;
+    }
+}
+
+// The readouts over the preview: frame count and rate, view position, scan progress, list caption.
+void DrawReadouts(Picture& p0, const model::CharacterModel& model, const model::ViewState& view,
+                  std::string_view listCaption) {
+    const std::int32_t W = view.ScreenInfo.width;
+    const std::int32_t H = view.ScreenInfo.height;
+    const std::int32_t vx = view.ViewOffsetX;
+    const std::int32_t vy = view.ViewOffsetY;
+    const std::int32_t anim = model.HasCurrentAnim() ? model.CurrentAnim : -1;
+    OverlayText(p0, 2, 2,
+                "[" + std::to_string(view.FrameCount) + "] [" + std::to_string(view.Fps) + "fps] [software mode]");
+    OverlayText(p0, 2, H - 16,
+                "X=" + std::to_string(std::int64_t{vx} - W / 2) + " Y=" + std::to_string(std::int64_t{vy} - H / 2) +
+                    " Z=" + std::to_string(std::int64_t{view.ViewZoom} - 100) + " A=" +
+                    FormatSingle(view.ViewAngle - 360.0f));
+    if (view.AutoScan && anim >= 0) {
+        const auto a = static_cast<std::size_t>(anim);
+        const std::int64_t pos = a < model.AnimScanPos.size() ? model.AnimScanPos[a] : 0;
+        OverlayText(p0, 6, 16,
+                    "scan... (" + std::to_string(pos + 1) + "/" + std::to_string(model.AnimSet[a].scanCount) + ")");
+    }
+    if (!listCaption.empty()) OverlayText(p0, 6, 30, listCaption);
+}
+
 }  // namespace
 
 ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, const model::ViewState& view,
@@ -120,12 +190,9 @@ ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, con
     const std::int32_t H = screen.height;
     const std::int32_t ox = AddInt32(screen.centerX, W / 2, "canvas origin");
     const std::int32_t oy = AddInt32(screen.centerY, H / 2, "canvas origin");
-    const std::int32_t vx = view.ViewOffsetX;
-    const std::int32_t vy = view.ViewOffsetY;
     const Color overlay = static_cast<Color>(0xFFFFFF - (std::int64_t{screen.bgColor} & 0xFFFFFF));
     state.P0.textColor = overlay;
     ComposedFrame frame{true, {W - 1, H - 1, 0, 0}, ox, oy};
-    FrameBounds& bounds = frame.bounds;
 
     if (view.OutputRequested) {
         FillBox(state.P2Pic, 0, 0, Saturate(2 * std::int64_t{ox} + W), Saturate(2 * std::int64_t{oy} + H),
@@ -143,59 +210,13 @@ ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, con
         model::PartType& part = model.Part[static_cast<std::size_t>(p)];
         if (part.layer < 1 || !part.visible || !part.placementValid) continue;
         try {
-        const PartBox box = ComputePartBox(part);
-        const std::int32_t x = AddInt32(box.boxX, part.posX, "part box");
-        const std::int32_t y = AddInt32(box.boxY, part.posY, "part box");
-        const std::int32_t w = box.boxW;
-        const std::int32_t h = box.boxH;
-
-        PartCache& cache = state.caches[static_cast<std::size_t>(p)];
-        const PartCacheKey key = KeyOf(part, x, y, box, state);
-        part.cacheDirty = !cache.valid || !(cache.key == key);
-        if (part.cacheDirty) {
-            cache.valid = false;
-            RenderPartCache(cache, state, part, ox, oy, x, y, w, h);
-            cache.key = key;
-            cache.valid = true;
-        }
-
-        frame.drawnParts[static_cast<std::size_t>(frame.drawnCount++)] = static_cast<std::uint8_t>(p);
-        const bool previewTexture = !(view.ShowMask && part.highlight < 1);
-        DrawPart(state.P0, cache, vx, vy, ox, oy, previewTexture);
-
-        if (part.highlight >= 1) MarkPart(state.P0, W, H, part, box, vx, vy, overlay);
-
-        bounds.minX = std::min(bounds.minX, x);
-        bounds.minY = std::min(bounds.minY, y);
-        bounds.maxX = std::max(bounds.maxX, AddInt32(x, w, "frame bounds"));
-        bounds.maxY = std::max(bounds.maxY, AddInt32(y, h, "frame bounds"));
-
-        if (view.OutputRequested) {
-            DrawPart(state.P2Pic, cache, ox, oy, ox, oy, !view.ShowMask);
-            const bool inside = std::int64_t{ox} + x >= 0 && std::int64_t{oy} + y >= 0 &&
-                                std::int64_t{ox} + x + w <= state.P2Pic.width() &&
-                                std::int64_t{oy} + y + h <= state.P2Pic.height();
-            if (!inside && frame.cutOffPart == 0) frame.cutOffPart = p;
-        }
+            ComposePart(state, part, p, view, overlay, frame);
         } catch (const Error& e) {
             throw model::WithPartContext(e, model, p);
         }
     }
 
-    const std::int32_t anim = model.HasCurrentAnim() ? model.CurrentAnim : -1;
-    OverlayText(state.P0, 2, 2,
-                "[" + std::to_string(view.FrameCount) + "] [" + std::to_string(view.Fps) + "fps] [software mode]");
-    OverlayText(state.P0, 2, H - 16,
-                "X=" + std::to_string(std::int64_t{vx} - W / 2) + " Y=" + std::to_string(std::int64_t{vy} - H / 2) +
-                    " Z=" + std::to_string(std::int64_t{view.ViewZoom} - 100) + " A=" +
-                    FormatSingle(view.ViewAngle - 360.0f));
-    if (view.AutoScan && anim >= 0) {
-        const auto a = static_cast<std::size_t>(anim);
-        const std::int64_t pos = a < model.AnimScanPos.size() ? model.AnimScanPos[a] : 0;
-        OverlayText(state.P0, 6, 16,
-                    "scan... (" + std::to_string(pos + 1) + "/" + std::to_string(model.AnimSet[a].scanCount) + ")");
-    }
-    if (!listCaption.empty()) OverlayText(state.P0, 6, 30, listCaption);
+    DrawReadouts(state.P0, model, view, listCaption);
     return frame;
 }
 

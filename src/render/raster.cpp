@@ -545,28 +545,62 @@ void DrawFastRow(Writer writer, std::int64_t count, std::int64_t fu, std::int64_
     }
 }
 
+// The source indices that lie inside both the source rectangle and the source picture, along one
+// axis of `size` indices read from `start` (backwards when mirrored) in a picture `extent` wide.
+inline bool SourceIndexRange(std::int64_t size, std::int64_t start, bool mirrored, std::int64_t extent,
+                             std::int64_t& lo, std::int64_t& hi) {
+    lo = 0;
+    hi = size - 1;
+    if (!mirrored) {
+        lo = std::max(lo, -start);
+        hi = std::min(hi, extent - 1 - start);
+    } else {
+        lo = std::max(lo, start - extent);
+        hi = std::min(hi, start - 1);
+    }
+    return lo <= hi;
+}
+
+// Sets up an axis for its first drawn row `rowFirst`: its carried value and steps at `shift`
+// fraction bits, and the steppers of its first and last column inside the source (left as they are,
+// whole rows, when its numerator does not change along a row).
+inline void StartFastAxis(FastAxis& axis, std::int64_t rowFirst, int shift, std::int64_t denominator,
+                          FloorStepper& firstColumn, FloorStepper& lastColumn) {
+    const auto n = static_cast<std::int64_t>(axis.n0 + axis.c * rowFirst);
+    const auto b = static_cast<std::int64_t>(axis.b);
+    const auto c = static_cast<std::int64_t>(axis.c);
+    const auto low = static_cast<std::int64_t>(axis.low);
+    const auto high = static_cast<std::int64_t>(axis.high);
+    // The first column is -floor((n - low) / b) for b > 0 and -floor((high - n) / -b) for b < 0;
+    // the last floor((high - n) / b) and floor((n - low) / -b).
+    if (b > 0) {
+        firstColumn = FloorStepper::Of64(n - low, c, b);
+        lastColumn = FloorStepper::Of64(high - n, -c, b);
+    } else if (b < 0) {
+        firstColumn = FloorStepper::Of64(high - n, -c, -b);
+        lastColumn = FloorStepper::Of64(n - low, c, -b);
+    }
+    axis.fixed = CeilScaled(n, shift, denominator);
+    axis.fixedStepX = CeilScaled(b, shift, denominator);
+    axis.fixedStepY = CeilScaled(c, shift, denominator);
+    axis.base = axis.start;
+    if (axis.mirrored) {
+        // -floor(V / 2^shift) = floor((2^shift - 1 - V) / 2^shift): the index read backwards.
+        axis.fixed = (std::int64_t{1} << shift) - 1 - axis.fixed;
+        axis.fixedStepX = -axis.fixedStepX;
+        axis.fixedStepY = -axis.fixedStepY;
+        axis.base = axis.start - 1;
+    }
+}
+
 // Draws the blit the fast way and returns true, or returns false without drawing when its numbers
 // do not fit. The sink gets each row's span of pixels inside the parallelogram, in order from the
 // top row: Span(y, x, count, fu, stepU, fv, stepV, base, shift), as FastRow takes them.
 template <class Sink>
 bool PlgBltFast(const BlitGeometry& g, int sourceWidth, int sourceHeight, int sx, int sy, int sw, int sh, Sink& sink) {
-    // The source indices that lie inside both the source rectangle and the source picture.
-    const auto indexRange = [](std::int64_t size, std::int64_t start, bool mirrored, std::int64_t extent,
-                               std::int64_t& lo, std::int64_t& hi) {
-        lo = 0;
-        hi = size - 1;
-        if (!mirrored) {
-            lo = std::max(lo, -start);
-            hi = std::min(hi, extent - 1 - start);
-        } else {
-            lo = std::max(lo, start - extent);
-            hi = std::min(hi, start - 1);
-        }
-        return lo <= hi;
-    };
     std::int64_t uLo = 0, uHi = 0, vLo = 0, vHi = 0;
-    if (!indexRange(g.aw, sx, sw < 0, sourceWidth, uLo, uHi)) return true;
-    if (!indexRange(g.ah, sy, sh < 0, sourceHeight, vLo, vHi)) return true;
+    if (!SourceIndexRange(g.aw, sx, sw < 0, sourceWidth, uLo, uHi)) return true;
+    if (!SourceIndexRange(g.ah, sy, sh < 0, sourceHeight, vLo, vHi)) return true;
 
     const std::int64_t rows = g.rowTo - g.rowFrom;
     const std::int64_t cols = g.colTo - g.colFrom;
@@ -609,40 +643,12 @@ bool PlgBltFast(const BlitGeometry& g, int sourceWidth, int sourceHeight, int sx
     }
 
     const std::int64_t denominator = g.denominator;
-    const std::int64_t one = std::int64_t{1} << shift;
     // The first and last column of each axis; for b == 0 they stay at 0 and cols (the row range above
     // decided).
     std::array<FloorStepper, 4> bounds = {FloorStepper::Of64(0, 0, 1), FloorStepper::Of64(cols, 0, 1),
                                           FloorStepper::Of64(0, 0, 1), FloorStepper::Of64(cols, 0, 1)};
-    std::size_t k = 0;
-    for (FastAxis* axis : {&u, &v}) {
-        const auto n = static_cast<std::int64_t>(axis->n0 + axis->c * rowFirst);
-        const auto b = static_cast<std::int64_t>(axis->b);
-        const auto c = static_cast<std::int64_t>(axis->c);
-        const auto low = static_cast<std::int64_t>(axis->low);
-        const auto high = static_cast<std::int64_t>(axis->high);
-        // The first column is -floor((n - low) / b) for b > 0 and -floor((high - n) / -b) for b < 0;
-        // the last floor((high - n) / b) and floor((n - low) / -b).
-        if (b > 0) {
-            bounds[k] = FloorStepper::Of64(n - low, c, b);
-            bounds[k + 1] = FloorStepper::Of64(high - n, -c, b);
-        } else if (b < 0) {
-            bounds[k] = FloorStepper::Of64(high - n, -c, -b);
-            bounds[k + 1] = FloorStepper::Of64(n - low, c, -b);
-        }
-        k += 2;
-        axis->fixed = CeilScaled(n, shift, denominator);
-        axis->fixedStepX = CeilScaled(b, shift, denominator);
-        axis->fixedStepY = CeilScaled(c, shift, denominator);
-        axis->base = axis->start;
-        if (axis->mirrored) {
-            // -floor(V / 2^shift) = floor((2^shift - 1 - V) / 2^shift): the index read backwards.
-            axis->fixed = one - 1 - axis->fixed;
-            axis->fixedStepX = -axis->fixedStepX;
-            axis->fixedStepY = -axis->fixedStepY;
-            axis->base = axis->start - 1;
-        }
-    }
+    StartFastAxis(u, rowFirst, shift, denominator, bounds[0], bounds[1]);
+    StartFastAxis(v, rowFirst, shift, denominator, bounds[2], bounds[3]);
     const std::int64_t base = v.base * sourceWidth + u.base;
     for (std::int64_t y = rowFirst;; ++y) {
         const std::int64_t from = std::max({std::int64_t{0}, -bounds[0].q, -bounds[2].q});

@@ -119,6 +119,34 @@ void Form::HandleEvent(const platform::Event& event) {
         scaled.y = Logical(event.y, scale_);
     }
     const platform::Event& e = rescale ? scaled : event;
+    TrackPointer(e);
+    switch (e.type) {
+        case EventType::MouseMove:
+        case EventType::MouseDown:
+        case EventType::MouseUp:
+        case EventType::MouseWheel: DeliverPointer(e); break;
+        case EventType::KeyDown:
+        case EventType::KeyUp:
+        case EventType::TextInput: DeliverKey(e); break;
+        case EventType::Resized:
+            canvas_ = render::Picture(LogicalSize(e.x, scale_), LogicalSize(e.y, scale_), ButtonFace(), scale_);
+            if (onResize) onResize();
+            composeAll_ = true;
+            break;
+        case EventType::Exposed: presentAll_ = true; break;
+        case EventType::CloseRequested:
+            if (onClose) onClose();
+            break;
+        case EventType::FocusGained:
+        case EventType::FocusLost:
+            if (onActivate) onActivate(e.type == EventType::FocusGained);
+            break;
+        case EventType::PointerLeft: break;
+    }
+}
+
+void Form::TrackPointer(const platform::Event& e) {
+    using platform::EventType;
     switch (e.type) {
         case EventType::MouseMove:
         case EventType::MouseDown:
@@ -139,7 +167,8 @@ void Form::HandleEvent(const platform::Event& event) {
                 platform::Event move = e;
                 move.type = EventType::MouseMove;
                 move.buttons = 0;
-                HandleEvent(move);
+                TrackPointer(move);
+                DeliverPointer(move);
             }
             [[fallthrough]];
         case EventType::MouseMove:
@@ -152,63 +181,37 @@ void Form::HandleEvent(const platform::Event& event) {
         case EventType::PointerLeft: pointerKnown_ = false; break;
         default: break;
     }
-    switch (e.type) {
-        case EventType::MouseMove: {
-            Control* target = capture_ != nullptr ? capture_ : ControlAt(e.x, e.y);
-            if (target != nullptr) Deliver(*target, e);
-            break;
+}
+
+void Form::DeliverPointer(const platform::Event& e) {
+    using platform::EventType;
+    Control* target = capture_ != nullptr ? capture_ : ControlAt(e.x, e.y);
+    if (e.type == EventType::MouseDown) {
+        buttonsHeld_ |= e.button;
+        if (capture_ == nullptr) {
+            capture_ = target;
+            if (capture_ != nullptr && capture_->CanFocus()) SetFocus(capture_);
         }
-        case EventType::MouseDown: {
-            buttonsHeld_ |= e.button;
-            if (capture_ == nullptr) {
-                capture_ = ControlAt(e.x, e.y);
-                if (capture_ != nullptr && capture_->CanFocus()) SetFocus(capture_);
-            }
-            if (capture_ != nullptr) Deliver(*capture_, e);
-            break;
-        }
-        case EventType::MouseUp: {
-            buttonsHeld_ &= ~e.button;
-            Control* target = capture_ != nullptr ? capture_ : ControlAt(e.x, e.y);
-            if (buttonsHeld_ == 0) capture_ = nullptr;
-            if (target != nullptr) Deliver(*target, e);
-            break;
-        }
-        case EventType::MouseWheel: {
-            Control* target = capture_ != nullptr ? capture_ : ControlAt(e.x, e.y);
-            if (target != nullptr) Deliver(*target, e);
-            break;
-        }
-        case EventType::KeyDown:
-            if (onKey && onKey(e)) break;
-            if (e.key == platform::keys::kTab) {
-                MoveFocus((e.shift & platform::kShiftKey) != 0 ? -1 : 1);
-            } else if (focus_ != nullptr) {
-                focus_->KeyDown(e.key, e.shift, e.repeat);
-            }
-            break;
-        case EventType::KeyUp:
-            if (onKey && onKey(e)) break;
-            if (focus_ != nullptr) focus_->KeyUp(e.key, e.shift);
-            break;
-        case EventType::TextInput:
-            if (onKey && onKey(e)) break;
-            if (focus_ != nullptr) focus_->TextInput(e.text);
-            break;
-        case EventType::Resized:
-            canvas_ = render::Picture(LogicalSize(e.x, scale_), LogicalSize(e.y, scale_), ButtonFace(), scale_);
-            if (onResize) onResize();
-            composeAll_ = true;
-            break;
-        case EventType::Exposed: presentAll_ = true; break;
-        case EventType::CloseRequested:
-            if (onClose) onClose();
-            break;
-        case EventType::FocusGained:
-        case EventType::FocusLost:
-            if (onActivate) onActivate(e.type == EventType::FocusGained);
-            break;
-        case EventType::PointerLeft: break;
+        target = capture_;
+    } else if (e.type == EventType::MouseUp) {
+        buttonsHeld_ &= ~e.button;
+        if (buttonsHeld_ == 0) capture_ = nullptr;
+    }
+    if (target != nullptr) Deliver(*target, e);
+}
+
+void Form::DeliverKey(const platform::Event& e) {
+    if (onKey && onKey(e)) return;
+    if (e.type == platform::EventType::KeyDown && e.key == platform::keys::kTab) {
+        MoveFocus((e.shift & platform::kShiftKey) != 0 ? -1 : 1);
+    } else if (focus_ == nullptr) {
+        return;
+    } else if (e.type == platform::EventType::KeyDown) {
+        focus_->KeyDown(e.key, e.shift, e.repeat);
+    } else if (e.type == platform::EventType::KeyUp) {
+        focus_->KeyUp(e.key, e.shift);
+    } else {
+        focus_->TextInput(e.text);
     }
 }
 

@@ -95,6 +95,12 @@ private:
     // Composes one rectangle of the canvas from the background and the controls.
     void Compose(const platform::Rect& r);
     Control* ControlAt(int x, int y);
+    // HandleEvent's steps: follows where the pointer is (a press where no move put it is first a
+    // move there), then hands a pointer event to the control under it or holding the capture, and
+    // a key or text to the form's key handler or the focused control.
+    void TrackPointer(const platform::Event& e);
+    void DeliverPointer(const platform::Event& e);
+    void DeliverKey(const platform::Event& e);
     void Deliver(Control& c, const platform::Event& e);
     void Forget(Control& c);
     void MoveFocus(int direction);

@@ -115,6 +115,29 @@ void PictureBox::SetZoom(int zoom, int x, int y) {
     Resized();
 }
 
+void PictureBox::MatchShownSize(const render::Picture& picture, bool direct) {
+    if (shown_.width() == picture.width() && shown_.height() == picture.height()) return;
+    // A box that compares against its surface keeps the picture as it is; a magnified one starts
+    // from its inverse, which differs from it in every pixel.
+    shown_ = picture;
+    if (!direct) {
+        render::FillBox(shown_, 0, 0, shown_.width(), shown_.height(), 0xFFFFFFu);
+        render::BitBlt(shown_, 0, 0, shown_.width(), shown_.height(), picture, 0, 0, render::RasterOp::SrcInvert);
+    }
+    ClampOrigin();
+}
+
+void PictureBox::RememberDrawnSpans(const render::Picture& picture, bool direct, int w, int h) {
+    shownSpansKnown_ = picture.DrawnKnown() && picture.scale() == 1;
+    spansDirect_ = direct;
+    spansWidth_ = w;
+    if (shownSpansKnown_) {
+        shownBlank_ = picture.Blank();
+        shownSpans_.resize(static_cast<std::size_t>(h));
+        for (int y = 0; y < h; ++y) shownSpans_[static_cast<std::size_t>(y)] = picture.DrawnRow(y);
+    }
+}
+
 void PictureBox::Show(const render::Picture& picture) {
     // Only what differs from the pixels shown is copied and marked for presentation: bands of
     // changed rows, each with the span of columns that changed in it. Most frames of a preview
@@ -123,16 +146,7 @@ void PictureBox::Show(const render::Picture& picture) {
     const bool direct = Direct();
     // The surface shows the last picture everywhere before it is compared with the new one.
     RestoreOverlayBand();
-    if (shown_.width() != picture.width() || shown_.height() != picture.height()) {
-        // A box that compares against its surface keeps the picture as it is; a magnified one starts
-        // from its inverse, which differs from it in every pixel.
-        shown_ = picture;
-        if (!direct) {
-            render::FillBox(shown_, 0, 0, shown_.width(), shown_.height(), 0xFFFFFFu);
-            render::BitBlt(shown_, 0, 0, shown_.width(), shown_.height(), picture, 0, 0, render::RasterOp::SrcInvert);
-        }
-        ClampOrigin();
-    }
+    MatchShownSize(picture, direct);
     const int w = direct ? std::min(picture.width(), width()) : picture.width();
     const int h = direct ? std::min(picture.height(), height()) : picture.height();
     if (w <= 0 || h <= 0) {
@@ -190,14 +204,7 @@ void PictureBox::Show(const render::Picture& picture) {
     if (top >= 0) flush();
     PaintOverlay();
     // What the box compares against now holds the picture's pixels over [0, w) x [0, h).
-    shownSpansKnown_ = picture.DrawnKnown() && picture.scale() == 1;
-    spansDirect_ = direct;
-    spansWidth_ = w;
-    if (shownSpansKnown_) {
-        shownBlank_ = picture.Blank();
-        shownSpans_.resize(static_cast<std::size_t>(h));
-        for (int y = 0; y < h; ++y) shownSpans_[static_cast<std::size_t>(y)] = picture.DrawnRow(y);
-    }
+    RememberDrawnSpans(picture, direct, w, h);
 }
 
 void PictureBox::MouseMove(int buttons, int shift, int x, int y) {

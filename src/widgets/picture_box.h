@@ -73,6 +73,10 @@ private:
     // Shows the picture in the overlay's band again, where the overlay was painted.
     void RestoreOverlayBand();
     void PaintOverlay();
+    // Show's steps: sizes the copy of the last picture to a picture of another size, and, once the
+    // picture is shown over [0, w) x [0, h), keeps where it was drawn for the next comparison.
+    void MatchShownSize(const render::Picture& picture, bool direct);
+    void RememberDrawnSpans(const render::Picture& picture, bool direct, int w, int h);
 
     int zoom_ = 1;
     int originX_ = 0;

@@ -38,20 +38,47 @@ bool NamesOption(const std::string& text, const std::string& option) {
 }
 
 // tev --help lists every option of every mode: those of each parser's option table (which its
-// CommandLine holds it to), and the options every mode takes.
+// CommandLine holds it to), each on a line of its own with its placeholder and help in the mode's
+// usage, and the options every mode takes.
 TEST(ProgramHelp, NamesEveryOptionOfEveryMode) {
     const std::string help = ProgramHelp();
     for (const ModeSyntax* syntax : AllModeSyntaxes()) {
         SCOPED_TRACE("mode \"" + syntax->mode + "\"");
+        const std::string usage = syntax->Usage();
         EXPECT_FALSE(syntax->options.empty());
-        for (const std::string& option : syntax->options) {
-            EXPECT_TRUE(NamesOption(help, option)) << option;
-            EXPECT_TRUE(NamesOption(syntax->usage, option)) << option << " is missing from the mode's own help";
+        EXPECT_NE(help.find(usage), std::string::npos);
+        for (const OptionSyntax& option : syntax->options) {
+            EXPECT_FALSE(option.help.empty()) << option.name;
+            const std::string line = "\n  " + option.name + (option.value.empty() ? "" : " " + option.value);
+            std::size_t at = usage.find(line + " ");
+            if (at == std::string::npos) at = usage.find(line + "\n");
+            ASSERT_NE(at, std::string::npos) << option.name << " has no line of its own in:\n" << usage;
+            const std::string firstWord = option.help.substr(0, option.help.find(' '));
+            EXPECT_NE(usage.find(firstWord, at), std::string::npos) << option.name;
         }
-        EXPECT_TRUE(NamesOption(syntax->usage, "--home"));
+        EXPECT_TRUE(NamesOption(usage, "--home"));
+        for (std::size_t from = 0, end = 0; from < usage.size(); from = end + 1) {
+            end = usage.find('\n', from);
+            EXPECT_LE(end - from, 100u) << usage.substr(from, end - from);
+        }
     }
     EXPECT_TRUE(NamesOption(help, "--scale"));
     EXPECT_TRUE(NamesOption(help, "--help"));
+}
+
+// An option's help that runs past the width wraps into its column, and a long name and placeholder
+// put the help on the line below.
+TEST(ProgramHelp, OptionHelpWrapsIntoItsColumn) {
+    const ModeSyntax syntax{"m", "NAME", "Does it.\n",
+                            {{"--a", "", "short"},
+                             {"--long-option-name", "PLACEHOLDER", "below"},
+                             {"--b", "N", std::string(70, 'x') + " " + std::string(10, 'y')}}};
+    const std::string indent(24, ' ');
+    EXPECT_EQ(syntax.Usage(), "usage: tev m [--home DIR] NAME [options]\nDoes it.\noptions:\n"
+                              "  --a" + std::string(19, ' ') + "short\n"
+                              "  --long-option-name PLACEHOLDER\n" + indent + "below\n"
+                              "  --b N" + std::string(17, ' ') + std::string(70, 'x') + "\n" +
+                                  indent + std::string(10, 'y') + "\n");
 }
 
 // Each mode's parser takes only options of its table: run without a name, every parser takes all its
@@ -76,6 +103,10 @@ TEST(ProgramHelp, EveryParserTakesOnlyTheOptionsOfItsTable) {
     EXPECT_EQ(line.TakeOption("--size"), "1x1");
     EXPECT_THROW(line.TakeOption("--scale"), std::logic_error);
     EXPECT_THROW(line.TakeFlag("--paused"), std::logic_error);
+    // An option is taken as its table says: a flag has no value, a valued option is no flag.
+    EXPECT_THROW(line.TakeOption("--no-list"), std::logic_error);
+    EXPECT_THROW(line.TakeFlag("--sff"), std::logic_error);
+    EXPECT_FALSE(line.TakeFlag("--no-list"));
 }
 
 TEST(WindowProgram, ASecondWriterOnTheSameFolderEndsAtOnce) {

@@ -107,6 +107,27 @@ TEST_F(FormTest, ATipLiesOverTheOtherControlsAndLetsThePointerThrough) {
     EXPECT_EQ(render::GetPixel(form.canvas(), 20, 10), render::GetPixel(left.surface(), 20, 10));
 }
 
+// On a window drawn at twice its size, a press where no move has put the pointer is first a move to
+// the same logical point: the control under it is hovered, not one at half its coordinates.
+TEST(FormScaled, APressWithoutAMoveFirstMovesToItsOwnPoint) {
+    platform::HeadlessPlatform platform;
+    Toolkit toolkit(platform, 2);
+    Form form(toolkit, "scaled", 200, 100);
+    Button near{form};
+    Button far{form};
+    near.Move(50, 0, 40, 20);
+    far.Move(100, 0, 50, 20);
+    platform::Event press;
+    press.type = platform::EventType::MouseDown;
+    press.windowId = form.window().Id();
+    press.x = 240;
+    press.y = 20;
+    press.button = platform::kLeftButton;
+    form.HandleEvent(press);
+    EXPECT_EQ(form.capture(), &far);
+    EXPECT_EQ(near.look(), Look::Normal);
+}
+
 TEST_F(FormTest, TheWheelGoesToTheControlUnderThePointer) {
     for (int i = 0; i < 30; ++i) list.AddItem("row");
     WheelAt(10, 10, -platform::kWheelNotch);
