@@ -1,6 +1,7 @@
 #include "formats/bmp_writer.h"
 
 #include "base/error.h"
+#include "formats/little_endian.h"
 
 #include <algorithm>
 #include <array>
@@ -12,14 +13,9 @@ namespace {
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::size_t kInfoHeaderSize = 40;
 
-void PutU16(std::string& out, std::size_t at, std::uint32_t v) {
-    out[at] = static_cast<char>(v & 0xFF);
-    out[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
+void PutU16(std::string& out, std::size_t at, std::uint32_t v) { PutLittleEndian(out, at, v, 2); }
 
-void PutU32(std::string& out, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
+void PutU32(std::string& out, std::size_t at, std::uint32_t v) { PutLittleEndian(out, at, v, 4); }
 
 // The file header and the 40-byte bitmap header; the fields the writers leave to the platform
 // (resolutions, colours used, important colours) are 0.

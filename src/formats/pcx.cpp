@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/files.h"
 #include "formats/bmp_writer.h"
+#include "formats/little_endian.h"
 
 namespace tev::formats {
 
@@ -24,8 +25,7 @@ constexpr std::uint8_t kRunFlag = 0xC0;
 constexpr int kLongestRun = 63;
 
 void PutU16(std::string& out, std::size_t at, int value) {
-    out[at] = static_cast<char>(value & 0xFF);
-    out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+    PutLittleEndian(out, at, static_cast<std::uint64_t>(static_cast<std::int64_t>(value)), 2);
 }
 
 int U16(std::string_view bytes, std::size_t at) {

@@ -1,6 +1,7 @@
 #include "formats/sff_writer.h"
 
 #include "base/error.h"
+#include "formats/little_endian.h"
 #include "formats/pcx.h"
 
 #include <algorithm>
@@ -24,15 +25,14 @@ constexpr std::uint8_t kFormatRle8 = 2;
 constexpr std::int64_t kLargest16 = 65535;
 
 void Put16(std::string& out, std::size_t at, std::int64_t value) {
-    out[at] = static_cast<char>(value & 0xFF);
-    out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+    PutLittleEndian(out, at, static_cast<std::uint64_t>(value), 2);
 }
 
 void Put32(std::string& out, std::size_t at, std::uint64_t value) {
     if (value > std::numeric_limits<std::uint32_t>::max()) {
         throw OverflowError("a sprite archive larger than its 4 GiB offsets reach");
     }
-    for (int k = 0; k < 4; ++k) out[at + static_cast<std::size_t>(k)] = static_cast<char>((value >> (8 * k)) & 0xFF);
+    PutLittleEndian(out, at, value, 4);
 }
 
 void CheckRange(std::int32_t value, std::int32_t low, std::int32_t high, const char* what, const std::string& name) {
