@@ -32,13 +32,10 @@ void MainWindow::ReloadDefinition() {
     // The angle keeps its fraction, which a turning view ("Rotate") has.
     restore(kSliderAngle, static_cast<std::int32_t>(angle));
     engine.view.ViewAngle = angle;
-    const std::size_t warnings = engine.report.warnings.size();
-    if (warnings == 0) {
+    if (engine.report.warnings.empty()) {
         Status->Show("reloaded " + name);
     } else {
-        Status->Show("reloaded " + name + "; " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") +
-                         ": F2 or a click here lists them",
-                     true);
+        Status->Show("reloaded " + name + "; " + WarningCount(), true);
     }
 }
 

@@ -153,7 +153,11 @@ void MainWindow::NoteWarnings() {
         ShowWarnings(false);
         return;
     }
-    Status->Show(Counted(warnings.size(), "warning", "warnings") + ": F2 or a click here lists them", true);
+    Status->Show(WarningCount(), true);
+}
+
+std::string MainWindow::WarningCount() const {
+    return Counted(engine.report.warnings.size(), "warning", "warnings") + ": F2 or a click here lists them";
 }
 
 void MainWindow::ShowWarnings(bool shown) {

@@ -348,6 +348,8 @@ private:
     // After a load, failed or not: the status line counts the definition's warnings, and the list
     // shows them.
     void NoteWarnings();
+    // "N warnings: F2 or a click here lists them", for the status line.
+    std::string WarningCount() const;
     void ShowFrameWritten();
     void CollectRetired();
     // The client height the groups and lists lay out in: the window's less the status line.

@@ -16,8 +16,6 @@ namespace tev::model {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 // Reader-local state, created afresh for every file.
 struct ReaderState {
     std::array<std::string, kPartSlots> ParentName;

@@ -13,8 +13,6 @@ namespace tev::model {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 std::string Ticks(std::int64_t n) { return std::to_string(n) + (n == 1 ? " tick" : " ticks"); }
 
 // The line that opened animation `a` (its key 0 is the opening line).
@@ -90,6 +88,8 @@ void WarnOfScans(const CharacterModel& model, ErrorReport& report) {
 }
 
 }  // namespace
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string WarningPlace(const std::string& source, std::int32_t line) {
     return line > 0 ? source + ", line " + std::to_string(line) + ": " : source + ": ";

@@ -17,6 +17,8 @@ struct PartLines {
     std::array<std::int32_t, kPartSlots> rect{};
 };
 
+// The text in double quotes, as warnings name words.
+std::string Quoted(std::string_view text);
 // "chars/x.ini, line 12: " (or "chars/x.ini: " for line 0), the start of every warning's text.
 std::string WarningPlace(const std::string& source, std::int32_t line);
 // " Did you mean "torso"?" for the part name nearest to `word`; empty when none is near.
