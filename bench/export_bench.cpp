@@ -136,7 +136,7 @@ void BM_DryScanOfATimeBomb(benchmark::State& s) {
     tev::engine::Engine engine(home);
     engine.SetupPreview(tev::engine::kPreviewWidth, tev::engine::kPreviewHeight, tev::engine::kPreviewBackground);
     engine.Load("t5.ini");
-    engine.view.Paused = false;
+    engine.SetPaused(false);
     engine.SetWriting(false);
     std::int64_t ticks = 0;
     for (auto _ : s) {

@@ -218,10 +218,10 @@ void PrintWarnings(const model::ErrorReport& report, std::ostream& out, const st
 model::DefinitionInfo LoadWarning(engine::Engine& engine, const std::string& name, const std::string& who) {
     try {
         model::DefinitionInfo info = engine.Load(name);
-        PrintWarnings(engine.report, std::cerr, who + ": ");
+        PrintWarnings(engine.report(), std::cerr, who + ": ");
         return info;
     } catch (...) {
-        PrintWarnings(engine.report, std::cerr, who + ": ");
+        PrintWarnings(engine.report(), std::cerr, who + ": ");
         throw;
     }
 }

@@ -130,7 +130,7 @@ int RunWindow(std::vector<std::string> args, const char* argv0) {
 
     try {
         window->Load();
-        anim::TickLoop loop(window->engine.view, window->engine.report, window->LoopCalls());
+        anim::TickLoop loop = window->engine.MakeTickLoop(window->LoopCalls());
         loop.Run();
         window->Shutdown();
     } catch (const Error& e) {

@@ -41,7 +41,7 @@ std::int64_t ScanLoop(const model::AnimSetType& set, std::int64_t longest, bool*
 }
 
 void ActionRecorder::Record(const Engine& engine, const render::FrameOutput& frame) {
-    const auto& model = engine.model;
+    const auto& model = engine.model();
     const std::int32_t a = model.CurrentAnim;
     if (frame.listEntry.size() < 3 || !MakesAction(model, a)) return;
     Animation& animation = animations_[a];
@@ -89,11 +89,11 @@ std::vector<formats::AirAction> ScanActions(Engine& engine, const std::function<
                                             const std::function<bool()>& stop, const CharacterBuild& build) {
     ActionRecorder recorder(build);
     engine.SetWriting(false);
-    engine.view.Paused = false;
+    engine.SetPaused(false);
     engine.onFrameOutput = [&](const render::FrameOutput& frame) { recorder.Record(engine, frame); };
-    for (std::size_t a = 0; a < engine.model.AnimSet.size(); ++a) {
+    for (std::size_t a = 0; a < engine.model().AnimSet.size(); ++a) {
         const auto anim = static_cast<std::int32_t>(a);
-        if (!MakesAction(engine.model, anim)) continue;
+        if (!MakesAction(engine.model(), anim)) continue;
         if (!engine.ScanAnimation(anim, stop ? stop : [] { return false; })) {
             // A scan cut short would give actions that lack frames: a stopped scan gives none.
             engine.onFrameOutput = nullptr;
@@ -102,7 +102,7 @@ std::vector<formats::AirAction> ScanActions(Engine& engine, const std::function<
         if (!recorder.Recorded(anim) && unwritten) unwritten(anim);
     }
     engine.onFrameOutput = nullptr;
-    return recorder.Actions(engine.model);
+    return recorder.Actions(engine.model());
 }
 
 }  // namespace tev::engine

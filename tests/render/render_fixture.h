@@ -14,7 +14,7 @@
 
 namespace tev::render::testing {
 
-// The pieces of a scene when no engine owns them; the engine has members of the same names.
+// The pieces of a scene when no engine owns them.
 struct SceneParts {
     explicit SceneParts(const std::filesystem::path&) {}
     RenderState render;
@@ -22,6 +22,11 @@ struct SceneParts {
     model::ViewState view;
     model::ErrorReport report;
 };
+// How a fixture reaches the pieces; an owning engine gives the same functions for its own.
+inline RenderState& StateOf(SceneParts& owner) { return owner.render; }
+inline model::CharacterModel& ModelOf(SceneParts& owner) { return owner.model; }
+inline model::ViewState& ViewOf(SceneParts& owner) { return owner.view; }
+inline model::ErrorReport& ReportOf(SceneParts& owner) { return owner.report; }
 
 // A private application folder for the running test.
 inline std::filesystem::path TestFolder() {
@@ -110,10 +115,10 @@ protected:
 
     std::filesystem::path root = TestFolder();
     Owner owner{root};
-    RenderState& state = owner.render;
-    model::CharacterModel& model = owner.model;
-    model::ViewState& view = owner.view;
-    model::ErrorReport& report = owner.report;
+    RenderState& state = StateOf(owner);
+    model::CharacterModel& model = ModelOf(owner);
+    model::ViewState& view = ViewOf(owner);
+    model::ErrorReport& report = ReportOf(owner);
 };
 
 using RenderFixture = SceneFixture<SceneParts>;
