@@ -152,6 +152,13 @@ std::filesystem::path AppFolderFrom(CommandLine& line, const char* argv0) {
     return FindAppFolder(option.value_or(""), argv0);
 }
 
+std::string TakeOutput(CommandLine& line) {
+    auto output = line.TakeOption("-o");
+    if (!output) output = line.TakeOption("--output");
+    if (!output || output->empty()) throw UsageError{"give the file to write with -o FILE"};
+    return *output;
+}
+
 int ParseIntOption(const std::string& name, const std::string& value) {
     int result = 0;
     const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), result);

@@ -53,7 +53,7 @@ const ModeSyntax& WindowSyntax() {
 }
 
 std::vector<const ModeSyntax*> AllModeSyntaxes() {
-    return {&WindowSyntax(), &CheckSyntax(), &ExportSyntax(), &SffSyntax(), &AirSyntax(), &PoseSyntax(), &GallerySyntax()};
+    return {&WindowSyntax(), &CheckSyntax(), &ExportSyntax(), &SffSyntax(), &AirSyntax(), &PreviewSyntax(), &PoseSyntax(), &GallerySyntax()};
 }
 
 std::string ProgramHelp() {

@@ -35,13 +35,6 @@ constexpr const char* kAirDescription =
     "when the file was written, 1 on an error, 2 for wrong arguments; 130, 143 or 129 when SIGINT,\n"
     "SIGTERM or SIGHUP stopped it (nothing is written then).\n";
 
-std::string TakeOutput(CommandLine& line) {
-    auto output = line.TakeOption("-o");
-    if (!output) output = line.TakeOption("--output");
-    if (!output || output->empty()) throw UsageError{"give the file to write with -o FILE"};
-    return *output;
-}
-
 // Sprites that share a group and image number: readers find only one of them.
 void WarnOfSharedNumbers(const std::vector<formats::SpriteListEntry>& entries, const std::string& listShown) {
     std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> firstLine;

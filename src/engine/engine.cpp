@@ -193,7 +193,7 @@ std::optional<render::FrameOutput> Engine::RunFrame() {
     anim::PosePass(model_, view_, report_, anim_, hooks);
     // A dry run composes only the frames it names: no one sees the others, and a long scan of a
     // definition whose entries fire far apart costs its pose passes, not a picture per tick.
-    if ((!writing_ || !previewShown_) && !view_.OutputRequested) {
+    if ((sink_ != FrameSink::Files || !previewShown_) && !view_.OutputRequested) {
         previewStale_ = true;
         return std::nullopt;
     }
@@ -205,7 +205,7 @@ void Engine::SetPreviewShown(bool shown) {
     const bool back = shown && !previewShown_;
     previewShown_ = shown;
     // A frame requested meanwhile is composed by the next tick, which also writes it.
-    if (back && previewStale_ && writing_ && !view_.OutputRequested && !view_.EngineHalted) {
+    if (back && previewStale_ && sink_ == FrameSink::Files && !view_.OutputRequested && !view_.EngineHalted) {
         previewStale_ = false;
         DrawFrame();
     }
@@ -300,10 +300,15 @@ render::FrameOutput Engine::RunOutputStep(const render::ComposedFrame& frame) {
     if (frontEnd_ != nullptr) frontEnd_->PresentMarkedFrame(render_.P0);
     // Halted while the file is written, so that nothing runs the engine should events be handled.
     view_.EngineHalted = true;
-    render::FrameOutput output = writing_ ? render::WriteOutputFrame(render_, model_, view_, report_, frame, name,
-                                                                     picFolder_, *frameFormat_)
-                                          : render::TrimOutputFrame(render_, model_, frame, name, *frameFormat_);
-    if (!output.path.empty() || !writing_) ++framesWritten_;
+    render::FrameOutput output;
+    switch (sink_) {
+        case FrameSink::Files:
+            output = render::WriteOutputFrame(render_, model_, view_, report_, frame, name, picFolder_, *frameFormat_);
+            break;
+        case FrameSink::DryRun: output = render::TrimOutputFrame(render_, model_, frame, name, *frameFormat_); break;
+        case FrameSink::Memory: output = render::KeepOutputFrame(render_, model_, view_, frame, name); break;
+    }
+    if (!output.path.empty() || sink_ != FrameSink::Files) ++framesWritten_;
     // The list names only frames that exist: a frame whose write failed gets no entry.
     if (list_.IsOpen() && !output.listEntry.empty() && !output.path.empty()) WriteListEntry(output.listEntry);
     view_.OutputRequested = false;

@@ -218,10 +218,14 @@ public:
     // The most ticks ScanAnimation plays animation `a` for before its one more tick.
     std::int64_t ScanTickBound(std::int32_t a) const;
 
-    // With writing off the output step does all but write: frames are named, marked, trimmed and
-    // counted, and no file or list line is written (a dry run). A tick that names no frame is then
-    // posed only, not composed: no one sees it.
-    void SetWriting(bool on) { writing_ = on; }
+    // Where the output step puts frames. Files: the pic folder (at start). DryRun: nowhere; frames
+    // are named, marked, trimmed and counted, and no file or list line is written. Memory: as a dry
+    // run, but each frame is also matched to the colour mode as a file would be, and a listed
+    // 256-colour frame hands its sprite to onFrameOutput. Outside Files, a tick that names no frame
+    // is posed only, not composed: no one sees it.
+    enum class FrameSink { Files, DryRun, Memory };
+    void SetFrameSink(FrameSink sink) { sink_ = sink; }
+    void SetWriting(bool on) { sink_ = on ? FrameSink::Files : FrameSink::DryRun; }
     // The file format of written frames (BMP at start).
     void SetFrameFormat(const formats::FrameCodec& codec) { frameFormat_ = &codec; }
 
@@ -264,7 +268,7 @@ private:
     std::string listCaption_ = "MUGEN SFF bat output...";
     std::int32_t displayBitsPerPixel_ = 32;
     std::int32_t framesWritten_ = 0;
-    bool writing_ = true;
+    FrameSink sink_ = FrameSink::Files;
     bool previewShown_ = true;
     bool previewStale_ = false;
     const formats::FrameCodec* frameFormat_ = &formats::DefaultFrameCodec();
