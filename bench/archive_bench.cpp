@@ -23,10 +23,14 @@
 #include "formats/sprite_archive.h"
 #include "formats/sprite_list.h"
 
+#include "app/commands.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -280,5 +284,23 @@ void BM_OneBigFrameNamed400Times(benchmark::State& s) {
 BENCHMARK(BM_OneBigFrameNamed400Times)->ArgNames({"", "version"})->Args({0, 1})->Args({0, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// The whole of "tev diff" on two exports of the same 1,000 frames, one written as PCX and one as
+// BMP: both lists and all 2,000 frame files read and every sprite compared.
+void BM_DiffTwoExports(benchmark::State& s) {
+    const Export& pcx = Frames(tev::formats::FindFrameCodec("pcx"));
+    const Export& bmp = Frames(&tev::formats::DefaultFrameCodec());
+    if (pcx.frames != kFrames || bmp.frames != kFrames) return s.SkipWithError("the sample did not write 1,000 frames");
+    const std::vector<std::string> args = {pcx.list.string(), bmp.list.string()};
+    for (auto _ : s) {
+        std::ostringstream sink;
+        std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
+        const int status = tev::app::RunDiff(args, "tev");
+        std::cout.rdbuf(out);
+        if (status != 0) return s.SkipWithError("the two exports differ");
+    }
+    PerFrame(s, kFrames);
+}
+BENCHMARK(BM_DiffTwoExports)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

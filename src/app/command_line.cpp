@@ -152,6 +152,17 @@ std::filesystem::path AppFolderFrom(CommandLine& line, const char* argv0) {
     return FindAppFolder(option.value_or(""), argv0);
 }
 
+namespace {
+LabelFontSource& FontSource() {
+    static LabelFontSource source;
+    return source;
+}
+}  // namespace
+
+void SetLabelFontSource(LabelFontSource source) { FontSource() = std::move(source); }
+
+std::shared_ptr<const render::Font> LabelFont() { return FontSource() ? FontSource()() : nullptr; }
+
 std::string TakeOutput(CommandLine& line) {
     auto output = line.TakeOption("-o");
     if (!output) output = line.TakeOption("--output");

@@ -5,10 +5,12 @@
 #include "formats/sff_writer.h"
 #include "model/definition_reader.h"
 #include "model/error_report.h"
+#include "render/font.h"
 
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,6 +105,12 @@ bool HoldsFolderLock(const FolderLock& lock, const std::filesystem::path& home, 
 
 // Removes "-o FILE" (or "--output FILE") and returns FILE; raises UsageError when it is missing.
 std::string TakeOutput(CommandLine& line);
+
+// The face sheets label their cells in. The command-line modes link no window system, so the program
+// hands them its font source; without one, sheets have no labels.
+using LabelFontSource = std::function<std::shared_ptr<const render::Font>()>;
+void SetLabelFontSource(LabelFontSource source);
+std::shared_ptr<const render::Font> LabelFont();
 
 // Reads an integer option, raising UsageError when it is not a number.
 int ParseIntOption(const std::string& name, const std::string& value);
