@@ -142,6 +142,16 @@ engine::CharacterBuild LoadChosenBuild(const BuildFileChoice& choice, const std:
 // repairs), "error N: ..." once `loaded` is set, which also sets `failed`.
 std::function<void(const model::ErrorReport&)> PrintReports(const bool& loaded, bool& failed);
 
+// The run of a mode that loads one character and works on it (tev air, preview, sheet): `parse`
+// takes the mode's options and returns the definition's name; SIGINT, SIGTERM and SIGHUP are held
+// for the work to ask between ticks; the load prints its warnings, and reports as the export's do;
+// `work` gets the loaded engine and the flag a report sets once it is loaded, and returns the exit
+// status. A UsageError it raises prints the usage (status 2); a tev::Error or a file system error
+// prints "tev MODE: error N: text" (status 1).
+int RunOnCharacter(const ModeSyntax& syntax, std::vector<std::string> args, const char* argv0,
+                   const std::function<std::string(CommandLine&)>& parse,
+                   const std::function<int(engine::Engine&, const bool& failed)>& work);
+
 // Writes each warning of the definition read last as "<lead>warning N: text", one a line.
 void PrintWarnings(const model::ErrorReport& report, std::ostream& out, const std::string& lead);
 

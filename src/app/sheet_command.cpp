@@ -127,30 +127,17 @@ const ModeSyntax& SheetSyntax() {
 }
 
 int RunSheet(std::vector<std::string> args, const char* argv0) {
-    std::filesystem::path home;
     SheetOptions options;
-    if (auto status = ParseModeArguments(SheetSyntax(), std::move(args), argv0, home,
-                                         [&](CommandLine& line) { ParseOptions(line, options); })) {
-        return *status;
-    }
-    const StopSignals stopSignals;
-    engine::Engine engine(home);
-    bool loaded = false;
-    bool failed = false;
-    engine.SetReportHandler(PrintReports(loaded, failed));
-    try {
-        engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, engine::kPreviewBackground);
-        engine.SetColourMode(true, false);
-        LoadWarning(engine, options.name, "tev sheet");
-        loaded = true;
-        return WriteSheet(engine, options, failed);
-    } catch (const UsageError& e) {
-        std::cerr << "tev sheet: " << e.message << "\n" << SheetSyntax().Usage();
-        return 2;
-    } catch (const Error& e) {
-        std::cerr << "tev sheet: error " << e.number() << ": " << e.description() << "\n";
-        return 1;
-    }
+    return RunOnCharacter(
+        SheetSyntax(), std::move(args), argv0,
+        [&](CommandLine& line) {
+            ParseOptions(line, options);
+            return options.name;
+        },
+        [&](engine::Engine& engine, const bool& failed) {
+            engine.SetColourMode(true, false);
+            return WriteSheet(engine, options, failed);
+        });
 }
 
 }  // namespace tev::app
