@@ -60,7 +60,7 @@ private:
     // Library errors: the end of the data is a truncated file, everything else a damaged one.
     void Check(int result) const {
         if (result == 0) return;
-        if (result == SPNG_EOF) throw Error(kErrReadPastEnd, shown_ + " is not a valid PNG file: it ends early");
+        if (result == SPNG_IO_EOF || result == SPNG_EOF) throw Error(kErrReadPastEnd, shown_ + " is not a valid PNG file: it ends early");
         Fail(spng_strerror(result));
     }
     [[noreturn]] void Fail(const std::string& problem) const {
