@@ -32,7 +32,7 @@ std::string ColourTypeName(const spng_ihdr& header) {
     switch (header.color_type) {
         case SPNG_COLOR_TYPE_GRAYSCALE: return depth + "greyscale";
         case SPNG_COLOR_TYPE_TRUECOLOR: return depth + "RGB";
-        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: return depth + "greyscale and alpha";
+        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: return depth + "greyscale with alpha";
         case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: return depth + "RGBA";
         default: return "colour type " + std::to_string(header.color_type);
     }
@@ -70,9 +70,8 @@ private:
     void ReadHeader(IndexedImage& image) {
         Check(spng_get_ihdr(context_.get(), &header_));
         if (header_.color_type != SPNG_COLOR_TYPE_INDEXED) {
-            throw Error(kErrBadImage, shown_ + " is a " + ColourTypeName(header_) +
-                                          " PNG, not an indexed one: save it as an indexed (256-colour) PNG or an "
-                                          "8-bit BMP");
+            throw Error(kErrBadImage, shown_ + " is not an indexed PNG (its pixels are " + ColourTypeName(header_) +
+                                          "): save it as an indexed (256-colour) PNG or an 8-bit BMP");
         }
         const std::int64_t width = header_.width;
         const std::int64_t height = header_.height;

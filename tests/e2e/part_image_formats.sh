@@ -85,6 +85,16 @@ case "$2" in
       images convert "$source/$stem.bmp" "$work/images-$label/$stem"
       compare_kinds "$label" "$(basename "$ini_path")" "$stem" "$work/images-$label" "$source"
     done
+    # A part image that is a PNG but not an indexed one is refused with a numbered error that says
+    # how to save it.
+    home="$work/rgb"
+    make_home "$home" "$repo/data/chars" 20.ini 20 "$work/images-20" png
+    images rgb "$work/images-20/20.png" "$home/chars/20.png"
+    status=0
+    "$tev" export --home "$home" 20.ini >"$work/rgb.out" 2>&1 || status=$?
+    [ "$status" = 1 ] || { echo "an RGB part image: exit status $status, not 1" >&2; exit 1; }
+    grep -qF "error 321: chars/20.png is not an indexed PNG (its pixels are RGB): save it as an indexed" \
+      "$work/rgb.out" || { cat "$work/rgb.out" >&2; exit 1; }
     for bits in 1 2 4 8; do
       mkdir -p "$work/images-gen$bits"
       images generate "$repo/data/chars/20.bmp" "$bits" "$bits" "$work/images-gen$bits/20"
@@ -109,6 +119,12 @@ case "$2" in
         cmp "$work/$name-bmp/out-$colors.sff" "$work/$name-$colors-list.sff"
       done
       cmp "$work/$name-bmp/status" "$work/$name-png/status"
+      # 24-bit PNG frames make no archive, as 24-bit BMP frames do not.
+      if "$tev" sff "$work/$name-png/out-24/_$name.txt" -o "$work/$name-24.sff" >"$work/sff24.out" 2>&1 ||
+        ! grep -qF -e "-bit frame; a sprite archive needs 256-colour frames" "$work/sff24.out"; then
+        cat "$work/sff24.out" >&2
+        exit 1
+      fi
     done
     ;;
   *)

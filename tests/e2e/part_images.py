@@ -7,6 +7,7 @@ tev reads and writes (uncompressed, 8-bit indexed or 24-bit).
                                          colours, as STEM.bmp, STEM.png (BITS deep) and STEM.pcx
   part_images.py rename INI OLD NEW      the definition with part image OLD named NEW, in its encoding
   part_images.py frames BMP_PIC PNG_PIC  every PNG frame matches the BMP frame of the same stem
+  part_images.py rgb IMAGE PNG           the picture as an RGB (not indexed) PNG
 """
 import os
 import random
@@ -111,9 +112,13 @@ def frames(bmp_pic, png_pic):
     print(f"{len(stems)} PNG frames match their BMP frames")
 
 
+def rgb(image, png):
+    Image.open(image).convert("RGB").save(png)
+
+
 if __name__ == "__main__":
     command, args = sys.argv[1], sys.argv[2:]
     if command == "generate":
         generate(args[0], int(args[1]), int(args[2]), args[3])
     else:
-        {"convert": convert, "rename": rename, "frames": frames}[command](*args)
+        {"convert": convert, "rename": rename, "frames": frames, "rgb": rgb}[command](*args)

@@ -106,7 +106,8 @@ TEST(PngTest, ReadsEveryIndexedDepthInterlacedOrNotAsTheWriterStoredIt) {
 }
 
 TEST(PngTest, RefusesWhatIsNotAUsableIndexedPngWithANumberedErrorNamingTheFile) {
-    const std::string advice = " PNG, not an indexed one: save it as an indexed (256-colour) PNG or an 8-bit BMP";
+    const std::string notIndexed = "321: chars/x.png is not an indexed PNG (its pixels are ";
+    const std::string advice = "): save it as an indexed (256-colour) PNG or an 8-bit BMP";
     const auto plain = [](int colourType, int depth, int channels) {
         const std::size_t stride = static_cast<std::size_t>(2 * channels * depth / 8);
         return WritePng({2, 2, depth, colourType, false, 0}, {std::vector<std::uint8_t>(stride), std::vector<std::uint8_t>(stride)});
@@ -121,10 +122,10 @@ TEST(PngTest, RefusesWhatIsNotAUsableIndexedPngWithANumberedErrorNamingTheFile) 
         std::string bytes;
         std::string expected;
     } cases[] = {
-        {"grey", plain(PNG_COLOR_TYPE_GRAY, 8, 1), "321: chars/x.png is a greyscale" + advice},
-        {"grey 16", plain(PNG_COLOR_TYPE_GRAY, 16, 1), "321: chars/x.png is a 16-bit greyscale" + advice},
-        {"rgb", plain(PNG_COLOR_TYPE_RGB, 8, 3), "321: chars/x.png is a RGB" + advice},
-        {"rgba 16", plain(PNG_COLOR_TYPE_RGBA, 16, 4), "321: chars/x.png is a 16-bit RGBA" + advice},
+        {"grey", plain(PNG_COLOR_TYPE_GRAY, 8, 1), notIndexed + "greyscale" + advice},
+        {"grey 16", plain(PNG_COLOR_TYPE_GRAY, 16, 1), notIndexed + "16-bit greyscale" + advice},
+        {"rgb", plain(PNG_COLOR_TYPE_RGB, 8, 3), notIndexed + "RGB" + advice},
+        {"rgba 16", plain(PNG_COLOR_TYPE_RGBA, 16, 4), notIndexed + "16-bit RGBA" + advice},
         {"wide", WithSize(good, 16385, 1), "321: chars/x.png: the image of 16385 x 1 pixels is too large; a part "
                                            "image has at most 16384 pixels on a side and 67108864 pixels in all"},
         {"large", WithSize(good, 8192, 8193), "321: chars/x.png: the image of 8192 x 8193 pixels is too large; a part "
