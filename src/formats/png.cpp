@@ -4,8 +4,11 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tev::formats {
 
@@ -43,7 +46,7 @@ std::string ColourTypeName(const spng_ihdr& header) {
 class PngDecoder {
 public:
     PngDecoder(std::string_view bytes, const std::string& shown) : shown_(shown), context_(NewContext(0)) {
-        spng_set_chunk_limits(context_.get(), kMaxChunkBytes, kMaxChunkCacheBytes);
+        Check(spng_set_chunk_limits(context_.get(), kMaxChunkBytes, kMaxChunkCacheBytes));
         Check(spng_set_png_buffer(context_.get(), bytes.data(), bytes.size()));
     }
 
