@@ -57,7 +57,7 @@ struct ExportOptions {
     bool accept = false;  // --accept: then it replaces DIR's frames and list
 };
 
-// The frame formats as the usage names them: "bmp or pcx".
+// The frame formats as the usage names them: "bmp, pcx or png".
 std::string FormatChoice() {
     std::string names = formats::FrameCodecNames(", ");
     if (const auto last = names.rfind(", "); last != std::string::npos) names.replace(last, 2, " or ");
@@ -419,7 +419,8 @@ const ModeSyntax& ExportSyntax() {
           "256 colours with the character's palette (the default), 256 with the system palette or 24-bit true "
           "colour"},
          {"--format", formats::FrameCodecNames("|"),
-          "pcx writes the frames as 8-bit PCX files, the names the list gives them (256 colours only)"},
+          "pcx writes the frames as 8-bit PCX files, the names the list gives them (256 colours only); png as "
+          "PNG files, indexed with index 0 transparent, or RGB in 24-bit colour"},
          {"--no-list", "", "leave the sffmaker list off"},
          {"--size", "WxH|auto",
           "the preview size (default 224x170, the window's); auto the smallest whose output canvas holds every "

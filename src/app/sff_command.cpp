@@ -19,8 +19,9 @@ namespace {
 constexpr const char* kSffDescription =
     "Builds the sprite archive FILE from the sprite list LIST (the sffmaker list tev writes, or one\n"
     "written by hand in the same five-line format: frame file, group, image, axis x, axis y). Frame\n"
-    "names are relative to the list's folder; a .pcx frame that is missing is taken from the .bmp of\n"
-    "the same name. Frames must have 256 colours. A frame equal to the one before it is linked to it.\n"
+    "names are relative to the list's folder; a .pcx frame that is missing is taken from the .bmp, or\n"
+    "else the .png, of the same name. Frames must have 256 colours. A frame equal to the one before it\n"
+    "is linked to it.\n"
     "Exit status 0 when the archive was written, 1 on an error (nothing is written then, and\n"
     "an earlier FILE stays as it was), 2 for wrong arguments; 130, 143 or 129 when SIGINT, SIGTERM or\n"
     "SIGHUP stopped it (nothing is written then either). FILE may not be the list or one of its frames.\n";
