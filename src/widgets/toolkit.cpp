@@ -19,7 +19,9 @@ Timer::~Timer() {
 
 void Timer::SetInterval(int milliseconds) {
     interval_ = std::max(milliseconds, 1);
-    if (running_) due_ = toolkit_.Now() + static_cast<std::uint32_t>(interval_);
+    if (!running_) return;
+    due_ = toolkit_.Now() + static_cast<std::uint32_t>(interval_);
+    toolkit_.NoteDue(due_);
 }
 
 void Timer::Start() {
@@ -27,6 +29,7 @@ void Timer::Start() {
     running_ = true;
     ++toolkit_.runningTimers_;
     due_ = toolkit_.Now() + static_cast<std::uint32_t>(interval_);
+    toolkit_.NoteDue(due_);
 }
 
 void Timer::Stop() {
@@ -42,11 +45,31 @@ void Toolkit::Pump(bool present) {
     if (present) PresentForms();
 }
 
+void Toolkit::NoteDue(std::uint32_t due) {
+    // While it is not known (during a pass that fires timers) every pass looks at every timer.
+    if (dueKnown_ && static_cast<std::int32_t>(due - earliestDue_) < 0) earliestDue_ = due;
+}
+
 void Toolkit::RunDueTimers() {
     if (runningTimers_ == 0) return;
     const std::uint32_t now = Now();
+    if (dueKnown_ && static_cast<std::int32_t>(now - earliestDue_) < 0) return;
+    // The pass looks at every timer: it fires the due ones and finds when the next one is due.
+    dueKnown_ = false;
     const auto due = [now](const Timer* t) { return t->running_ && static_cast<std::int32_t>(now - t->due_) >= 0; };
-    if (std::none_of(timers_.begin(), timers_.end(), due)) return;
+    if (std::any_of(timers_.begin(), timers_.end(), due)) FireDueTimers(now);
+    bool any = false;
+    std::uint32_t earliest = 0;
+    for (const Timer* t : timers_) {
+        if (!t->running_) continue;
+        if (!any || static_cast<std::int32_t>(t->due_ - earliest) < 0) earliest = t->due_;
+        any = true;
+    }
+    earliestDue_ = earliest;
+    dueKnown_ = any;
+}
+
+void Toolkit::FireDueTimers(std::uint32_t now) {
     // A tick handler may stop, start or destroy timers; work on a snapshot and skip the ones gone.
     const std::vector<Timer*> snapshot = timers_;
     const std::uint64_t destroyed = timersDestroyed_;

@@ -76,6 +76,13 @@ private:
     std::vector<Timer*> timers_;
     // How many of the timers run; a pass without a running timer skips them.
     int runningTimers_ = 0;
+    // No running timer is due before this tick (a pass before it skips the timers), while
+    // dueKnown_; starting a timer or changing its interval moves it earlier. A timer never becomes
+    // due sooner otherwise: a stopped one only makes a pass look in vain.
+    std::uint32_t earliestDue_ = 0;
+    bool dueKnown_ = false;
+    void NoteDue(std::uint32_t due);
+    void FireDueTimers(std::uint32_t now);
     // Counts destroyed timers, so that a pass knows whether a tick destroyed any.
     std::uint64_t timersDestroyed_ = 0;
     std::vector<Form*> forms_;
