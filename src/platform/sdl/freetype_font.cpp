@@ -133,6 +133,12 @@ public:
     void DrawText(render::Picture& target, int x, int y, std::string_view text,
                   render::Color color) const override {
         if (!primary_->ok()) return;
+        if (DrawOverBlank(target, x, y, text, color)) return;
+        Blend(target, x, y, text, color);
+    }
+
+    // Blends the glyphs over the picture's pixels.
+    void Blend(render::Picture& target, int x, int y, std::string_view text, render::Color color) const {
         const long long baseline = static_cast<long long>(y) + primary_->ascender();
         long long pen = x;
         const std::uint32_t cr = color & 0xFFu;
@@ -169,6 +175,57 @@ public:
             }
             pen += g.advance;
         }
+    }
+
+    // Text drawn where every pixel of its ink box has the picture's blank colour (see Picture) comes
+    // out the same wherever it is drawn: such a text is kept as drawn, and the same text in the same
+    // colour over the same blank is copied in again instead of blended. The readouts over the
+    // preview draw the same texts on every frame. False when the text is not drawn this way.
+    bool DrawOverBlank(render::Picture& target, int x, int y, std::string_view text, render::Color color) const {
+        if (!target.DrawnKnown() || text.empty()) return false;
+        const render::Color blank = target.Blank();
+        KeptText* found = nullptr;
+        KeptText* oldest = &kept_[0];
+        for (KeptText& k : kept_) {
+            if (k.lastUse != 0 && k.color == color && k.blank == blank && k.text == text) found = &k;
+            if (k.lastUse < oldest->lastUse) oldest = &k;
+        }
+        const render::TextBox box = found != nullptr ? found->box : *InkBox(text);
+        const long long left = x + box.left;
+        const long long top = y + box.top;
+        const long long right = x + box.right;
+        const long long bottom = y + box.bottom;
+        if (left >= right || top >= bottom || left < 0 || top < 0 || right > target.pixelWidth() ||
+            bottom > target.pixelHeight()) {
+            return false;
+        }
+        for (long long row = top; row < bottom; ++row) {
+            const render::Picture::DrawnSpan span = target.DrawnRow(static_cast<int>(row));
+            if (span.left < span.right && span.left < right && span.right > left) return false;
+        }
+        const auto width = static_cast<std::size_t>(right - left);
+        if (found != nullptr) {
+            for (long long row = top; row < bottom; ++row) {
+                const auto from = found->pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row - top) * width);
+                std::copy(from, from + static_cast<std::ptrdiff_t>(width), target.Row(static_cast<int>(row)) + left);
+            }
+            found->lastUse = ++uses_;
+            return true;
+        }
+        Blend(target, x, y, text, color);
+        // The oldest kept text makes room; its memory is reused.
+        oldest->text.assign(text);
+        oldest->color = color;
+        oldest->blank = blank;
+        oldest->box = box;
+        oldest->pixels.clear();
+        const render::Picture& drawn = target;
+        for (long long row = top; row < bottom; ++row) {
+            const render::Color* at = drawn.Row(static_cast<int>(row)) + left;
+            oldest->pixels.insert(oldest->pixels.end(), at, at + width);
+        }
+        oldest->lastUse = ++uses_;
+        return true;
     }
 
     std::optional<render::TextBox> InkBox(std::string_view text) const override {
@@ -222,8 +279,21 @@ private:
         return *it->second;
     }
 
+    // A text drawn over blank pixels: its ink box (relative to its top-left corner) as drawn.
+    struct KeptText {
+        std::string text;
+        render::Color color = 0;
+        render::Color blank = 0;
+        render::TextBox box;
+        std::vector<render::Color> pixels;
+        std::uint64_t lastUse = 0;  // 0: holds nothing
+    };
+    static constexpr std::size_t kKeptTexts = 4;
+
     std::shared_ptr<const Face> primary_;
     std::shared_ptr<const Face> fallback_;
+    mutable std::array<KeptText, kKeptTexts> kept_{};
+    mutable std::uint64_t uses_ = 0;
     // Glyphs stay where the faces' caches put them (the nodes of an unordered map do not move).
     mutable std::array<const Glyph*, 128> ascii_{};
     mutable std::unordered_map<char32_t, const Glyph*> glyphs_;
