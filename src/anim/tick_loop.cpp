@@ -59,7 +59,7 @@ bool TickLoop::RunPass() {
     RunDueFrame(view_, [this] { RunEngineFrame(); });
     Call(calls_.presentFrame);
     Call(calls_.pumpEvents);
-    Call(calls_.pumpEvents);
+    if (!calls_.concealed || !calls_.concealed()) Call(calls_.pumpEvents);
     return true;
 }
 

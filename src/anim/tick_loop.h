@@ -20,6 +20,9 @@ struct TickLoopCalls {
     std::function<void()> pumpEvents;
     std::function<void()> runFrame;  // the auto-scan step, the pose pass and the compositor
     std::function<void()> presentFrame;  // copies P0 onto P1
+    // True while nothing of the window shows (minimised): a due frame then pumps events once, since
+    // nothing waits to be drawn between the two pumps.
+    std::function<bool()> concealed;
 };
 
 // The part of a due frame that does not depend on the clock: FrameCount counts it (modulo 2^32),
@@ -29,7 +32,7 @@ void RunDueFrame(model::ViewState& view, const std::function<void()>& runFrame);
 // The loop that drives the program. A frame is due when the milliseconds since the last one, less
 // FrameDelay, reach 15 (compared in double precision); a pass without a due frame waits for an event
 // at most until the frame is due and pumps events once. A due frame runs as RunDueFrame says, copies the frame onto the preview even
-// while halted, and pumps events twice. Fps is counted at one-second marks.
+// while halted, and pumps events twice (once while the window is concealed). Fps is counted at one-second marks.
 //
 // Tick differences use wrapping unsigned 32-bit arithmetic, so the loop keeps its pace across the
 // counter's wrap; FrameCount counts modulo 2^32 for the same reason.
