@@ -158,11 +158,17 @@ TEST(LoopFrames, CallOrderOfADueFrame) {
     EXPECT_EQ(p.calls, (std::vector<std::string>{"frame", "present", "pump", "pump"}));
 }
 
-TEST(LoopFrames, AConcealedWindowPumpsOnceAfterAFrame) {
+TEST(LoopFrames, AConcealedWindowPumpsOnceAFrameUnlessAWaitIsCutShort) {
     FakeProgram p(100);
     p.concealed = true;
     ASSERT_TRUE(p.loop.RunPass());
-    EXPECT_EQ(p.calls, (std::vector<std::string>{"frame", "present", "pump"}));
+    EXPECT_FALSE(p.loop.RunPass());  // waits until the frame is due
+    EXPECT_TRUE(p.loop.RunPass());
+    p.wakeAfter = 5;
+    EXPECT_FALSE(p.loop.RunPass());  // an event ends the wait early
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"frame", "present", "pump", "wait 15", "frame", "present", "pump",
+                                                 "wait 15", "pump"}));
+    p.wakeAfter = std::numeric_limits<std::uint32_t>::max();
     p.calls.clear();
     p.concealed = false;
     p.now += 15;
