@@ -28,11 +28,18 @@ void Timer::Start() {
     if (running_) return;
     running_ = true;
     ++toolkit_.runningTimers_;
+    if (!quiet_) ++toolkit_.loudTimers_;
     due_ = toolkit_.Now() + static_cast<std::uint32_t>(interval_);
     toolkit_.NoteDue(due_);
 }
 
+void Timer::SetQuiet(bool quiet) {
+    if (running_ && quiet != quiet_) toolkit_.loudTimers_ += quiet ? -1 : 1;
+    quiet_ = quiet;
+}
+
 void Timer::Stop() {
+    if (running_ && !quiet_) --toolkit_.loudTimers_;
     quiet_ = false;
     if (!running_) return;
     running_ = false;
@@ -57,7 +64,16 @@ void Toolkit::RunDueTimers() {
     // The pass looks at every timer: it fires the due ones and finds when the next one is due.
     dueKnown_ = false;
     const auto due = [now](const Timer* t) { return t->running_ && static_cast<std::int32_t>(now - t->due_) >= 0; };
-    if (std::any_of(timers_.begin(), timers_.end(), due)) FireDueTimers(now);
+    // Due timers that tick nothing (quiet ones) only start their next interval; the snapshot that
+    // guards the ticks is needed only when one ticks.
+    const auto ticks = [&due](const Timer* t) { return due(t) && t->onTick_ && !t->quiet_; };
+    if (std::any_of(timers_.begin(), timers_.end(), ticks)) {
+        FireDueTimers(now);
+    } else {
+        for (Timer* t : timers_) {
+            if (due(t)) t->due_ = now + static_cast<std::uint32_t>(t->interval_);
+        }
+    }
     bool any = false;
     std::uint32_t earliest = 0;
     for (const Timer* t : timers_) {
@@ -83,7 +99,7 @@ void Toolkit::FireDueTimers(std::uint32_t now) {
 }
 
 int Toolkit::MillisecondsToNextTimer() {
-    if (runningTimers_ == 0) return -1;
+    if (loudTimers_ == 0) return -1;
     const std::uint32_t now = Now();
     int next = -1;
     for (const Timer* t : timers_) {
