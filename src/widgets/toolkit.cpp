@@ -111,10 +111,24 @@ int Toolkit::MillisecondsToNextTimer() {
 }
 
 void Toolkit::PresentForms() {
-    const std::vector<Form*> snapshot = forms_;
-    for (Form* f : snapshot) {
-        if (std::find(forms_.begin(), forms_.end(), f) != forms_.end()) f->Present();
+    // A presentation may add or remove forms: it works on a snapshot and skips the ones gone. The
+    // outermost one keeps its snapshot's memory for the next pump.
+    std::vector<Form*> nested;
+    std::vector<Form*>& snapshot = presenting_ ? nested : presentSnapshot_;
+    const bool outermost = !presenting_;
+    presenting_ = true;
+    snapshot.assign(forms_.begin(), forms_.end());
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        Form* f = snapshot[i];
+        if (std::find(forms_.begin(), forms_.end(), f) == forms_.end()) continue;
+        try {
+            f->Present();
+        } catch (...) {
+            if (outermost) presenting_ = false;
+            throw;
+        }
     }
+    if (outermost) presenting_ = false;
 }
 
 void Toolkit::OnEvent(const platform::Event& event) {

@@ -88,6 +88,8 @@ private:
     // Counts destroyed timers, so that a pass knows whether a tick destroyed any.
     std::uint64_t timersDestroyed_ = 0;
     std::vector<Form*> forms_;
+    std::vector<Form*> presentSnapshot_;
+    bool presenting_ = false;
     std::int32_t blurDepth_ = 0;
 };
 
