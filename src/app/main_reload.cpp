@@ -3,6 +3,7 @@
 #include "app/panels/actions_panel.h"
 #include "app/panels/data_panel.h"
 #include "app/panels/output_panel.h"
+#include "app/panels/part_image_panel.h"
 #include "app/panels/parts_panel.h"
 #include "app/panels/play_panel.h"
 #include "app/panels/screen_panel.h"
@@ -74,14 +75,14 @@ void MainWindow::LoadControls(const model::DefinitionInfo& info) {
     sff().ShowGroup(info.showAxisGroup);
     // The pane is no larger than the window can grow to show of the image from its place.
     const ClientSize most = MaxClientSize();
-    parts().ShowImage(most.width, most.height);
+    partImage().ShowImage(most.width, most.height);
     GrowForPartImage();
 
     parts().Rebuild();
     actions().Rebuild();
     // The engine has reset the view; the sliders show it.
     screen().ShowView();
-    parts().PartImageMouseMove(PartsPanel::kRefreshMarks, 0, -1, -1);
+    partImage().PartImageMouseMove(PartImagePanel::kRefreshMarks, 0, -1, -1);
     output().Loaded();
     play().Loaded();
 }

@@ -8,6 +8,7 @@
 #include "app/panels/bg_color_panel.h"
 #include "app/panels/data_panel.h"
 #include "app/panels/output_panel.h"
+#include "app/panels/part_image_panel.h"
 #include "app/panels/parts_panel.h"
 #include "app/panels/play_panel.h"
 #include "app/panels/screen_panel.h"
@@ -40,9 +41,10 @@ struct MainWindow::Panels {
           sff(context, output.earlierFrames()),
           parts(context),
           actions(context),
+          partImage(context),
           status(context) {}
-    std::array<Panel*, 10> All() {
-        return {&data, &viewer, &bgColor, &screen, &output, &play, &sff, &parts, &actions, &status};
+    std::array<Panel*, 11> All() {
+        return {&data, &viewer, &bgColor, &screen, &output, &play, &sff, &parts, &actions, &partImage, &status};
     }
 
     DataPanel data;
@@ -54,6 +56,7 @@ struct MainWindow::Panels {
     SffPanel sff;
     PartsPanel parts;
     ActionsPanel actions;
+    PartImagePanel partImage;
     StatusPanel status;
 };
 
@@ -110,6 +113,7 @@ PlayPanel& MainWindow::play() const { return panels_->play; }
 SffPanel& MainWindow::sff() const { return panels_->sff; }
 PartsPanel& MainWindow::parts() const { return panels_->parts; }
 ActionsPanel& MainWindow::actions() const { return panels_->actions; }
+PartImagePanel& MainWindow::partImage() const { return panels_->partImage; }
 StatusPanel& MainWindow::status() const { return panels_->status; }
 
 StatusLine& MainWindow::statusLine() { return status().Status(); }
@@ -133,7 +137,11 @@ void MainWindow::WirePanels() {
     output().onColourMode = [this](bool use256Colors) { sff().FollowColourMode(use256Colors); };
     output().onListEntry = [this] { sff().CountListEntry(); };
     actions().onSelected = [this] { output().NoteAnimationChanged(); };
-    viewer().hoveredPart = [this] { return parts().HoveredPart(); };
+    // The part list's button under the pointer, else the part image's rectangle.
+    viewer().hoveredPart = [this] {
+        const int onList = parts().HoveredPart();
+        return onList >= 0 ? onList : partImage().HoveredPart();
+    };
 }
 
 void MainWindow::WireForm() {
@@ -194,9 +202,9 @@ void MainWindow::Resize() {
     parts().Fit(growth_);
 }
 
-int MainWindow::LayoutBaseWidth() { return std::max(kMainWidth, parts().NeededWidth()); }
+int MainWindow::LayoutBaseWidth() { return std::max(kMainWidth, partImage().NeededWidth()); }
 
-int MainWindow::LayoutBaseHeight() { return std::max(kMainHeight, parts().NeededHeight() + kStatusHeight); }
+int MainWindow::LayoutBaseHeight() { return std::max(kMainHeight, partImage().NeededHeight() + kStatusHeight); }
 
 MainWindow::ClientSize MainWindow::MaxClientSize() {
     const platform::DisplayMetrics display = platform.Display();
@@ -335,6 +343,7 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
     };
     calls.runFrame = [this] {
         parts().KeepHoverHighlights();
+        partImage().KeepHoverHighlights();
         parts().UpdatePartTip();
         if (const auto output = engine.RunFrame()) {
             this->output().ShowFrameWritten();

@@ -32,6 +32,7 @@ class ActionsPanel;
 class BgColorPanel;
 class DataPanel;
 class OutputPanel;
+class PartImagePanel;
 class PartsPanel;
 class PlayPanel;
 class ScreenPanel;
@@ -121,6 +122,7 @@ public:
     SffPanel& sff() const;
     PartsPanel& parts() const;
     ActionsPanel& actions() const;
+    PartImagePanel& partImage() const;
     StatusPanel& status() const;
 
     platform::Platform& platform;

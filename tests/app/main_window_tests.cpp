@@ -66,7 +66,7 @@ TEST(MainWindowCaptions, EveryControlShowsItsLineOfTheCaptionFile) {
         {window.play().C2(kSwitchMask).Caption(), "chr18"},          {window.play().C2(kSwitchPause).Caption(), "chr19"},
         {window.play().Command1(kCommandStep).Caption(), "chr20"},   {window.parts().AXFrame(kFrameParts).Caption(), "chr21"},
         {window.parts().Check1(0).Caption(), "chr22"},                {window.actions().AXFrame(kFrameActions).Caption(), "chr23"},
-        {window.parts().AXFrame(kFramePartImage).Caption(), "chr25"}, {window.sff().AXFrame(kFrameSffList).Caption(), "chr26"},
+        {window.partImage().AXFrame(kFramePartImage).Caption(), "chr25"}, {window.sff().AXFrame(kFrameSffList).Caption(), "chr26"},
         {window.sff().C2(kSwitchSffList).Caption(), "chr27"},       {window.data().Command1(kCommandBrowse).Caption(), ""},
     };
     for (const auto& [caption, expected] : shown) EXPECT_EQ(caption, expected);
@@ -282,7 +282,7 @@ TEST_F(WindowTest, BetweenFramesTheLoopSleepsUntilTheFrameOrTheNextTimer) {
 TEST_F(WindowTest, TheWindowGrowsToShowTheWholePartImage) {
     Load("20.ini");
     window.Pump();
-    EXPECT_EQ(window.parts().Pic_Ori().width(), 256);
+    EXPECT_EQ(window.partImage().Pic_Ori().width(), 256);
     EXPECT_GE(window.form.window().ClientWidth(), 464 + 256);
 }
 
@@ -302,7 +302,7 @@ TEST_F(WindowTest, APartImageWiderThanTheScreenIsDrawnOnlyAsFarAsTheWindowShowsI
     Load("wide.ini");
     window.Pump();
 
-    const PartImagePane& pane = window.parts().Pic_Ori();
+    const PartImagePane& pane = window.partImage().Pic_Ori();
     EXPECT_EQ(pane.ExtentWidth(), kWide);
     EXPECT_EQ(window.form.window().ClientWidth(), 1200);  // grown as far as the screen allows
     EXPECT_EQ(pane.width(), 1200 - kPartImageLeft);        // no wider than the window can show
@@ -318,8 +318,8 @@ TEST_F(WindowTest, APartImageWiderThanTheScreenIsDrawnOnlyAsFarAsTheWindowShowsI
     }
 
     Load("20.ini");
-    EXPECT_EQ(window.parts().Pic_Ori().width(), 256);
-    EXPECT_EQ(window.parts().Pic_Ori().ExtentWidth(), 256);
+    EXPECT_EQ(window.partImage().Pic_Ori().width(), 256);
+    EXPECT_EQ(window.partImage().Pic_Ori().ExtentWidth(), 256);
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheLoopAndShutdownUnloadsEveryWindow) {

@@ -47,19 +47,19 @@ TEST_F(WindowTest, ARightDragZoomsAndTurns) {
 
 TEST_F(WindowTest, HoveringThePartImageHighlightsAndMarksParts) {
     Load("20.ini");
-    const render::Picture& image = window.parts().Pic_Ori().surface();
+    const render::Picture& image = window.partImage().Pic_Ori().surface();
     // After the load every part is outlined in yellow: hips is the rectangle 38, 4, 26 x 18.
     EXPECT_EQ(render::GetPixel(image, 38, 4), kYellow);
 
-    MoveOver(window.parts().Pic_Ori(), 38 + 26, 10);  // the right edge still counts as inside
+    MoveOver(window.partImage().Pic_Ori(), 38 + 26, 10);  // the right edge still counts as inside
     EXPECT_EQ(model().Part[1].highlight, 9);
-    EXPECT_EQ(window.parts().HoverPart(), 1);
+    EXPECT_EQ(window.partImage().HoverPart(), 1);
     EXPECT_EQ(render::GetPixel(image, 38, 4), kRed);
     EXPECT_EQ(model().Part[2].highlight, 0);
 
     // On to the torso (4, 4, 30 x 40): the hips turn yellow, the torso is marked red.
-    MoveOver(window.parts().Pic_Ori(), 10, 30);
-    EXPECT_EQ(window.parts().HoverPart(), 2);
+    MoveOver(window.partImage().Pic_Ori(), 10, 30);
+    EXPECT_EQ(window.partImage().HoverPart(), 2);
     EXPECT_EQ(model().Part[1].highlight, 0);
     EXPECT_EQ(render::GetPixel(image, 38, 4), kYellow);
     EXPECT_EQ(render::GetPixel(image, 4, 4), kRed);
@@ -69,8 +69,8 @@ TEST_F(WindowTest, HoveringThePartImageHighlightsAndMarksParts) {
     EXPECT_GT(model().Part[2].highlight, 0);
 
     // Leaving every rectangle clears the highlights but keeps the last part.
-    MoveOver(window.parts().Pic_Ori(), 250, 70);
-    EXPECT_EQ(window.parts().HoverPart(), 2);
+    MoveOver(window.partImage().Pic_Ori(), 250, 70);
+    EXPECT_EQ(window.partImage().HoverPart(), 2);
     EXPECT_EQ(render::GetPixel(image, 4, 4), kRed);
     Frames(1);
     EXPECT_EQ(model().Part[2].highlight, 0);
@@ -113,10 +113,10 @@ TEST_F(WindowTest, ALongPartNameShowsWholeInATipWhileThePointerRestsOnItsButton)
 }
 
 TEST_F(WindowTest, ThePartImageWithoutACharacterDoesNothing) {
-    window.parts().PartImageMouseMove(0, 0, 5, 5);
-    window.parts().PartImageMouseMove(PartsPanel::kRefreshMarks, 0, -1, -1);
-    EXPECT_EQ(window.parts().HoverPart(), 0);
-    EXPECT_TRUE(window.parts().Pic_Ori().marks().empty());
+    window.partImage().PartImageMouseMove(0, 0, 5, 5);
+    window.partImage().PartImageMouseMove(PartImagePanel::kRefreshMarks, 0, -1, -1);
+    EXPECT_EQ(window.partImage().HoverPart(), 0);
+    EXPECT_TRUE(window.partImage().Pic_Ori().marks().empty());
 }
 
 }  // namespace

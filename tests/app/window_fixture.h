@@ -8,6 +8,7 @@
 #include "app/panels/bg_color_panel.h"
 #include "app/panels/data_panel.h"
 #include "app/panels/output_panel.h"
+#include "app/panels/part_image_panel.h"
 #include "app/panels/parts_panel.h"
 #include "app/panels/play_panel.h"
 #include "app/panels/screen_panel.h"
@@ -91,20 +92,20 @@ protected:
 
     // Every push button, switch and slider of the window's panels.
     std::vector<Panel*> Panels() {
-        return {&window.data(),   &window.viewer(), &window.bgColor(), &window.screen(),  &window.output(),
-                &window.play(),   &window.sff(),    &window.parts(),   &window.actions(), &window.status()};
+        return {&window.data(),  &window.viewer(), &window.bgColor(), &window.screen(),    &window.output(), &window.play(),
+                &window.sff(),   &window.parts(),  &window.actions(), &window.partImage(), &window.status()};
     }
     template <typename Control>
-    std::vector<Control*> All(std::vector<Control*> (Panel::*each)() const) {
+    std::vector<Control*> All(ControlRow::Kind kind) {
         std::vector<Control*> all;
         for (Panel* panel : Panels()) {
-            for (Control* control : (panel->*each)()) all.push_back(control);
+            for (widgets::Control* control : panel->Controls(kind)) all.push_back(static_cast<Control*>(control));
         }
         return all;
     }
-    std::vector<widgets::Button*> AllCommands() { return All(&Panel::Commands); }
-    std::vector<widgets::CheckButton*> AllSwitches() { return All(&Panel::Switches); }
-    std::vector<widgets::ScrollH*> AllSliders() { return All(&Panel::Sliders); }
+    std::vector<widgets::Button*> AllCommands() { return All<widgets::Button>(ControlRow::Kind::Command); }
+    std::vector<widgets::CheckButton*> AllSwitches() { return All<widgets::CheckButton>(ControlRow::Kind::Switch); }
+    std::vector<widgets::ScrollH*> AllSliders() { return All<widgets::ScrollH>(ControlRow::Kind::Slider); }
 
     // Writes a definition into the chars folder (UTF-8 is read like the format's own UTF-16).
     void WriteDefinition(const std::string& name, const std::string& text) {

@@ -99,7 +99,7 @@ TEST_F(WindowTest, ALargerWindowGrowsThePreviewAndMovesTheGroupsBesideAndBelowIt
     const int listLeft = window.actions().List1().AbsoluteLeft();
     const int partLeft = window.parts().Check1(0).AbsoluteLeft();
     const int playTop = window.play().AXFrame(kFramePlay).AbsoluteTop();
-    const int imageLeft = window.parts().Pic_Ori().AbsoluteLeft();
+    const int imageLeft = window.partImage().Pic_Ori().AbsoluteLeft();
     window.form.window().Resize(width + 200, kMainHeight + 100);
     Frames(1);
     EXPECT_EQ(window.viewer().P1().width(), engine::kPreviewWidth + 200);
@@ -110,7 +110,7 @@ TEST_F(WindowTest, ALargerWindowGrowsThePreviewAndMovesTheGroupsBesideAndBelowIt
     EXPECT_EQ(window.engine.render.P0.height(), engine::kPreviewHeight + 100);
     EXPECT_EQ(window.actions().List1().AbsoluteLeft(), listLeft + 200);
     EXPECT_EQ(window.parts().Check1(0).AbsoluteLeft(), partLeft + 200);
-    EXPECT_EQ(window.parts().Pic_Ori().AbsoluteLeft(), imageLeft + 200);
+    EXPECT_EQ(window.partImage().Pic_Ori().AbsoluteLeft(), imageLeft + 200);
     EXPECT_EQ(window.play().AXFrame(kFramePlay).AbsoluteTop(), playTop + 100);
     EXPECT_EQ(window.data().AXFrame(kFrameData).AbsoluteLeft(), 2);
     // The view keeps its place at the preview's centre.

@@ -37,7 +37,7 @@ void ActionsPanel::AddControl(const ControlRow& row, widgets::Control* parent) {
 void ActionsPanel::Rebuild() {
     const auto& model = engine_.model;
     List1_->Clear();
-    List1_->AddItem("(" + captions_.UiText[kCaptionDefault] + ")");
+    List1_->AddItem("(" + context_.captions.UiText[kCaptionDefault] + ")");
     for (std::size_t j = 0; j < model.Anim.size(); ++j) {
         const std::string& name = model.Anim[j].name;
         const model::AnimSetType* set = j < model.AnimSet.size() ? &model.AnimSet[j] : nullptr;

@@ -19,8 +19,8 @@ Control& Find(const std::map<int, std::unique_ptr<Control>>& controls, int k, co
 }
 
 template <typename Control>
-std::vector<Control*> Each(const std::map<int, std::unique_ptr<Control>>& controls) {
-    std::vector<Control*> each;
+std::vector<widgets::Control*> Each(const std::map<int, std::unique_ptr<Control>>& controls) {
+    std::vector<widgets::Control*> each;
     for (const auto& [index, control] : controls) each.push_back(control.get());
     return each;
 }
@@ -37,9 +37,7 @@ Panel::Panel(const PanelContext& context, std::span<const ControlRow> rows)
     : host_(context.host),
       form_(context.form),
       engine_(context.engine),
-      platform_(context.platform),
-      captions_(context.captions),
-      appFolder_(context.appFolder),
+      context_(context),
       rows_(rows) {}
 
 Panel::~Panel() = default;
@@ -109,7 +107,7 @@ void Panel::AddSlider(const ControlRow& row, widgets::Control* parent) {
 void Panel::ApplyCaptions() {
     for (const ControlRow& row : rows_) {
         if (row.captionEntry == kNoCaption) continue;
-        const std::string& text = captions_.UiText[static_cast<std::size_t>(row.captionEntry)];
+        const std::string& text = context_.captions.UiText[static_cast<std::size_t>(row.captionEntry)];
         switch (row.kind) {
             case ControlRow::Kind::Frame: AXFrame(row.index).SetCaption(text); break;
             case ControlRow::Kind::Command: Command1(row.index).SetCaption(text); break;
@@ -147,9 +145,15 @@ widgets::Button& Panel::Command1(int k) const { return Find(commands_, k, "Comma
 widgets::CheckButton& Panel::C2(int k) const { return Find(switches_, k, "C2"); }
 widgets::ScrollH& Panel::PicScr1(int k) const { return Find(sliders_, k, "PicScr1"); }
 
-std::vector<widgets::Button*> Panel::Commands() const { return Each(commands_); }
-std::vector<widgets::CheckButton*> Panel::Switches() const { return Each(switches_); }
-std::vector<widgets::ScrollH*> Panel::Sliders() const { return Each(sliders_); }
+std::vector<widgets::Control*> Panel::Controls(ControlRow::Kind kind) const {
+    switch (kind) {
+        case ControlRow::Kind::Frame: return Each(frames_);
+        case ControlRow::Kind::Command: return Each(commands_);
+        case ControlRow::Kind::Switch: return Each(switches_);
+        case ControlRow::Kind::Slider: return Each(sliders_);
+        default: return {};
+    }
+}
 
 void Panel::OptionSwitch(int k) {
     const CheckValue value = C2(k).Value();

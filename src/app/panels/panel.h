@@ -151,14 +151,11 @@ public:
     widgets::Button& Command1(int k) const;
     widgets::CheckButton& C2(int k) const;
     widgets::ScrollH& PicScr1(int k) const;
-    // Every push button, switch and slider of the panel, by index.
-    std::vector<widgets::Button*> Commands() const;
-    std::vector<widgets::CheckButton*> Switches() const;
-    std::vector<widgets::ScrollH*> Sliders() const;
+    // Every control of the panel of a kind the base makes (frames, push buttons, switches or
+    // sliders), by index.
+    std::vector<widgets::Control*> Controls(ControlRow::Kind kind) const;
 
-    // A switch's click and a slider's change, as the control reports them; the slider's change
-    // then dispatches the events the change raised.
-    void OptionSwitch(int k);
+    // A slider's change, as the slider reports it; it then dispatches the events the change raised.
     void SliderChange(int k);
     // A key's press of a switch or a push button, as a click does it: nothing while it is hidden,
     // locked or disabled.
@@ -166,6 +163,8 @@ public:
     void PressCommand(int k);
 
 protected:
+    // A switch's click, as the switch reports it: the handler runs unless the switch is locked.
+    void OptionSwitch(int k);
     // The handlers of the panel's push buttons, switches (turned on or off, never locked) and
     // sliders, by index.
     virtual void OnCommand(int) {}
@@ -182,9 +181,8 @@ protected:
     PanelHost& host_;
     widgets::Form& form_;
     engine::Engine& engine_;
-    platform::Platform& platform_;
-    const CaptionTable& captions_;
-    const std::filesystem::path& appFolder_;
+    // The platform, the captions and the application folder.
+    const PanelContext context_;
 
 private:
     void AddCommon(const ControlRow& row, widgets::Control* parent);

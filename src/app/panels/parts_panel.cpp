@@ -2,7 +2,6 @@
 
 #include "app/icons.h"
 #include "app/main_controls.h"
-#include "app/part_image_pane.h"
 #include "engine/engine.h"
 #include "widgets/tip.h"
 
@@ -19,33 +18,15 @@ constexpr ControlRow kRows[] = {
     // The first row of the part list; MakePartButton places every row.
     SingleRow(ControlRow::Kind::PartList, kOnForm, {kPartLeft, kPartTop, kPartWidth, kPartHeight}, "default",
               kCaptionDefault),
-    FrameRow(kFramePartImage, {464, 1, 97, 13}, "Res", kCaptionFramePartImage),
-    SingleRow(ControlRow::Kind::PartImage, kOnForm, {kPartImageLeft, 16, 0, 0}),
 };
 
 // Rows scrolled per wheel notch over the part list.
 constexpr int kRowsPerNotch = 3;
 
-constexpr render::Color kMarkRed = 0x0000FFu;
-constexpr render::Color kMarkYellow = 0x00FFFFu;
-
 std::string TwoDigits(int n) {
     std::string text = std::to_string(n);
     if (text.size() < 2) text.insert(text.begin(), '0');
     return text;
-}
-
-// A coordinate for the raster layer: far-away values stay far away, but inside the int range.
-int Coordinate(std::int64_t value) {
-    constexpr std::int64_t kFar = std::int64_t{1} << 30;
-    return static_cast<int>(std::clamp(value, -kFar, kFar));
-}
-
-// Whether the part image's point (x, y) lies in the part's rectangle, inclusive on all four sides, so
-// that a pointer on the right or bottom edge still counts.
-bool Inside(const model::PartType& part, double x, double y) {
-    return x >= part.rectX && x <= static_cast<double>(part.rectX) + part.rectW && y >= part.rectY &&
-           y <= static_cast<double>(part.rectY) + part.rectH;
 }
 
 }  // namespace
@@ -62,16 +43,8 @@ PartsPanel::PartsPanel(const PanelContext& context) : Panel(context, kRows) {}
 
 PartsPanel::~PartsPanel() = default;
 
-void PartsPanel::AddControl(const ControlRow& row, widgets::Control* parent) {
-    if (row.kind == ControlRow::Kind::PartList) {
-        MakePartButton(0).SetCaption(row.caption);
-    } else if (row.kind == ControlRow::Kind::PartImage) {
-        Pic_Ori_ = std::make_unique<PartImagePane>(form_, parent);
-        Pic_Ori_->Move(row.box.x, row.box.y, row.box.w, row.box.h);
-        Pic_Ori_->onMouseMove = [this](int buttons, int shift, int x, int y) {
-            host_.Guarded([&] { PartImageMouseMove(buttons, shift, x, y); });
-        };
-    }
+void PartsPanel::AddControl(const ControlRow& row, widgets::Control*) {
+    if (row.kind == ControlRow::Kind::PartList) MakePartButton(0).SetCaption(row.caption);
 }
 
 void PartsPanel::ApplyCaption(const ControlRow& row, const std::string& text) {
@@ -111,14 +84,6 @@ PartCheckButton& PartsPanel::MakePartButton(int i) {
     partListed_.push_back(i == 0);
     return *Check1_.back();
 }
-
-void PartsPanel::ShowImage(int maxWidth, int maxHeight) {
-    Pic_Ori_->SetImage(&engine_.render.partImage, maxWidth - kPartImageLeft, maxHeight - Pic_Ori_->top());
-}
-
-int PartsPanel::NeededWidth() const { return kPartImageLeft + Pic_Ori_->ExtentWidth() + 4; }
-
-int PartsPanel::NeededHeight() const { return kPartTop + Pic_Ori_->ExtentHeight() + 4; }
 
 void PartsPanel::Rebuild() {
     auto& model = engine_.model;
@@ -182,10 +147,6 @@ void PartsPanel::LayoutParts() {
 void PartsPanel::Place(const WindowGrowth& growth) {
     Panel::Place(growth);
     growX_ = growth.x;
-    for (const ControlRow& row : rows()) {
-        if (row.kind != ControlRow::Kind::PartImage) continue;
-        MoveTo(*Pic_Ori_, {row.box.x + growth.x, row.box.y, Pic_Ori_->width(), Pic_Ori_->height()});
-    }
 }
 
 void PartsPanel::Fit(const WindowGrowth&) { LayoutParts(); }
@@ -196,7 +157,6 @@ void PartsPanel::Unload() {
     partListed_.resize(1);
     Panel::Unload();
     Check1_[0]->SetVisible(false);
-    Pic_Ori_->SetVisible(false);
     PartUp_->SetVisible(false);
     PartDown_->SetVisible(false);
 }
@@ -213,43 +173,9 @@ void PartsPanel::PartClick(int i) {
     part.highlight = 4;
 }
 
-void PartsPanel::PartImageMouseMove(int button, int, int x, int y) {
-    auto& model = engine_.model;
-    const int count = std::min<int>(model.PartCount, model::kMaxParts);
-    for (int p = 1; p <= count; ++p) {
-        model::PartType& part = model.Part[static_cast<std::size_t>(p)];
-        if (Inside(part, x, y)) {
-            part.highlight = 9;
-            hoverPart_ = p;
-        } else {
-            part.highlight = 0;
-        }
-        const bool moved = lastHoverPart_ != hoverPart_;
-        if (moved) DrawPartMark(lastHoverPart_, kMarkYellow);
-        if (button == kRefreshMarks || moved) {
-            DrawPartMark(p, button == kRefreshMarks ? kMarkYellow : kMarkRed);
-            lastHoverPart_ = hoverPart_;
-        }
-    }
-    host_.DispatchEvents();
-}
-
 void PartsPanel::KeepHoverHighlights() {
     for (std::size_t i = 0; i < Check1_.size(); ++i) {
         if (Check1_[i]->Visible() && Check1_[i]->PointerInside()) PartHover(static_cast<int>(i));
-    }
-    if (!Pic_Ori_->Visible() || !Pic_Ori_->PointerInside()) return;
-    const long long x = static_cast<long long>(form_.pointerX()) - Pic_Ori_->AbsoluteLeft();
-    const long long y = static_cast<long long>(form_.pointerY()) - Pic_Ori_->AbsoluteTop();
-    auto& model = engine_.model;
-    const int count = std::min<int>(model.PartCount, model::kMaxParts);
-    for (int p = 1; p <= count; ++p) {
-        model::PartType& part = model.Part[static_cast<std::size_t>(p)];
-        // The same inclusive test as the pointer move's.
-        if (x >= part.rectX && x <= static_cast<long long>(part.rectX) + part.rectW && y >= part.rectY &&
-            y <= static_cast<long long>(part.rectY) + part.rectH) {
-            part.highlight = std::max(part.highlight, 9);
-        }
     }
 }
 
@@ -260,19 +186,7 @@ int PartsPanel::HoveredPart() {
             return static_cast<int>(i) < count ? static_cast<int>(i) + 1 : 0;
         }
     }
-    if (!Pic_Ori_->Visible() || !Pic_Ori_->PointerInside()) return 0;
-    const long long x = static_cast<long long>(form_.pointerX()) - Pic_Ori_->AbsoluteLeft();
-    const long long y = static_cast<long long>(form_.pointerY()) - Pic_Ori_->AbsoluteTop();
-    // The last part whose rectangle holds the pointer, as the pointer move's hover ends on it.
-    int hovered = 0;
-    for (int p = 1; p <= count; ++p) {
-        const model::PartType& part = engine_.model.Part[static_cast<std::size_t>(p)];
-        if (x >= part.rectX && x <= static_cast<long long>(part.rectX) + part.rectW && y >= part.rectY &&
-            y <= static_cast<long long>(part.rectY) + part.rectH) {
-            hovered = p;
-        }
-    }
-    return hovered;
+    return -1;
 }
 
 void PartsPanel::UpdatePartTip() {
@@ -291,24 +205,6 @@ void PartsPanel::UpdatePartTip() {
         return;
     }
     PartTip_->Hide();
-}
-
-void PartsPanel::DrawPartMark(int q, render::Color color) {
-    // Only parts of the loaded character have a mark; the hover state survives loads, and slot 0 is
-    // the root, which has no rectangle on the image.
-    if (q < 1 || q > std::min<int>(engine_.model.PartCount, model::kMaxParts)) return;
-    const model::PartType& part = engine_.model.Part[static_cast<std::size_t>(q)];
-    const std::int64_t left = part.rectX;
-    const std::int64_t top = part.rectY;
-    const std::int64_t pivotX = left + part.centerX;
-    const std::int64_t pivotY = top + part.centerY;
-    PartImagePane::Mark mark;
-    mark.part = q;
-    mark.colour = color;
-    mark.outline = {Coordinate(left), Coordinate(top), Coordinate(left + part.rectW - 1), Coordinate(top + part.rectH - 1)};
-    mark.across = {Coordinate(pivotX - 3), Coordinate(pivotY), Coordinate(pivotX + 4), Coordinate(pivotY)};
-    mark.down = {Coordinate(pivotX), Coordinate(pivotY - 3), Coordinate(pivotX), Coordinate(pivotY + 4)};
-    Pic_Ori_->DrawMark(mark);
 }
 
 }  // namespace tev::app

@@ -11,19 +11,14 @@ class Tip;
 
 namespace tev::app {
 
-class PartImagePane;
-
-// AXFrame of the Parts group and of the part image's group.
+// AXFrame of the Parts group.
 inline constexpr int kFrameParts = 6;
-inline constexpr int kFramePartImage = 8;
 
 // The part list: the first check button's place and the pitch of its rows.
 inline constexpr int kPartTop = 16;
 inline constexpr int kPartWidth = 108;
 inline constexpr int kPartHeight = 16;
 inline constexpr int kPartPitch = kPartHeight + 1;
-// The part image's left edge at the window's start size.
-inline constexpr int kPartImageLeft = 464;
 
 // A check button of the part list. The wheel over it scrolls the list when the parts do not fit the
 // window's height.
@@ -43,9 +38,8 @@ public:
     void Wheel(std::int32_t wheelParam) override;
 };
 
-// The Parts group and the part image: a check button per part (Check1) that shows or hides it, with
-// scroll buttons (PartUp, PartDown) when they do not fit, the part image (Pic_Ori) with each part's
-// rectangle, and the hover over either that highlights a part in the preview.
+// The Parts group: a check button per part (Check1) that shows or hides it, with scroll buttons
+// (PartUp, PartDown) when they do not fit, and the hover that highlights a part in the preview.
 class PartsPanel : public Panel {
 public:
     explicit PartsPanel(const PanelContext& context);
@@ -56,33 +50,22 @@ public:
     // Check1(0) is built with the window; the others are made on demand and hidden between loads.
     PartCheckButton& Check1(std::size_t i) const { return *Check1_.at(i); }
     std::size_t Check1Count() const { return Check1_.size(); }
-    PartImagePane& Pic_Ori() const { return *Pic_Ori_; }
     WheelButton& PartUp() const { return *PartUp_; }
     WheelButton& PartDown() const { return *PartDown_; }
     // The whole name of a part whose button cuts it off, while the pointer rests on the button.
     widgets::Tip& PartTip() const { return *PartTip_; }
 
-    // After a load: the part image, no larger than the window can grow to show of it from its place
-    // (a client size of at most maxWidth x maxHeight), and a row for each named part.
-    void ShowImage(int maxWidth, int maxHeight);
+    // After a load: a row for each named part.
     void Rebuild();
-    // The room the part image needs right of and below the window's origin.
-    int NeededWidth() const;
-    int NeededHeight() const;
 
     // The list's scrolling: the first row shown and how many rows fit.
     int partScroll() const { return partScroll_; }
-    int partRowsShown() const { return partRowsShown_; }
     void ScrollParts(int rows);
 
-    // The pointer over the part image; button kRefreshMarks is the refresh call that outlines every
-    // part. HoverPart is the part it was over last (0: none yet).
-    void PartImageMouseMove(int button, int shift, int x, int y);
-    static constexpr int kRefreshMarks = -9;
-    std::int32_t HoverPart() const { return hoverPart_; }
-    // The part under the pointer, on the list or on the image (1 to PartCount; 0: none).
+    // The part whose button is under the pointer (1 to PartCount; 0: a button of no part; -1: the
+    // pointer is on none).
     int HoveredPart();
-    // Before each frame: the parts under the pointer stay highlighted while it rests there.
+    // Before each frame: the part under the pointer stays highlighted while it rests there.
     void KeepHoverHighlights();
     // Shows the whole caption of the part button under the pointer in a tip below it when the
     // button has no room for it, and hides the tip otherwise.
@@ -103,10 +86,8 @@ private:
     void LayoutParts();
     void PartHover(int i);
     void PartClick(int i);
-    void DrawPartMark(int q, render::Color color);
 
     std::vector<std::unique_ptr<PartCheckButton>> Check1_;
-    std::unique_ptr<PartImagePane> Pic_Ori_;
     std::unique_ptr<WheelButton> PartUp_;
     std::unique_ptr<WheelButton> PartDown_;
     std::unique_ptr<widgets::Tip> PartTip_;
@@ -116,8 +97,6 @@ private:
     int partRowsShown_ = 0;
     // What the groups right of the preview moved by.
     int growX_ = 0;
-    std::int32_t hoverPart_ = 0;
-    std::int32_t lastHoverPart_ = 0;
 };
 
 }  // namespace tev::app

@@ -133,7 +133,7 @@ bool SffPanel::NoteListedFrames(const std::filesystem::path& list) {
 
 std::optional<std::size_t> SffPanel::BackUpList() {
     const std::string name = render::ListFileName(engine_.model.ResName);
-    const std::filesystem::path list = appFolder_ / "pic" / name;
+    const std::filesystem::path list = context_.appFolder / "pic" / name;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(list, ec)) return std::nullopt;
     const std::string shown = "pic/" + name;
@@ -193,7 +193,7 @@ void SffPanel::BuildSff() {
         return;
     }
     if (definition_.empty()) return;
-    buildFiles_ = ArchiveFiles(appFolder_, engine_.model.ResName);
+    buildFiles_ = ArchiveFiles(context_.appFolder, engine_.model.ResName);
     StagingFolder::RemoveLeftOver(buildFiles_.pic);
     const auto& view = engine_.view;
     ArchiveSettings settings;
@@ -205,7 +205,7 @@ void SffPanel::BuildSff() {
     // The work owns copies of all it reads; it hands the archive over through the shared result.
     auto result = std::make_shared<std::optional<CharacterArchive>>();
     buildResult_ = result;
-    build_ = std::make_unique<SlicedWork>([result, folder = appFolder_, definition = definition_,
+    build_ = std::make_unique<SlicedWork>([result, folder = context_.appFolder, definition = definition_,
                                            files = buildFiles_, settings](SlicedWork::Steps& steps) {
         *result = BuildCharacterArchive(folder, definition, files, settings,
                                         {[&steps] { return steps.Checkpoint(); },
@@ -227,7 +227,7 @@ void SffPanel::RunBuildSlice(std::uint32_t frameTick) {
     // delay since the last frame shown), so that the preview keeps its pace.
     constexpr double kFrameInterval = 15.0;
     const double left = kFrameInterval + static_cast<double>(engine_.view.FrameDelay) -
-                        static_cast<double>(platform_.TickCount() - frameTick) - 1.0;
+                        static_cast<double>(context_.platform.TickCount() - frameTick) - 1.0;
     const auto slice = std::min(workSlice_, std::chrono::microseconds(static_cast<std::int64_t>(
                                                 std::clamp(left, 1.0, 1000.0) * 1000.0)));
     if (build_->RunSlice(slice)) {

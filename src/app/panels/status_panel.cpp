@@ -63,7 +63,7 @@ void StatusPanel::ShowWarnings(bool shown) {
     Warnings_->SetVisible(shown);
 }
 
-void StatusPanel::CopyWarnings() { platform_.SetClipboardText(Warnings_->PlainText()); }
+void StatusPanel::CopyWarnings() { context_.platform.SetClipboardText(Warnings_->PlainText()); }
 
 void StatusPanel::Fit(const WindowGrowth& growth) {
     if (Status_->top() != growth.layoutHeight || Status_->width() != growth.clientWidth) {

@@ -92,7 +92,7 @@ int ViewerPanel::KeyHelpHeight(int previewHeight) {
 void ViewerPanel::Start() {
     auto& render = engine_.render;
     engine_.SetupPreview(P1_->width(), P1_->height(), bgColor_.Colour());
-    render.P0.font = platform_.OpenFont(kWindowFontName, kWindowFontPoints, kJapaneseCharset);
+    render.P0.font = context_.platform.OpenFont(kWindowFontName, kWindowFontPoints, kJapaneseCharset);
     render.P0.textColor = static_cast<render::Color>(0xFFFFFF - engine_.view.ScreenInfo.bgColor);
     // The timeline readout is drawn in the window's pixels over the preview, in the preview's face.
     P1_->SetFont(kWindowFontName, kWindowFontPoints, kJapaneseCharset);
@@ -137,7 +137,7 @@ void ViewerPanel::ApplyPreviewSize() {
 }
 
 void ViewerPanel::ShowPreviewFrame() {
-    frameTick_ = platform_.TickCount();
+    frameTick_ = context_.platform.TickCount();
     UpdateTimeline();
     P1_->Show(engine_.render.P0);
 }
@@ -161,14 +161,14 @@ void ViewerPanel::PreviewMouseMove(int button, int, int x, int y) {
     if (button == 0) {
         // The anchors are taken while no button is held, so a drag starts from the view as it was
         // just before the press.
-        dragAnchorX_ = Difference(px, view.ViewOffsetX);
-        dragAnchorY_ = Difference(py, view.ViewOffsetY);
-        dragAnchorZoom_ = Difference(y, view.ViewZoom);
-        dragAnchorAngle_ = ToInt32(static_cast<double>(x) - static_cast<double>(view.ViewAngle), "drag anchor");
+        drag_.x = Difference(px, view.ViewOffsetX);
+        drag_.y = Difference(py, view.ViewOffsetY);
+        drag_.zoom = Difference(y, view.ViewZoom);
+        drag_.angle = ToInt32(static_cast<double>(x) - static_cast<double>(view.ViewAngle), "drag anchor");
     } else if (button == platform::kLeftButton) {
-        screen_.MoveView(Difference(px, dragAnchorX_), Difference(py, dragAnchorY_));
+        screen_.MoveView(Difference(px, drag_.x), Difference(py, drag_.y));
     } else if (button == platform::kRightButton) {
-        screen_.TurnView(Difference(y, dragAnchorZoom_), Difference(x, dragAnchorAngle_));
+        screen_.TurnView(Difference(y, drag_.zoom), Difference(x, drag_.angle));
     }
     host_.DispatchEvents();
 }

@@ -96,10 +96,13 @@ private:
     std::unique_ptr<widgets::PictureBox> P1_;
     std::unique_ptr<HelpPanel> KeyHelp_;
     // The drag's anchors, taken while no button is held.
-    std::int32_t dragAnchorX_ = 0;
-    std::int32_t dragAnchorY_ = 0;
-    std::int32_t dragAnchorZoom_ = 0;
-    std::int32_t dragAnchorAngle_ = 0;
+    struct DragAnchor {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::int32_t zoom = 0;
+        std::int32_t angle = 0;
+    };
+    DragAnchor drag_;
     // Whether the engine's preview is set up (after the window's load) and has still to follow the
     // preview's size.
     bool previewReady_ = false;
