@@ -209,6 +209,39 @@ TEST_F(WindowTest, TheActionListGrowsAndShrinksWithTheWindow) {
     }
 }
 
+TEST_F(WindowTest, ThePanelsShareTheDesignsIndicesEachOnce) {
+    // Every index of the design's control arrays belongs to exactly one panel, so a key or a test
+    // that names a control by its index reaches the one control; a panel asked for an index it does
+    // not own raises error 9 instead of reaching past its controls.
+    const struct {
+        ControlRow::Kind kind;
+        int count;
+    } arrays[] = {{ControlRow::Kind::Frame, 10},
+                  {ControlRow::Kind::Command, 6},
+                  {ControlRow::Kind::Switch, 13},
+                  {ControlRow::Kind::Slider, 9}};
+    for (const auto& array : arrays) {
+        std::vector<int> owners(static_cast<std::size_t>(array.count), 0);
+        for (Panel* panel : Panels()) {
+            for (int k = 0; k < array.count; ++k) {
+                try {
+                    switch (array.kind) {
+                        case ControlRow::Kind::Frame: panel->AXFrame(k); break;
+                        case ControlRow::Kind::Command: panel->Command1(k); break;
+                        case ControlRow::Kind::Switch: panel->C2(k); break;
+                        default: panel->PicScr1(k); break;
+                    }
+                    ++owners[static_cast<std::size_t>(k)];
+                } catch (const Error& e) {
+                    EXPECT_EQ(e.number(), kErrIndexOutOfRange);
+                }
+            }
+        }
+        EXPECT_EQ(owners, std::vector<int>(static_cast<std::size_t>(array.count), 1))
+            << static_cast<int>(array.kind);
+    }
+}
+
 TEST_F(WindowTest, EveryControlAnswersThePointerWhereItIsDrawn) {
     // Hovering the middle of each control that takes the pointer shows it hovered, so no control of
     // the layout lies under another or outside its frame; the controls shown by a load included.

@@ -92,8 +92,9 @@ protected:
 
     // Every push button, switch and slider of the window's panels.
     std::vector<Panel*> Panels() {
-        return {&window.data(),  &window.viewer(), &window.bgColor(), &window.screen(),    &window.output(), &window.play(),
-                &window.sff(),   &window.parts(),  &window.actions(), &window.partImage(), &window.status()};
+        return {&window.data(),  &window.viewer(), &window.bgColor(), &window.screen(),
+                &window.output(), &window.play(),  &window.sff(),     &window.parts(),
+                &window.actions(), &window.partImage(), &window.status()};
     }
     template <typename Control>
     std::vector<Control*> All(ControlRow::Kind kind) {

@@ -14,7 +14,9 @@ namespace {
 template <typename Control>
 Control& Find(const std::map<int, std::unique_ptr<Control>>& controls, int k, const char* name) {
     const auto found = controls.find(k);
-    if (found == controls.end()) throw Error(kErrIndexOutOfRange, std::string("no ") + name + "(" + std::to_string(k) + ")");
+    if (found == controls.end()) {
+        throw Error(kErrIndexOutOfRange, std::string("no ") + name + "(" + std::to_string(k) + ")");
+    }
     return *found->second;
 }
 
