@@ -20,8 +20,7 @@ class DataPanel : public Panel {
 public:
     explicit DataPanel(const PanelContext& context);
     ~DataPanel() override;
-    // At the window's load: the buttons' icons, and the name field with the focus and its name
-    // chosen.
+    // At the window's load: the load and browse buttons' icons.
     void Start();
     widgets::Text& Text1() const { return *Text1_; }
     // Whether a change on disk reloads the definition.

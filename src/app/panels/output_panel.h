@@ -23,7 +23,8 @@ inline constexpr int kSwitchTrueColor = 7;  // shows the display depth; the user
 class OutputPanel : public Panel {
 public:
     explicit OutputPanel(const PanelContext& context);
-    // At the window's load: the colour mode from its switch, the display depth on its indicator.
+    // At the window's load: the colour mode from its switch, the display depth on its indicator,
+    // and the write button's icon.
     void Start();
     // A load starts, and a definition was read: the write button waits for the read, Auto Scan is
     // off and unlocked.
