@@ -5,8 +5,14 @@
 #include "anim/tick_loop.h"
 #include "app/caption_file.h"
 #include "app/main_window.h"
+#include "app/panels/actions_panel.h"
+#include "app/panels/data_panel.h"
+#include "app/panels/viewer_panel.h"
 #include "platform/none/headless_platform.h"
 #include "platform/sdl/freetype_font.h"
+#include "widgets/list.h"
+#include "widgets/picture_box.h"
+#include "widgets/text_box.h"
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -47,11 +53,11 @@ void WindowTick(benchmark::State& state, Tick tick) {
     window.Load();
     window.Pump();
     if (playing) {
-        window.Text1->SetText("20.ini");
-        window.PressCommand(tev::app::kCommandLoad);
-        window.List1->KeyDown(tev::platform::keys::kDown, 0, false);
+        window.data().Text1().SetText("20.ini");
+        window.data().PressCommand(tev::app::kCommandLoad);
+        window.actions().List1().KeyDown(tev::platform::keys::kDown, 0, false);
     }
-    if (tick == Tick::PlayingWithoutReadout) window.P1->SetOverlay(0, 0, nullptr);
+    if (tick == Tick::PlayingWithoutReadout) window.viewer().P1().SetOverlay(0, 0, nullptr);
     tev::anim::TickLoop loop = window.engine.MakeTickLoop(window.LoopCalls());
     for (int i = 0; i < 100; ++i) {  // past the first, whole presentation
         platform.AdvanceClock(15);

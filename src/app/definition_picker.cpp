@@ -2,6 +2,9 @@
 
 #include "app/icons.h"
 #include "app/main_window.h"
+#include "app/panels/data_panel.h"
+#include "app/panels/status_panel.h"
+#include "widgets/text_box.h"
 #include "app/status_line.h"
 #include "platform/editor_launch.h"
 
@@ -51,13 +54,13 @@ void DefinitionPicker::Choose() {
     if (!folder.empty() && !folder.has_filename()) folder = folder.parent_path();
     const bool inChars = folder.lexically_normal() == chars_;
     MainWindow& main = main_;
-    main.Text1->SetText(name);
+    main.data().Text1().SetText(name);
     if (!inChars) {
-        main.Status->Show(name + " is not in chars: the load button reads chars/" + name);
+        main.status().Status().Show(name + " is not in chars: the load button reads chars/" + name);
         return;
     }
     main.UnloadPicker();
-    main.LoadDefinition();
+    main.data().onLoad();
 }
 
 void DefinitionPicker::Edit() {
@@ -67,12 +70,12 @@ void DefinitionPicker::Edit() {
     if (row >= 0 && static_cast<std::size_t>(row) < entries.size() && entries[static_cast<std::size_t>(row)].kind ==
                                                                           widgets::Path::kFile) {
         file = entries[static_cast<std::size_t>(row)].path;
-    } else if (!main_.Text1->GetText().empty()) {
-        file = chars_ / main_.Text1->GetText();
+    } else if (!main_.data().Text1().GetText().empty()) {
+        file = chars_ / main_.data().Text1().GetText();
     }
     std::error_code ec;
     if (file.empty() || !std::filesystem::is_regular_file(file, ec)) {
-        main_.Status->Show("edit: select a definition first");
+        main_.status().Status().Show("edit: select a definition first");
         return;
     }
     // The path is one argument of its own: no shell sees it.
@@ -80,9 +83,9 @@ void DefinitionPicker::Edit() {
     command.push_back(file.string());
     const std::string program = std::filesystem::path(editor_[0]).filename().string();
     if (platform::LaunchDetached(command)) {
-        main_.Status->Show("editing " + file.filename().string() + " in " + program);
+        main_.status().Status().Show("editing " + file.filename().string() + " in " + program);
     } else {
-        main_.Status->Show("edit: " + program + " could not be started");
+        main_.status().Status().Show("edit: " + program + " could not be started");
     }
 }
 

@@ -2,58 +2,28 @@
 
 namespace tev::app {
 
-// The indices of the main window's control arrays and of the caption-table entries they show.
-// The arrays keep the names of the window's design (Command1, C2, PicScr1, AXFrame, UiText).
+// What the main window's panels share of its design: the window's size, its face and title, and the
+// caption-table entries the controls show. Each panel names the indices of its own controls
+// (AXFrame, Command1, C2, PicScr1) in its header.
 
-// Command1: the push buttons.
-inline constexpr int kCommandLoad = 0;
-inline constexpr int kCommandWriteFrames = 1;
-inline constexpr int kCommandStep = 2;
-inline constexpr int kCommandResetView = 3;
-inline constexpr int kCommandBrowse = 4;    // opens the definition picker
-inline constexpr int kCommandBuildSff = 5;  // writes the frames, the list, the sprite archive and the animation file
-inline constexpr int kCommandCount = 6;
+// The face the main window's pictures draw text in; also the interface font when the caption file
+// names none.
+inline constexpr const char* kWindowFontName = "MS UI Gothic";
+inline constexpr double kWindowFontPoints = 9.75;
+inline constexpr int kJapaneseCharset = 128;
 
-// C2: the option switches (check buttons).
-inline constexpr int kSwitchMask = 0;
-inline constexpr int kSwitchRotate = 1;
-inline constexpr int kSwitchPause = 2;
-inline constexpr int kSwitchAutoScan = 3;
-inline constexpr int kSwitchSpeedUp = 4;
-inline constexpr int kSwitch256Colors = 5;
-inline constexpr int kSwitchSystemPalette = 6;
-inline constexpr int kSwitchTrueColor = 7;  // shows the display depth; the user cannot change it
-inline constexpr int kSwitchSffList = 8;    // writes the sffmaker list along with the frames
-inline constexpr int kSwitchPcx = 9;        // written frames are PCX (256-colour modes only)
-inline constexpr int kSwitchReloadOnChange = 10;  // reloads the definition when it or its image changes on disk
-inline constexpr int kSwitchOnion = 11;           // the preview shows the frames around the one it shows
-inline constexpr int kSwitchBoxes = 12;           // the preview shows the frame's collision boxes
-inline constexpr int kSwitchCount = 13;
+// The window's title, which the message box and the picker copy.
+inline constexpr const char* kWindowTitle = "tev";
 
-// PicScr1: the sliders.
-inline constexpr int kSliderAngle = 0;
-inline constexpr int kSliderFrameDelay = 1;
-inline constexpr int kSliderRed = 2;  // red, green and blue of the background colour
-inline constexpr int kSliderGreen = 3;
-inline constexpr int kSliderBlue = 4;
-inline constexpr int kSliderZoom = 5;
-inline constexpr int kSliderOffsetY = 6;
-inline constexpr int kSliderOffsetX = 7;
-inline constexpr int kSliderOnionFrames = 8;  // the onion skin's frames on either side, 1 to 5
-inline constexpr int kSliderCount = 9;
+// The status line along the window's bottom edge, under every group.
+inline constexpr int kStatusHeight = 16;
 
-// AXFrame: the titled frames around the groups of controls.
-inline constexpr int kFrameData = 0;
-inline constexpr int kFrameViewer = 1;
-inline constexpr int kFrameBgColor = 2;
-inline constexpr int kFrameScreen = 3;
-inline constexpr int kFrameOutput = 4;
-inline constexpr int kFramePlay = 5;
-inline constexpr int kFrameParts = 6;
-inline constexpr int kFrameActions = 7;
-inline constexpr int kFramePartImage = 8;
-inline constexpr int kFrameSffList = 9;  // shown when the loaded definition names an axis part
-inline constexpr int kFrameCount = 10;
+// The main window's client size at start, and its smallest; a part image wider or taller than the
+// space beside the lists makes the window grow when it is loaded. What the user makes the window
+// larger than the layout needs goes to the preview. The height holds the "MUGEN SFF" group at the
+// bottom of the left column with its second row of controls, and the status line below it.
+inline constexpr int kMainWidth = 566;
+inline constexpr int kMainHeight = 475 + kStatusHeight;
 
 // UiText: the caption-table entries (chr[n] of the caption file).
 inline constexpr int kCaptionFrameData = 2;

@@ -1,10 +1,18 @@
 #include "app/main_window.h"
+#include "app/panels/actions_panel.h"
+#include "app/panels/output_panel.h"
+#include "app/panels/play_panel.h"
+#include "app/panels/screen_panel.h"
+#include "app/panels/sff_panel.h"
+#include "app/panels/status_panel.h"
+#include "app/panels/viewer_panel.h"
+#include "platform/platform.h"
+#include "widgets/list.h"
+#include "widgets/text_box.h"
 
 #include <array>
 
 namespace tev::app {
-
-using widgets::CheckValue;
 
 namespace {
 
@@ -23,35 +31,35 @@ struct Shortcut {
 };
 
 const std::array<Shortcut, 24> kShortcuts = {{
-    {keys::kSpace, nullptr, "Space", "Pause", [](MainWindow& w) { w.PressSwitch(kSwitchPause); }, false},
-    {0, ".", ".", "Step", [](MainWindow& w) { w.PressCommand(kCommandStep); }, true},
-    {0, ",", ",", "Step back", [](MainWindow& w) { w.StepBack(); }, true},
-    {keys::kHome, nullptr, "Home", "Tick 0", [](MainWindow& w) { w.GoToFirstTick(); }, false},
-    {'F', nullptr, "F", "Fit cycle in view", [](MainWindow& w) { w.FitPreview(); }, false},
+    {keys::kSpace, nullptr, "Space", "Pause", [](MainWindow& w) { w.play().PressSwitch(kSwitchPause); }, false},
+    {0, ".", ".", "Step", [](MainWindow& w) { w.play().PressCommand(kCommandStep); }, true},
+    {0, ",", ",", "Step back", [](MainWindow& w) { w.viewer().StepBack(); }, true},
+    {keys::kHome, nullptr, "Home", "Tick 0", [](MainWindow& w) { w.viewer().GoToFirstTick(); }, false},
+    {'F', nullptr, "F", "Fit cycle in view", [](MainWindow& w) { w.viewer().FitPreview(); }, false},
     // Help only: what the numbers at the top of the preview count. No key types an empty text.
     {0, "", "[n] [fps]", "Frames drawn; rate", [](MainWindow&) {}, false},
-    {'W', nullptr, "W", "Write a frame", [](MainWindow& w) { w.PressCommand(kCommandWriteFrames); }, false},
-    {'A', nullptr, "A", "Auto Scan", [](MainWindow& w) { w.PressSwitch(kSwitchAutoScan); }, false},
-    {'R', nullptr, "R", "Reset the view", [](MainWindow& w) { w.PressCommand(kCommandResetView); }, false},
-    {'M', nullptr, "M", "Mask", [](MainWindow& w) { w.PressSwitch(kSwitchMask); }, false},
-    {'O', nullptr, "O", "Onion skin", [](MainWindow& w) { w.PressSwitch(kSwitchOnion); }, false},
-    {'B', nullptr, "B", "Collision boxes", [](MainWindow& w) { w.PressSwitch(kSwitchBoxes); }, false},
-    {keys::kUp, nullptr, "Up", "Action above", [](MainWindow& w) { w.List1->KeyDown(keys::kUp, 0, false); }, true},
-    {keys::kDown, nullptr, "Down", "Action below", [](MainWindow& w) { w.List1->KeyDown(keys::kDown, 0, false); },
+    {'W', nullptr, "W", "Write a frame", [](MainWindow& w) { w.output().PressCommand(kCommandWriteFrames); }, false},
+    {'A', nullptr, "A", "Auto Scan", [](MainWindow& w) { w.output().PressSwitch(kSwitchAutoScan); }, false},
+    {'R', nullptr, "R", "Reset the view", [](MainWindow& w) { w.screen().PressCommand(kCommandResetView); }, false},
+    {'M', nullptr, "M", "Mask", [](MainWindow& w) { w.play().PressSwitch(kSwitchMask); }, false},
+    {'O', nullptr, "O", "Onion skin", [](MainWindow& w) { w.viewer().PressSwitch(kSwitchOnion); }, false},
+    {'B', nullptr, "B", "Collision boxes", [](MainWindow& w) { w.viewer().PressSwitch(kSwitchBoxes); }, false},
+    {keys::kUp, nullptr, "Up", "Action above", [](MainWindow& w) { w.actions().List1().KeyDown(keys::kUp, 0, false); }, true},
+    {keys::kDown, nullptr, "Down", "Action below", [](MainWindow& w) { w.actions().List1().KeyDown(keys::kDown, 0, false); },
      true},
     {keys::kF5, nullptr, "F5", "Reload", [](MainWindow& w) { w.ReloadDefinition(); }, false},
     {keys::kF2, nullptr, "F2", "The definition's warnings",
-     [](MainWindow& w) { w.ShowWarnings(!w.Warnings->Visible()); }, false},
+     [](MainWindow& w) { w.status().ShowWarnings(!w.status().Warnings().Visible()); }, false},
     // The magnifier, on the main keyboard and on the keypad.
-    {keys::kOemPlus, nullptr, "+, -, 0", "Magnify; 0: 1x", [](MainWindow& w) { w.StepPreviewZoom(1); }, true},
-    {keys::kAdd, nullptr, nullptr, nullptr, [](MainWindow& w) { w.StepPreviewZoom(1); }, true},
-    {keys::kOemMinus, nullptr, nullptr, nullptr, [](MainWindow& w) { w.StepPreviewZoom(-1); }, true},
-    {keys::kSubtract, nullptr, nullptr, nullptr, [](MainWindow& w) { w.StepPreviewZoom(-1); }, true},
-    {'0', nullptr, nullptr, nullptr, [](MainWindow& w) { w.StepPreviewZoom(0); }, false},
-    {keys::kNumpad0, nullptr, nullptr, nullptr, [](MainWindow& w) { w.StepPreviewZoom(0); }, false},
+    {keys::kOemPlus, nullptr, "+, -, 0", "Magnify; 0: 1x", [](MainWindow& w) { w.viewer().StepPreviewZoom(1); }, true},
+    {keys::kAdd, nullptr, nullptr, nullptr, [](MainWindow& w) { w.viewer().StepPreviewZoom(1); }, true},
+    {keys::kOemMinus, nullptr, nullptr, nullptr, [](MainWindow& w) { w.viewer().StepPreviewZoom(-1); }, true},
+    {keys::kSubtract, nullptr, nullptr, nullptr, [](MainWindow& w) { w.viewer().StepPreviewZoom(-1); }, true},
+    {'0', nullptr, nullptr, nullptr, [](MainWindow& w) { w.viewer().StepPreviewZoom(0); }, false},
+    {keys::kNumpad0, nullptr, nullptr, nullptr, [](MainWindow& w) { w.viewer().StepPreviewZoom(0); }, false},
     {keys::kF1, nullptr, "F1, ?", "These keys; Esc closes",
-     [](MainWindow& w) { w.ShowKeyHelp(!w.KeyHelp->Visible()); }, false},
-    {0, "?", nullptr, nullptr, [](MainWindow& w) { w.ShowKeyHelp(!w.KeyHelp->Visible()); }, false},
+     [](MainWindow& w) { w.viewer().ShowKeyHelp(!w.viewer().KeyHelp().Visible()); }, false},
+    {0, "?", nullptr, nullptr, [](MainWindow& w) { w.viewer().ShowKeyHelp(!w.viewer().KeyHelp().Visible()); }, false},
 }};
 
 const Shortcut* Find(const platform::Event& e) {
@@ -76,8 +84,8 @@ std::vector<HelpPanel::Line> KeyHelpLines() {
 
 bool MainWindow::HandleKey(const platform::Event& e) {
     // Esc cancels a running Build SFF first, wherever the focus is.
-    if (e.type == platform::EventType::KeyDown && e.key == keys::kEscape && build_) {
-        CancelBuildSff();
+    if (e.type == platform::EventType::KeyDown && e.key == keys::kEscape && sff().BuildRunning()) {
+        sff().CancelBuildSff();
         return true;
     }
     // The name field keeps its typing; Esc leaves it, so that the keys reach the window.
@@ -88,17 +96,17 @@ bool MainWindow::HandleKey(const platform::Event& e) {
         }
         return false;
     }
-    if (e.type == platform::EventType::KeyDown && e.key == keys::kEscape && KeyHelp->Visible()) {
-        ShowKeyHelp(false);
+    if (e.type == platform::EventType::KeyDown && e.key == keys::kEscape && viewer().KeyHelp().Visible()) {
+        viewer().ShowKeyHelp(false);
         return true;
     }
-    if (Warnings->Visible() && e.type == platform::EventType::KeyDown) {
+    if (status().Warnings().Visible() && e.type == platform::EventType::KeyDown) {
         if (e.key == keys::kEscape) {
-            ShowWarnings(false);
+            status().ShowWarnings(false);
             return true;
         }
         if (e.key == 'C' && (e.shift & platform::kCtrlKey) != 0) {
-            CopyWarnings();
+            status().CopyWarnings();
             return true;
         }
     }
@@ -112,25 +120,6 @@ bool MainWindow::HandleKey(const platform::Event& e) {
     if (e.repeat && !shortcut->repeats) return true;
     shortcut->act(*this);
     return true;
-}
-
-void MainWindow::ShowKeyHelp(bool shown) {
-    if (shown) KeyHelp->Redraw();
-    KeyHelp->SetVisible(shown);
-}
-
-void MainWindow::PressSwitch(int k) {
-    widgets::CheckButton& check = *C2[static_cast<std::size_t>(k)];
-    const CheckValue value = check.Value();
-    if (!check.Visible() || IsLocked(value)) return;
-    check.SetValue(value == CheckValue::Off ? CheckValue::On : CheckValue::Off);
-    OptionSwitch(k);
-}
-
-void MainWindow::PressCommand(int k) {
-    widgets::Button& button = *Command1[static_cast<std::size_t>(k)];
-    if (!button.Visible() || !button.Enabled()) return;
-    if (button.onClick) button.onClick();
 }
 
 }  // namespace tev::app

@@ -25,28 +25,6 @@ constexpr std::int32_t kTitleRed = 0x0000FF;
 // The widest the box grows so that a long line of the report can be read whole.
 constexpr int kMaxWidth = 1000;
 
-// Stops fast play and output in the main window and locks the switches that would start them again;
-// the next successful load unlocks them.
-void LockMainWindow(MainWindow& main) {
-    engine::Engine& engine = main.engine;
-    engine.SetFrameDelay(static_cast<float>(main.PicScr1[kSliderFrameDelay]->Value()));
-    main.PicScr1[kSliderFrameDelay]->SetVisible(true);
-    main.C2[kSwitchSpeedUp]->SetValue(CheckValue::OffLocked);
-    if (main.C2[kSwitchPause]->Value() == CheckValue::Off) main.C2[kSwitchPause]->SetValue(CheckValue::OffLocked);
-    if (main.C2[kSwitchPause]->Value() == CheckValue::On) main.C2[kSwitchPause]->SetValue(CheckValue::OnLocked);
-    main.Command1[kCommandStep]->SetEnabled(false);
-    engine.SetPaused(false);
-    main.C2[kSwitchAutoScan]->SetValue(CheckValue::OffLocked);
-    engine.CancelFrameRequest();
-    engine.SetAutoScan(false);
-    main.Command1[kCommandWriteFrames]->SetEnabled(false);
-    main.reportLock = true;
-    ++main.reportsShown;
-    main.C2[kSwitchSffList]->SetValue(CheckValue::Off);
-    main.engine.SwitchListOff();
-    main.AXFrame[kFrameSffList]->SetVisible(false);
-}
-
 }  // namespace
 
 MessageBox::MessageBox(MainWindow& main, Message message)
@@ -59,7 +37,6 @@ MessageBox::MessageBox(MainWindow& main, Message message)
 
     // What the box shows is taken now: a later message does not change it.
     if (message.kind == MessageKind::Report) {
-        LockMainWindow(main);
         // The reports about a bad or missing file come from the load, which reads from chars.
         if (message.number == kErrBadFileName || message.number == kErrFileNotFound) {
             message.lines[1] = kCharsFolderHint;

@@ -34,8 +34,8 @@ struct Message {
 
 // frm_Msg: the program's message window, a dialog of the main window (kept above it, with the
 // keyboard while it shows). Loading it (building this object) disables the main window until it is
-// dismissed; Enter presses the focused button, else Continue, and Esc is Continue. For a report it also stops playback and output in the main window
-// and locks it; for a report or a failure it draws a panel with the exclamation sign, a red title
+// dismissed; Enter presses the focused button, else Continue, and Esc is Continue. For a report the
+// main window also stops playback and output and locks its switches until the next load; for a report or a failure it draws a panel with the exclamation sign, a red title
 // line with the number and the two lines, for a notice the information sign, its title and the two
 // lines. It keeps what it drew: a second message while it is loaded only brings it to the front.
 class MessageBox {

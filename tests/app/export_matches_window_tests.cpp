@@ -68,17 +68,17 @@ protected:
     void WriteThroughTheWindow(const std::string& name, bool onion) {
         Load(name);
         if (onion) {
-            window.PicScr1[kSliderOnionFrames]->SetValue(kOnionFramesMax);
-            Click(*window.C2[kSwitchOnion]);
+            window.viewer().PicScr1(kSliderOnionFrames).SetValue(kOnionFramesMax);
+            Click(window.viewer().C2(kSwitchOnion));
         }
         ClickRow(0);
-        Click(*window.C2[kSwitchSffList]);
-        Click(*window.C2[kSwitchAutoScan]);
+        Click(window.sff().C2(kSwitchSffList));
+        Click(window.output().C2(kSwitchAutoScan));
         for (std::size_t a = 0; a < model().Anim.size(); ++a) {
             ClickRow(static_cast<int>(a) + 1);
             Frames(120);
         }
-        Click(*window.C2[kSwitchSffList]);
+        Click(window.sff().C2(kSwitchSffList));
     }
     // tev export on a copy of the same chars folder.
     std::map<std::string, std::string> WriteThroughTheExport(const std::string& name) {

@@ -46,7 +46,7 @@ protected:
         WriteDefinition(name, text);
         platform.ChangeFile(folder.path() / "chars" / name);
     }
-    std::string status() const { return window.Status->text(); }
+    std::string status() const { return window.status().Status().text(); }
 };
 
 TEST_F(LiveWindowTest, AChangeOnDiskReloadsAndKeepsTheAnimationViewHiddenPartsAndPause) {
@@ -55,38 +55,38 @@ TEST_F(LiveWindowTest, AChangeOnDiskReloadsAndKeepsTheAnimationViewHiddenPartsAn
     ASSERT_TRUE(platform.Watched(folder.path() / "chars" / "live.ini"));
     EXPECT_TRUE(platform.Watched(folder.path() / "chars" / "20.bmp"));  // the part image too
     ClickRow(2);
-    Click(*window.Check1[1]);
-    Click(*window.C2[kSwitchPause]);
-    window.PicScr1[kSliderZoom]->SetValue(150);
-    window.SliderChange(kSliderZoom);
-    window.PicScr1[kSliderOffsetX]->SetValue(40);
-    window.SliderChange(kSliderOffsetX);
-    window.PicScr1[kSliderAngle]->SetValue(400);
-    window.SliderChange(kSliderAngle);
+    Click(window.parts().Check1(1));
+    Click(window.play().C2(kSwitchPause));
+    window.screen().PicScr1(kSliderZoom).SetValue(150);
+    window.screen().SliderChange(kSliderZoom);
+    window.screen().PicScr1(kSliderOffsetX).SetValue(40);
+    window.screen().SliderChange(kSliderOffsetX);
+    window.screen().PicScr1(kSliderAngle).SetValue(400);
+    window.screen().SliderChange(kSliderAngle);
 
     Save("live.ini", Animated(3));
     Frames(kReloadFrames - 5);
-    EXPECT_EQ(window.List1->ListMax(), 2) << "read only once the file has been quiet for a while";
+    EXPECT_EQ(window.actions().List1().ListMax(), 2) << "read only once the file has been quiet for a while";
     Frames(5);
-    ASSERT_EQ(window.List1->ListMax(), 3);
+    ASSERT_EQ(window.actions().List1().ListMax(), 3);
     EXPECT_EQ(status(), "reloaded live.ini");
     EXPECT_EQ(model().CurrentAnim, 1);
-    EXPECT_EQ(window.List1->ListIndex(), 2);
+    EXPECT_EQ(window.actions().List1().ListIndex(), 2);
     EXPECT_FALSE(model().Part[2].visible);
     EXPECT_TRUE(view().Paused);
     EXPECT_EQ(view().ViewZoom, 150);
     EXPECT_EQ(view().ViewOffsetX, 40);
     EXPECT_EQ(view().ViewAngle, 400.0f);
-    EXPECT_EQ(window.PicScr1[kSliderZoom]->Value(), 150);
+    EXPECT_EQ(window.screen().PicScr1(kSliderZoom).Value(), 150);
 
     // Neither the switch off nor another file reloads; F5 does.
-    Click(*window.C2[kSwitchReloadOnChange]);
+    Click(window.data().C2(kSwitchReloadOnChange));
     Save("live.ini", Animated(4));
     Save("20.ini", ReadAll(folder.path() / "chars" / "20.ini"));
     Frames(2 * kReloadFrames);
-    EXPECT_EQ(window.List1->ListMax(), 3);
+    EXPECT_EQ(window.actions().List1().ListMax(), 3);
     Key(platform::keys::kF5);
-    EXPECT_EQ(window.List1->ListMax(), 4);
+    EXPECT_EQ(window.actions().List1().ListMax(), 4);
 }
 
 TEST_F(LiveWindowTest, AFileCaughtHalfWrittenIsReadAgainAndShowsNothing) {
@@ -102,7 +102,7 @@ TEST_F(LiveWindowTest, AFileCaughtHalfWrittenIsReadAgainAndShowsNothing) {
     Save("live.ini", Animated(3));
     Frames(kReloadFrames);
     EXPECT_EQ(window.messageBox(), nullptr);
-    EXPECT_EQ(window.List1->ListMax(), 3);
+    EXPECT_EQ(window.actions().List1().ListMax(), 3);
     EXPECT_EQ(status(), "reloaded live.ini");
 }
 
@@ -124,7 +124,7 @@ TEST_F(LiveWindowTest, AFailedReloadReportsAsALoadDoesAndTheFixClosesTheReport) 
     EXPECT_EQ(window.messageBox(), nullptr);
     EXPECT_TRUE(window.form.window().Enabled());
     EXPECT_FALSE(view().EngineHalted);
-    EXPECT_EQ(window.List1->ListMax(), 3);
+    EXPECT_EQ(window.actions().List1().ListMax(), 3);
 
     // A failed load of another name watches that name alone, not the image of the one before.
     Load("nothere.ini");
@@ -187,7 +187,7 @@ TEST_F(DiskWatchWindowTest, AChangedFolderRemovedOrRenamedAwayAndMadeAgainIsWatc
     broken.replace(broken.find("20.bmp"), 6, "gone.bmp");
     write(chars / "live.ini", LiveWindowTest::Animated(2));
     Load("live.ini");
-    ASSERT_EQ(window.List1->ListMax(), 2);
+    ASSERT_EQ(window.actions().List1().ListMax(), 2);
 
     const struct {
         const char* what;
@@ -218,7 +218,7 @@ TEST_F(DiskWatchWindowTest, AChangedFolderRemovedOrRenamedAwayAndMadeAgainIsWatc
         write(chars / "live.ini", LiveWindowTest::Animated(++animations));
         Frames(2 * kReloadFrames);
         EXPECT_EQ(window.messageBox(), nullptr);
-        EXPECT_EQ(window.List1->ListMax(), animations);
+        EXPECT_EQ(window.actions().List1().ListMax(), animations);
 
         // A broken save is reported, and after Continue and F5 the next one too.
         write(chars / "live.ini", broken);
@@ -227,7 +227,7 @@ TEST_F(DiskWatchWindowTest, AChangedFolderRemovedOrRenamedAwayAndMadeAgainIsWatc
         Click(*window.messageBox()->Command1[MessageBox::kContinue]);
         write(chars / "live.ini", LiveWindowTest::Animated(++animations));
         Key(platform::keys::kF5);
-        EXPECT_EQ(window.List1->ListMax(), animations);
+        EXPECT_EQ(window.actions().List1().ListMax(), animations);
         write(chars / "live.ini", broken);
         Frames(2 * kReloadFrames);
         ASSERT_NE(window.messageBox(), nullptr);
@@ -235,23 +235,23 @@ TEST_F(DiskWatchWindowTest, AChangedFolderRemovedOrRenamedAwayAndMadeAgainIsWatc
         Click(*window.messageBox()->Command1[MessageBox::kContinue]);
         write(chars / "live.ini", LiveWindowTest::Animated(++animations));
         Frames(2 * kReloadFrames);
-        EXPECT_EQ(window.List1->ListMax(), animations);
+        EXPECT_EQ(window.actions().List1().ListMax(), animations);
         std::filesystem::remove_all(away);
     }
 }
 
 TEST_F(LiveWindowTest, TheStatusLineSaysWhatWasWrittenAndClearsAfterAWhile) {
     Load("20.ini");
-    Click(*window.Command1[kCommandWriteFrames]);
+    Click(window.output().Command1(kCommandWriteFrames));
     Frames(1);
     EXPECT_EQ(status(), "wrote pic/20_stand_s001.bmp (group 1, image 1)");
     ClickRow(0);
-    Click(*window.Command1[kCommandWriteFrames]);
+    Click(window.output().Command1(kCommandWriteFrames));
     Frames(1);
     EXPECT_EQ(status(), "wrote pic/20_default_0.bmp");
     // A load starts the count again, so the next write replaces the earlier file.
     Load("20.ini");
-    Click(*window.Command1[kCommandWriteFrames]);
+    Click(window.output().Command1(kCommandWriteFrames));
     Frames(1);
     EXPECT_EQ(status(), "wrote pic/20_default_0.bmp (replaced 1 earlier frame)");
     Frames(StatusLine::kShownFor / 15 + 1);
@@ -262,11 +262,11 @@ TEST_F(LiveWindowTest, AFinishedAutoScanSaysSoUntilTheAnimationChanges) {
     WriteDefinition("live.ini", Animated(2));
     Load("live.ini");
     ClickRow(0);
-    Click(*window.C2[kSwitchAutoScan]);
+    Click(window.output().C2(kSwitchAutoScan));
     ClickRow(1);
     Frames(8);
     EXPECT_EQ(status(), "a0: 2 of 2 frames written");
-    EXPECT_TRUE(window.Status->lasting());
+    EXPECT_TRUE(window.status().Status().lasting());
     Frames(StatusLine::kShownFor / 15 + 1);
     EXPECT_EQ(status(), "a0: 2 of 2 frames written");
 
@@ -284,27 +284,27 @@ TEST_F(LiveWindowTest, TheListSwitchCountsEntriesAndKeepsABackupOfAListWithFrame
     const std::filesystem::path list = folder.path() / "pic" / "_20.txt";
     const std::filesystem::path backup = folder.path() / "pic" / "_20.txt.bak";
     Load("20.ini");
-    Click(*window.C2[kSwitchSffList]);
+    Click(window.sff().C2(kSwitchSffList));
     EXPECT_EQ(status(), "list: 0 entries");
-    Click(*window.C2[kSwitchSffList]);
+    Click(window.sff().C2(kSwitchSffList));
     // Over a list of the header alone there is nothing to keep.
-    Click(*window.C2[kSwitchSffList]);
+    Click(window.sff().C2(kSwitchSffList));
     EXPECT_FALSE(std::filesystem::exists(backup));
     for (int i = 0; i < 2; ++i) {
-        Click(*window.Command1[kCommandWriteFrames]);
+        Click(window.output().Command1(kCommandWriteFrames));
         Frames(1);
     }
-    Click(*window.C2[kSwitchSffList]);
+    Click(window.sff().C2(kSwitchSffList));
     EXPECT_EQ(status(), "list: 2 entries");
     const std::string withFrames = ReadAll(list);
 
-    Click(*window.C2[kSwitchSffList]);
+    Click(window.sff().C2(kSwitchSffList));
     EXPECT_EQ(status(), "list: 0 entries (the earlier list, 2 entries, is kept in pic/_20.txt.bak)");
     EXPECT_EQ(ReadAll(backup), withFrames);
     // The frames the earlier list names count as earlier frames in a later run too.
-    Click(*window.C2[kSwitchSffList]);
+    Click(window.sff().C2(kSwitchSffList));
     Load("20.ini");
-    Click(*window.Command1[kCommandWriteFrames]);
+    Click(window.output().Command1(kCommandWriteFrames));
     Frames(1);
     EXPECT_EQ(status(), "wrote pic/20_stand_s001.bmp (group 1, image 1; replaced 1 earlier frame)");
 }
@@ -314,11 +314,11 @@ TEST_F(LiveWindowTest, ABackupThatCannotBeWrittenLeavesTheListAloneAndTheSwitchO
     std::ofstream(list, std::ios::binary) << "20_stand_0000.pcx\r\n1\r\n0\r\n10\r\n20\r\n";
     std::filesystem::create_directories(folder.path() / "pic" / "_20.txt.bak" / "in the way");
     Load("20.ini");
-    Click(*window.C2[kSwitchSffList]);
+    Click(window.sff().C2(kSwitchSffList));
     ASSERT_NE(window.messageBox(), nullptr);
     EXPECT_EQ(window.messageBox()->number(), kErrFileWrite);
     EXPECT_EQ(window.messageBox()->lines()[1], "The list was not switched on; pic/_20.txt is as it was");
-    EXPECT_EQ(window.C2[kSwitchSffList]->Value(), CheckValue::Off);
+    EXPECT_EQ(window.sff().C2(kSwitchSffList).Value(), CheckValue::Off);
     EXPECT_FALSE(window.engine.ListOn());
     EXPECT_EQ(ReadAll(list), "20_stand_0000.pcx\r\n1\r\n0\r\n10\r\n20\r\n");
 }
@@ -337,7 +337,7 @@ TEST_F(LiveWindowTest, EachKeyDoesWhatItsControlDoes) {
         // the zoom.
         {"Space pauses", platform::keys::kSpace, nullptr,
          [](MainWindow& w) {
-             return w.engine.view().Paused && w.C2[kSwitchPause]->Value() == CheckValue::On &&
+             return w.engine.view().Paused && w.play().C2(kSwitchPause).Value() == CheckValue::On &&
                     w.engine.view().ViewZoom == 50;
          }},
         {". steps", 0, ".", [](MainWindow& w) { return w.engine.view().StepPending; }},
@@ -345,25 +345,25 @@ TEST_F(LiveWindowTest, EachKeyDoesWhatItsControlDoes) {
         {"W writes", 'W', nullptr, [](MainWindow& w) { return w.engine.view().OutputRequested; }},
         {"M masks", 'M', nullptr, [](MainWindow& w) { return w.engine.view().ShowMask; }},
         {"O shows the onion skin", 'O', nullptr,
-         [](MainWindow& w) { return w.engine.OnionFrames() == 2 && w.C2[kSwitchOnion]->Value() == CheckValue::On; }},
+         [](MainWindow& w) { return w.engine.OnionFrames() == 2 && w.viewer().C2(kSwitchOnion).Value() == CheckValue::On; }},
         {"Down selects the next action", platform::keys::kDown, nullptr,
-         [](MainWindow& w) { return w.engine.model().CurrentAnim == 1 && w.List1->ListIndex() == 2; }},
+         [](MainWindow& w) { return w.engine.model().CurrentAnim == 1 && w.actions().List1().ListIndex() == 2; }},
         {"Up selects the one before", platform::keys::kUp, nullptr,
          [](MainWindow& w) { return w.engine.model().CurrentAnim == 0; }},
         {"A scans", 'A', nullptr,
-         [](MainWindow& w) { return w.engine.view().AutoScan && w.C2[kSwitchAutoScan]->Value() == CheckValue::On; }},
+         [](MainWindow& w) { return w.engine.view().AutoScan && w.output().C2(kSwitchAutoScan).Value() == CheckValue::On; }},
         {"R resets the view", 'R', nullptr, [](MainWindow& w) { return w.engine.view().ViewZoom == 100; }},
         {"F5 reloads", platform::keys::kF5, nullptr,
-         [](MainWindow& w) { return w.Status->text() == "reloaded 20.ini"; }},
-        {"F1 shows the keys", platform::keys::kF1, nullptr, [](MainWindow& w) { return w.KeyHelp->Visible(); }},
-        {"Esc closes them", platform::keys::kEscape, nullptr, [](MainWindow& w) { return !w.KeyHelp->Visible(); }},
-        {"? shows them", 0, "?", [](MainWindow& w) { return w.KeyHelp->Visible(); }},
-        {"? closes them", 0, "?", [](MainWindow& w) { return !w.KeyHelp->Visible(); }},
+         [](MainWindow& w) { return w.status().Status().text() == "reloaded 20.ini"; }},
+        {"F1 shows the keys", platform::keys::kF1, nullptr, [](MainWindow& w) { return w.viewer().KeyHelp().Visible(); }},
+        {"Esc closes them", platform::keys::kEscape, nullptr, [](MainWindow& w) { return !w.viewer().KeyHelp().Visible(); }},
+        {"? shows them", 0, "?", [](MainWindow& w) { return w.viewer().KeyHelp().Visible(); }},
+        {"? closes them", 0, "?", [](MainWindow& w) { return !w.viewer().KeyHelp().Visible(); }},
     };
     Load("20.ini");
-    window.form.SetFocus(window.Command1[kCommandLoad].get());
-    window.PicScr1[kSliderZoom]->SetValue(50);
-    window.SliderChange(kSliderZoom);
+    window.form.SetFocus(&window.data().Command1(kCommandLoad));
+    window.screen().PicScr1(kSliderZoom).SetValue(50);
+    window.screen().SliderChange(kSliderZoom);
     for (const KeyCase& c : cases) {
         if (c.key != 0) {
             Key(c.key);
@@ -376,9 +376,9 @@ TEST_F(LiveWindowTest, EachKeyDoesWhatItsControlDoes) {
 
 TEST_F(LiveWindowTest, KeysTypeIntoTheNameFieldWhileItHasTheFocusAndEscLeavesIt) {
     Load("20.ini");
-    Click(*window.Text1);
-    ASSERT_EQ(window.form.focus(), window.Text1.get());
-    window.Text1->SetText("");
+    Click(window.data().Text1());
+    ASSERT_EQ(window.form.focus(), &window.data().Text1());
+    window.data().Text1().SetText("");
     Key(platform::keys::kSpace);
     Type(" ");
     Key('W');
@@ -386,16 +386,16 @@ TEST_F(LiveWindowTest, KeysTypeIntoTheNameFieldWhileItHasTheFocusAndEscLeavesIt)
     Key(platform::keys::kF5);
     Key(platform::keys::kF1);
     Type("?");
-    EXPECT_EQ(window.Text1->GetText(), " w?");
+    EXPECT_EQ(window.data().Text1().GetText(), " w?");
     EXPECT_FALSE(view().Paused);
     EXPECT_FALSE(view().OutputRequested);
-    EXPECT_FALSE(window.KeyHelp->Visible());
+    EXPECT_FALSE(window.viewer().KeyHelp().Visible());
     EXPECT_EQ(status(), "");
 
     Key(platform::keys::kEscape);
     Key('M');
     EXPECT_TRUE(view().ShowMask);
-    EXPECT_EQ(window.Text1->GetText(), " w?");
+    EXPECT_EQ(window.data().Text1().GetText(), " w?");
 }
 
 // "Boxes" draws the frame's collision boxes over the preview as the animation file gives them, and
@@ -405,7 +405,7 @@ TEST_F(LiveWindowTest, BoxesFollowTheBuildFileAndNeverReachAWrittenFrame) {
     EXPECT_TRUE(platform.Watched(folder.path() / "chars" / "20.mugen"));
     ClickRow(3);  // punch: an attack box on its third element
     Key(static_cast<int>('B'));
-    ASSERT_EQ(window.C2[kSwitchBoxes]->Value(), CheckValue::On);
+    ASSERT_EQ(window.viewer().C2(kSwitchBoxes).Value(), CheckValue::On);
     EXPECT_EQ(status(), "collision boxes: hurt blue, attack red (chars/20.mugen)");
     const auto& boxes = window.engine.shownBoxes();
     bool attacked = false;
@@ -421,11 +421,11 @@ TEST_F(LiveWindowTest, BoxesFollowTheBuildFileAndNeverReachAWrittenFrame) {
     EXPECT_EQ(corner(boxes.attack[0]), engine::kAttackBoxColour);
 
     // Paused, a frame written with the boxes shown is the one written without them.
-    Click(*window.C2[kSwitchPause]);
-    Click(*window.Command1[kCommandWriteFrames]);
+    Click(window.play().C2(kSwitchPause));
+    Click(window.output().Command1(kCommandWriteFrames));
     Frames(1);
     Key(static_cast<int>('B'));
-    Click(*window.Command1[kCommandWriteFrames]);
+    Click(window.output().Command1(kCommandWriteFrames));
     Frames(1);
     EXPECT_TRUE(window.engine.shownBoxes().hurt.empty());
     EXPECT_EQ(ReadAll(folder.path() / "pic" / "20_punch_s001.bmp"), ReadAll(folder.path() / "pic" / "20_punch_s002.bmp"));

@@ -18,50 +18,50 @@ using testing::WindowTest;
 TEST_F(WindowTest, ALoadUnlocksTheControlsAndPlays) {
     Load("20.ini");
     EXPECT_FALSE(view().EngineHalted);
-    EXPECT_TRUE(window.Command1[kCommandLoad]->Enabled());
-    EXPECT_TRUE(window.Command1[kCommandWriteFrames]->Enabled());
-    EXPECT_FALSE(window.Command1[kCommandStep]->Enabled());
-    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), widgets::CheckValue::Off);
-    EXPECT_TRUE(window.AXFrame[kFrameSffList]->Visible());  // the sample names an axis part
+    EXPECT_TRUE(window.data().Command1(kCommandLoad).Enabled());
+    EXPECT_TRUE(window.output().Command1(kCommandWriteFrames).Enabled());
+    EXPECT_FALSE(window.play().Command1(kCommandStep).Enabled());
+    EXPECT_EQ(window.output().C2(kSwitchAutoScan).Value(), widgets::CheckValue::Off);
+    EXPECT_TRUE(window.sff().AXFrame(kFrameSffList).Visible());  // the sample names an axis part
     EXPECT_EQ(model().CurrentAnim, 0);
-    EXPECT_EQ(window.List1->ListIndex(), 1);
+    EXPECT_EQ(window.actions().List1().ListIndex(), 1);
     Frames(5);
     EXPECT_EQ(model().AnimFrame, 5);
 }
 
 TEST_F(WindowTest, TheSwitchesSetTheirFlags) {
     Load("20.ini");
-    Click(*window.C2[kSwitchMask]);
+    Click(window.play().C2(kSwitchMask));
     EXPECT_TRUE(view().ShowMask);
-    Click(*window.C2[kSwitchRotate]);
+    Click(window.screen().C2(kSwitchRotate));
     EXPECT_TRUE(view().ShowRotate);
-    Click(*window.C2[kSwitch256Colors]);
+    Click(window.output().C2(kSwitch256Colors));
     EXPECT_FALSE(view().Use256Colors);
-    Click(*window.C2[kSwitchSystemPalette]);
+    Click(window.output().C2(kSwitchSystemPalette));
     EXPECT_TRUE(view().UseSystemPalette);
-    Click(*window.C2[kSwitchTrueColor]);  // the depth indicator is locked
-    EXPECT_EQ(window.C2[kSwitchTrueColor]->Value(), widgets::CheckValue::OnLocked);
-    Click(*window.C2[kSwitchRotate]);
+    Click(window.output().C2(kSwitchTrueColor));  // the depth indicator is locked
+    EXPECT_EQ(window.output().C2(kSwitchTrueColor).Value(), widgets::CheckValue::OnLocked);
+    Click(window.screen().C2(kSwitchRotate));
     EXPECT_FALSE(view().ShowRotate);
 }
 
 TEST_F(WindowTest, TheOnionSwitchAndItsSliderSetTheFramesEitherSide) {
     Load("20.ini");
-    widgets::ScrollH& slider = *window.PicScr1[kSliderOnionFrames];
+    widgets::ScrollH& slider = window.viewer().PicScr1(kSliderOnionFrames);
     EXPECT_EQ(window.engine.OnionFrames(), 0);
     ClickAt(slider, slider.width() - 3, slider.height() / 2);  // its right arrow, while the switch is off
     EXPECT_EQ(slider.Value(), 3);
     EXPECT_EQ(window.engine.OnionFrames(), 0);
-    Click(*window.C2[kSwitchOnion]);
+    Click(window.viewer().C2(kSwitchOnion));
     EXPECT_EQ(window.engine.OnionFrames(), 3);
-    EXPECT_EQ(window.Status->text(), "onion skin: 3 frames before and after (earlier blue, later orange)");
+    EXPECT_EQ(window.status().Status().text(), "onion skin: 3 frames before and after (earlier blue, later orange)");
     for (int i = 0; i < 4; ++i) ClickAt(slider, slider.width() - 3, slider.height() / 2);
     EXPECT_EQ(window.engine.OnionFrames(), kOnionFramesMax);
     for (int i = 0; i < 6; ++i) ClickAt(slider, 2, slider.height() / 2);
     EXPECT_EQ(window.engine.OnionFrames(), 1);
-    Click(*window.C2[kSwitchOnion]);
+    Click(window.viewer().C2(kSwitchOnion));
     EXPECT_EQ(window.engine.OnionFrames(), 0);
-    EXPECT_EQ(window.Status->text(), "onion skin off");
+    EXPECT_EQ(window.status().Status().text(), "onion skin off");
     bool listed = false;
     for (const auto& line : KeyHelpLines()) listed = listed || line == HelpPanel::Line{"O", "Onion skin"};
     EXPECT_TRUE(listed);
@@ -70,46 +70,46 @@ TEST_F(WindowTest, TheOnionSwitchAndItsSliderSetTheFramesEitherSide) {
 TEST_F(WindowTest, PauseAndSingleStepRunExactlyOneFrame) {
     Load("20.ini");
     Frames(2);
-    Click(*window.C2[kSwitchPause]);
+    Click(window.play().C2(kSwitchPause));
     EXPECT_TRUE(view().Paused);
-    ASSERT_TRUE(window.Command1[kCommandStep]->Enabled());
+    ASSERT_TRUE(window.play().Command1(kCommandStep).Enabled());
     Frames(3);
     const std::int32_t frame = model().AnimFrame;
-    Click(*window.Command1[kCommandStep]);
+    Click(window.play().Command1(kCommandStep));
     Frames(3);
     EXPECT_EQ(model().AnimFrame, frame + 1);
     EXPECT_TRUE(view().Paused);
-    Click(*window.C2[kSwitchPause]);
+    Click(window.play().C2(kSwitchPause));
     EXPECT_FALSE(view().Paused);
-    EXPECT_FALSE(window.Command1[kCommandStep]->Enabled());
+    EXPECT_FALSE(window.play().Command1(kCommandStep).Enabled());
 }
 
 TEST_F(WindowTest, AutoScanAndSpeedUpSteerTheirControls) {
     Load("20.ini");
-    Click(*window.C2[kSwitchAutoScan]);
+    Click(window.output().C2(kSwitchAutoScan));
     EXPECT_TRUE(view().AutoScan);
-    EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
-    Click(*window.C2[kSwitchAutoScan]);
-    EXPECT_TRUE(window.Command1[kCommandWriteFrames]->Enabled());
+    EXPECT_FALSE(window.output().Command1(kCommandWriteFrames).Enabled());
+    Click(window.output().C2(kSwitchAutoScan));
+    EXPECT_TRUE(window.output().Command1(kCommandWriteFrames).Enabled());
 
-    Click(*window.C2[kSwitchSpeedUp]);
+    Click(window.play().C2(kSwitchSpeedUp));
     EXPECT_EQ(view().FrameDelay, -15.0f);
-    EXPECT_FALSE(window.PicScr1[kSliderFrameDelay]->Visible());
-    window.PicScr1[kSliderFrameDelay]->SetValue(40);
-    Click(*window.C2[kSwitchSpeedUp]);
+    EXPECT_FALSE(window.play().PicScr1(kSliderFrameDelay).Visible());
+    window.play().PicScr1(kSliderFrameDelay).SetValue(40);
+    Click(window.play().C2(kSwitchSpeedUp));
     EXPECT_EQ(view().FrameDelay, 40.0f);  // from the slider, not from before SpeedUp
-    EXPECT_TRUE(window.PicScr1[kSliderFrameDelay]->Visible());
+    EXPECT_TRUE(window.play().PicScr1(kSliderFrameDelay).Visible());
 }
 
 TEST_F(WindowTest, WriteFramesWritesOneFrameAndComesBack) {
     Load("20.ini");
     Frames(1);
-    Click(*window.Command1[kCommandWriteFrames]);
-    EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
+    Click(window.output().Command1(kCommandWriteFrames));
+    EXPECT_FALSE(window.output().Command1(kCommandWriteFrames).Enabled());
     EXPECT_TRUE(view().OutputRequested);
     Frames(1);
     EXPECT_FALSE(view().OutputRequested);
-    EXPECT_TRUE(window.Command1[kCommandWriteFrames]->Enabled());
+    EXPECT_TRUE(window.output().Command1(kCommandWriteFrames).Enabled());
     EXPECT_EQ(window.engine.FramesWritten(), 1);
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "pic" / "20_stand_s001.bmp"));
 }
@@ -118,21 +118,21 @@ TEST_F(WindowTest, AListThatCannotBeCreatedIsReportedAndStaysOff) {
     Load("20.ini");
     std::filesystem::remove_all(folder.path() / "pic");
     std::ofstream(folder.path() / "pic") << "a file where the folder should be";
-    Click(*window.C2[kSwitchSffList]);
+    Click(window.sff().C2(kSwitchSffList));
     ASSERT_NE(window.messageBox(), nullptr);
     EXPECT_EQ(window.messageBox()->number(), kErrFileWrite);
     EXPECT_NE(window.messageBox()->lines()[0].find("pic/_20.txt"), std::string::npos);
-    EXPECT_EQ(window.C2[kSwitchSffList]->Value(), widgets::CheckValue::Off);
+    EXPECT_EQ(window.sff().C2(kSwitchSffList).Value(), widgets::CheckValue::Off);
     EXPECT_FALSE(window.engine.ListOn());
 }
 
 TEST_F(WindowTest, TheListSwitchWritesTheHeaderAndALoadClosesIt) {
     Load("20.ini");
-    Click(*window.C2[kSwitchSffList]);
+    Click(window.sff().C2(kSwitchSffList));
     ASSERT_TRUE(window.engine.ListOn());
     Load("20.ini");
     EXPECT_FALSE(window.engine.ListOn());
-    EXPECT_EQ(window.C2[kSwitchSffList]->Value(), widgets::CheckValue::Off);
+    EXPECT_EQ(window.sff().C2(kSwitchSffList).Value(), widgets::CheckValue::Off);
     std::ifstream list(folder.path() / "pic" / "_20.txt", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, ";========\r\n;sff bat for MUGEN sffmaker\r\n;========\r\n");
@@ -146,8 +146,8 @@ TEST_F(WindowTest, AMissingDefinitionIsReportedAndThePreviewStandsStill) {
     EXPECT_EQ(window.messageBox()->number(), kErrFileNotFound);
     EXPECT_EQ(window.messageBox()->lines()[1], kCharsFolderHint);
     EXPECT_TRUE(view().EngineHalted);
-    EXPECT_TRUE(window.Command1[kCommandLoad]->Enabled());
-    EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
+    EXPECT_TRUE(window.data().Command1(kCommandLoad).Enabled());
+    EXPECT_FALSE(window.output().Command1(kCommandWriteFrames).Enabled());
 
     const render::Picture before = window.engine.pictures().P0;
     const std::int32_t frame = model().AnimFrame;
@@ -166,18 +166,18 @@ TEST_F(WindowTest, RepairedDefinitionsAreReportedAndStillLoad) {
     Load("loop.ini");
     ASSERT_NE(window.messageBox(), nullptr);
     EXPECT_EQ(window.messageBox()->number(), 1020);
-    EXPECT_FALSE(window.AXFrame[kFrameSffList]->Visible());
+    EXPECT_FALSE(window.sff().AXFrame(kFrameSffList).Visible());
     EXPECT_FALSE(view().EngineHalted);
-    EXPECT_EQ(window.Check1[1]->Caption(), "02 p2");
+    EXPECT_EQ(window.parts().Check1(1).Caption(), "02 p2");
     EXPECT_FALSE(window.form.window().Enabled());
     Click(*window.messageBox()->Command1[MessageBox::kContinue]);
     EXPECT_TRUE(window.form.window().Enabled());
-    EXPECT_FALSE(window.AXFrame[kFrameSffList]->Visible());
+    EXPECT_FALSE(window.sff().AXFrame(kFrameSffList).Visible());
     looped.replace(looped.find("parent = 2"), 10, "parent = 0");
     WriteDefinition("loop.ini", looped);
     Load("loop.ini");
     EXPECT_EQ(window.messageBox(), nullptr);
-    EXPECT_TRUE(window.AXFrame[kFrameSffList]->Visible());
+    EXPECT_TRUE(window.sff().AXFrame(kFrameSffList).Visible());
 
     // A parent beyond the part count (1030).
     std::string outside = ChainDefinition(2);
@@ -200,14 +200,14 @@ TEST_F(WindowTest, TheActionListSelectsTheAnimation) {
 
 TEST_F(WindowTest, ResetViewPutsTheSlidersAndTheViewBack) {
     Load("20.ini");
-    window.PicScr1[kSliderAngle]->SetValue(100);
-    window.SliderChange(0);
-    window.PicScr1[kSliderOffsetX]->SetValue(10);
-    window.SliderChange(7);
+    window.screen().PicScr1(kSliderAngle).SetValue(100);
+    window.screen().SliderChange(kSliderAngle);
+    window.screen().PicScr1(kSliderOffsetX).SetValue(10);
+    window.screen().SliderChange(kSliderOffsetX);
     EXPECT_EQ(view().ViewOffsetX, 10);
-    Click(*window.Command1[kCommandResetView]);
+    Click(window.screen().Command1(kCommandResetView));
     EXPECT_EQ(view().ViewAngle, 360.0f);
-    EXPECT_EQ(window.PicScr1[kSliderAngle]->Value(), 360);
+    EXPECT_EQ(window.screen().PicScr1(kSliderAngle).Value(), 360);
     EXPECT_EQ(view().ViewOffsetX, 112);
     EXPECT_EQ(view().ViewOffsetY, 85);
     EXPECT_EQ(view().ViewZoom, 100);
@@ -215,10 +215,10 @@ TEST_F(WindowTest, ResetViewPutsTheSlidersAndTheViewBack) {
 
 TEST_F(WindowTest, RotateTurnsTheViewAndTheAngleSliderFollows) {
     Load("20.ini");
-    Click(*window.C2[kSwitchRotate]);
+    Click(window.screen().C2(kSwitchRotate));
     Frames(3);
     EXPECT_EQ(view().ViewAngle, 366.0f);
-    EXPECT_EQ(window.PicScr1[kSliderAngle]->Value(), 366);
+    EXPECT_EQ(window.screen().PicScr1(kSliderAngle).Value(), 366);
 }
 
 // The row of the picker's browser that shows `path` (a folder ends with "/"), or -1.
@@ -287,7 +287,7 @@ TEST_F(WindowTest, ThePickersEditButtonOpensTheDefinitionInTheEditorAndIsHiddenW
         SCOPED_TRACE(c.what);
         std::filesystem::remove(out);
         const ScopedEnvironment environment(c.environment);
-        Click(*window.Command1[kCommandBrowse]);
+        Click(window.data().Command1(kCommandBrowse));
         DefinitionPicker* picker = window.picker();
         ASSERT_NE(picker, nullptr);
         EXPECT_EQ(picker->Button2->Visible(), c.edited != nullptr);
@@ -298,7 +298,7 @@ TEST_F(WindowTest, ThePickersEditButtonOpensTheDefinitionInTheEditorAndIsHiddenW
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             EXPECT_EQ(ReadFileBytes(out, "edited"), chars + c.edited);
-            EXPECT_EQ(window.Status->text(), std::string("editing ") + c.edited + " in my editor");
+            EXPECT_EQ(window.status().Status().text(), std::string("editing ") + c.edited + " in my editor");
         }
         window.UnloadPicker();
     }
@@ -312,7 +312,7 @@ TEST_F(WindowTest, ThePickerIsAModalDialogInCharsThatLoadsTheChosenDefinition) {
     const std::string chars = std::filesystem::absolute(folder.path() / "chars").lexically_normal().string() + "/";
     const std::string home = std::filesystem::absolute(folder.path()).lexically_normal().string() + "/";
 
-    Click(*window.Command1[kCommandBrowse]);
+    Click(window.data().Command1(kCommandBrowse));
     DefinitionPicker* picker = window.picker();
     ASSERT_NE(picker, nullptr);
     auto& dialog = static_cast<platform::HeadlessWindow&>(picker->form.window());
@@ -332,7 +332,7 @@ TEST_F(WindowTest, ThePickerIsAModalDialogInCharsThatLoadsTheChosenDefinition) {
     picker->Path1->ActivateRow(PickerRow(*picker, home + "tev.ini"));
     window.Pump();
     EXPECT_EQ(window.picker(), picker);
-    EXPECT_EQ(window.Text1->GetText(), "tev.ini");
+    EXPECT_EQ(window.data().Text1().GetText(), "tev.ini");
     EXPECT_EQ(model().PartCount, parts);
 
     // Esc closes it and gives the keyboard back; the next one opens in chars again.
@@ -346,7 +346,7 @@ TEST_F(WindowTest, ThePickerIsAModalDialogInCharsThatLoadsTheChosenDefinition) {
     EXPECT_TRUE(window.form.window().Enabled());
     EXPECT_EQ(platform.keyboardWindow(), window.form.window().Id());
 
-    Click(*window.Command1[kCommandBrowse]);
+    Click(window.data().Command1(kCommandBrowse));
     picker = window.picker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->Path1->currentPath(), chars);
@@ -354,7 +354,7 @@ TEST_F(WindowTest, ThePickerIsAModalDialogInCharsThatLoadsTheChosenDefinition) {
     window.Pump();
     EXPECT_EQ(window.picker(), nullptr);
     EXPECT_TRUE(window.form.window().Enabled());
-    EXPECT_EQ(window.Text1->GetText(), "chain.ini");
+    EXPECT_EQ(window.data().Text1().GetText(), "chain.ini");
     EXPECT_EQ(model().PartCount, 3);
 }
 
@@ -372,29 +372,29 @@ TEST_F(WindowTest, TheWarningsOfALoadAreCountedListedAndCopied) {
                     "endpart\nbeginpart[2] head\nparent = \"bdy\"\nrect = 0, 0, 5, 5\nendpart\nendpart\n"
                     "part.anim[a]\n1, 0, 2\n)\n");
     Load("typo.ini");
-    EXPECT_EQ(window.Status->text().rfind("1 warning: F2", 0), 0u) << window.Status->text();
-    EXPECT_FALSE(window.Warnings->Visible());
+    EXPECT_EQ(window.status().Status().text().rfind("1 warning: F2", 0), 0u) << window.status().Status().text();
+    EXPECT_FALSE(window.status().Warnings().Visible());
 
     Key(platform::keys::kF2);
-    ASSERT_TRUE(window.Warnings->Visible());
-    ASSERT_EQ(window.Warnings->texts().size(), 1u);
-    EXPECT_EQ(window.Warnings->texts()[0].rfind("warning 2001: chars/typo.ini, line 9: parent \"bdy\"", 0), 0u);
+    ASSERT_TRUE(window.status().Warnings().Visible());
+    ASSERT_EQ(window.status().Warnings().texts().size(), 1u);
+    EXPECT_EQ(window.status().Warnings().texts()[0].rfind("warning 2001: chars/typo.ini, line 9: parent \"bdy\"", 0), 0u);
     Key('C', platform::kCtrlKey);
-    EXPECT_EQ(platform.ClipboardText(), window.Warnings->texts()[0] + "\n");
+    EXPECT_EQ(platform.ClipboardText(), window.status().Warnings().texts()[0] + "\n");
     platform.SetClipboardText("");
-    Click(*window.Warnings->Copy);
-    EXPECT_EQ(platform.ClipboardText(), window.Warnings->texts()[0] + "\n");
+    Click(*window.status().Warnings().Copy);
+    EXPECT_EQ(platform.ClipboardText(), window.status().Warnings().texts()[0] + "\n");
     Key(platform::keys::kEscape);
-    EXPECT_FALSE(window.Warnings->Visible());
-    Click(*window.Status);
-    EXPECT_TRUE(window.Warnings->Visible());
-    Click(*window.Warnings->Close);
-    EXPECT_FALSE(window.Warnings->Visible());
+    EXPECT_FALSE(window.status().Warnings().Visible());
+    Click(window.status().Status());
+    EXPECT_TRUE(window.status().Warnings().Visible());
+    Click(*window.status().Warnings().Close);
+    EXPECT_FALSE(window.status().Warnings().Visible());
 
     Load("20.ini");
-    EXPECT_TRUE(window.Warnings->texts().empty());
+    EXPECT_TRUE(window.status().Warnings().texts().empty());
     Key(platform::keys::kF2);
-    EXPECT_FALSE(window.Warnings->Visible());
+    EXPECT_FALSE(window.status().Warnings().Visible());
 }
 
 }  // namespace

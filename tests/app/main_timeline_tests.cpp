@@ -26,13 +26,13 @@ std::string PoseOf(const model::CharacterModel& model) {
 // line of the open list.
 TEST_F(WindowTest, StepBackAndHomeShowTheTickSteppingForwardShows) {
     Frames(1);
-    EXPECT_EQ(window.timeline(), TimelineReadout());  // nothing loaded, nothing to tell
+    EXPECT_EQ(window.viewer().timeline(), TimelineReadout());  // nothing loaded, nothing to tell
     Load("20.ini");
     ClickRow(0);
     Frames(1);
-    EXPECT_EQ(window.timeline().tick, "no animation");
+    EXPECT_EQ(window.viewer().timeline().tick, "no animation");
     ClickRow(2);
-    Click(*window.C2[kSwitchSffList]);
+    Click(window.sff().C2(kSwitchSffList));
     ASSERT_TRUE(window.engine.ListOn());
     const auto listBefore = FilesIn(folder.path() / "pic");
     Frames(20);
@@ -40,14 +40,14 @@ TEST_F(WindowTest, StepBackAndHomeShowTheTickSteppingForwardShows) {
     const std::int64_t shown = ShownTick(model());
     Type(",");
     EXPECT_TRUE(view().Paused);
-    EXPECT_EQ(window.C2[kSwitchPause]->Value(), widgets::CheckValue::On);
+    EXPECT_EQ(window.play().C2(kSwitchPause).Value(), widgets::CheckValue::On);
     Type(",");
     Type(",");
     Frames(2);
     EXPECT_EQ(ShownTick(model()), shown - 3);
     const std::string back = PoseOf(model());
     const model::AnimationCycle cycle = model::CycleOf(model().AnimSet[1]);
-    EXPECT_EQ(window.timeline().tick,
+    EXPECT_EQ(window.viewer().timeline().tick,
               "tick " + std::to_string(cycle.Position(shown - 3)) + " / " + std::to_string(cycle.lead + cycle.ticks));
 
     Key(keys::kHome);
@@ -63,14 +63,14 @@ TEST_F(WindowTest, StepBackAndHomeShowTheTickSteppingForwardShows) {
     EXPECT_EQ(window.engine.FramesWritten(), 0);
 
     // With Auto Scan on they wait, as a replay must not fire it; the status line says why.
-    Click(*window.C2[kSwitchAutoScan]);
+    Click(window.output().C2(kSwitchAutoScan));
     Frames(3);
-    Click(*window.C2[kSwitchPause]);
+    Click(window.play().C2(kSwitchPause));
     const std::int32_t frame = model().AnimFrame;
     Type(",");
     Key(keys::kHome);
     EXPECT_EQ(model().AnimFrame, frame);
-    EXPECT_NE(window.Status->text().find("Auto Scan"), std::string::npos);
+    EXPECT_NE(window.status().Status().text().find("Auto Scan"), std::string::npos);
 }
 
 // F fits one whole cycle of a small character into the preview with the magnifier and the offset;
@@ -80,11 +80,11 @@ TEST_F(WindowTest, FitShowsEveryFrameOfTheCycleAndWritesTheSameFrames) {
     Load("small.ini");
     ClickRow(1);
     Frames(5);
-    Click(*window.C2[kSwitchPause]);
+    Click(window.play().C2(kSwitchPause));
     const auto write = [&] {
         fs::remove_all(folder.path() / "pic");
         fs::create_directories(folder.path() / "pic");
-        Click(*window.Command1[kCommandWriteFrames]);
+        Click(window.output().Command1(kCommandWriteFrames));
         Frames(2);
         // The bytes of the frames written, whatever their names count.
         std::vector<std::string> frames;
@@ -96,17 +96,17 @@ TEST_F(WindowTest, FitShowsEveryFrameOfTheCycleAndWritesTheSameFrames) {
     const std::string pose = PoseOf(model());
     Key('F');
     EXPECT_EQ(PoseOf(model()), pose);
-    const int zoom = window.P1->zoom();
+    const int zoom = window.viewer().P1().zoom();
     EXPECT_GT(zoom, 1);
     const model::AnimationCycle cycle = model::CycleOf(model().AnimSet[0]);
     render::FrameBounds bounds;
     ASSERT_TRUE(window.engine.PlayedBounds(cycle.lead + cycle.ticks, bounds));
-    const int shownLeft = window.P1->originX();
-    const int shownTop = window.P1->originY();
+    const int shownLeft = window.viewer().P1().originX();
+    const int shownTop = window.viewer().P1().originY();
     EXPECT_GE(view().ViewOffsetX + bounds.minX, shownLeft);
     EXPECT_GE(view().ViewOffsetY + bounds.minY, shownTop);
-    EXPECT_LE(view().ViewOffsetX + bounds.maxX, shownLeft + window.P1->width() / zoom);
-    EXPECT_LE(view().ViewOffsetY + bounds.maxY, shownTop + window.P1->height() / zoom);
+    EXPECT_LE(view().ViewOffsetX + bounds.maxX, shownLeft + window.viewer().P1().width() / zoom);
+    EXPECT_LE(view().ViewOffsetY + bounds.maxY, shownTop + window.viewer().P1().height() / zoom);
     EXPECT_EQ(write(), before);
 }
 

@@ -11,12 +11,12 @@ using testing::WindowTest;
 
 TEST_F(WindowTest, StartsWithTheCaptionsAndTheViewOfThePreview) {
     EXPECT_TRUE(window.form.window().Visible());
-    EXPECT_EQ(window.Command1[kCommandLoad]->Caption(), "Load");
-    EXPECT_EQ(window.AXFrame[kFrameSffList]->Caption(), "MUGEN SFF");
-    EXPECT_EQ(window.C2[kSwitchSffList]->Caption(), "MUGEN SFF bat output...");
-    EXPECT_EQ(window.Text1->GetText(), "20.ini");
-    EXPECT_EQ(window.Text1->selEnd(), 2u);  // "20" is selected, ready to be typed over
-    EXPECT_EQ(window.form.focus(), window.Text1.get());
+    EXPECT_EQ(window.data().Command1(kCommandLoad).Caption(), "Load");
+    EXPECT_EQ(window.sff().AXFrame(kFrameSffList).Caption(), "MUGEN SFF");
+    EXPECT_EQ(window.sff().C2(kSwitchSffList).Caption(), "MUGEN SFF bat output...");
+    EXPECT_EQ(window.data().Text1().GetText(), "20.ini");
+    EXPECT_EQ(window.data().Text1().selEnd(), 2u);  // "20" is selected, ready to be typed over
+    EXPECT_EQ(window.form.focus(), &window.data().Text1());
 
     const auto& s = view().ScreenInfo;
     EXPECT_EQ(s.width, 224);
@@ -30,10 +30,10 @@ TEST_F(WindowTest, StartsWithTheCaptionsAndTheViewOfThePreview) {
     EXPECT_EQ(view().ViewOffsetY, 85);
     EXPECT_TRUE(view().Use256Colors);
     // The headless display has 32 bits per pixel; Auto Scan waits for a load.
-    EXPECT_EQ(window.C2[kSwitchTrueColor]->Value(), widgets::CheckValue::OnLocked);
-    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), widgets::CheckValue::OffLocked);
-    EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
-    EXPECT_FALSE(window.AXFrame[kFrameSffList]->Visible());
+    EXPECT_EQ(window.output().C2(kSwitchTrueColor).Value(), widgets::CheckValue::OnLocked);
+    EXPECT_EQ(window.output().C2(kSwitchAutoScan).Value(), widgets::CheckValue::OffLocked);
+    EXPECT_FALSE(window.output().Command1(kCommandWriteFrames).Enabled());
+    EXPECT_FALSE(window.sff().AXFrame(kFrameSffList).Visible());
 }
 
 TEST(MainWindowDepth, AShallowDisplayShowsTrueColorOffAndLocked) {
@@ -42,7 +42,7 @@ TEST(MainWindowDepth, AShallowDisplayShowsTrueColorOffAndLocked) {
     testing::ScratchFolder folder;
     MainWindow window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName));
     window.Load();
-    EXPECT_EQ(window.C2[kSwitchTrueColor]->Value(), widgets::CheckValue::OffLocked);
+    EXPECT_EQ(window.output().C2(kSwitchTrueColor).Value(), widgets::CheckValue::OffLocked);
     EXPECT_EQ(window.engine.view().ScreenInfo.bitsPerPixel, 16);
 }
 
@@ -55,19 +55,19 @@ TEST(MainWindowCaptions, EveryControlShowsItsLineOfTheCaptionFile) {
     window.Load();
     // Each control against the chr[n] line of tev.ini that names it.
     const std::pair<std::string, const char*> shown[] = {
-        {window.AXFrame[kFrameData]->Caption(), "chr2"},       {window.Command1[kCommandLoad]->Caption(), "chr3"},
-        {window.Text1->GetText(), "chr4"},                     {window.AXFrame[kFrameViewer]->Caption(), "chr5"},
-        {window.AXFrame[kFrameBgColor]->Caption(), "chr6"},    {window.AXFrame[kFrameScreen]->Caption(), "chr7"},
-        {window.C2[kSwitchRotate]->Caption(), "chr8"},         {window.Command1[kCommandResetView]->Caption(), "chr9"},
-        {window.AXFrame[kFrameOutput]->Caption(), "chr10"},    {window.C2[kSwitch256Colors]->Caption(), "chr11"},
-        {window.C2[kSwitchSystemPalette]->Caption(), "chr12"}, {window.C2[kSwitchTrueColor]->Caption(), "chr13"},
-        {window.Command1[kCommandWriteFrames]->Caption(), "chr14"}, {window.C2[kSwitchAutoScan]->Caption(), "chr15"},
-        {window.AXFrame[kFramePlay]->Caption(), "chr16"},      {window.C2[kSwitchSpeedUp]->Caption(), "chr17"},
-        {window.C2[kSwitchMask]->Caption(), "chr18"},          {window.C2[kSwitchPause]->Caption(), "chr19"},
-        {window.Command1[kCommandStep]->Caption(), "chr20"},   {window.AXFrame[kFrameParts]->Caption(), "chr21"},
-        {window.Check1[0]->Caption(), "chr22"},                {window.AXFrame[kFrameActions]->Caption(), "chr23"},
-        {window.AXFrame[kFramePartImage]->Caption(), "chr25"}, {window.AXFrame[kFrameSffList]->Caption(), "chr26"},
-        {window.C2[kSwitchSffList]->Caption(), "chr27"},       {window.Command1[kCommandBrowse]->Caption(), ""},
+        {window.data().AXFrame(kFrameData).Caption(), "chr2"},       {window.data().Command1(kCommandLoad).Caption(), "chr3"},
+        {window.data().Text1().GetText(), "chr4"},                     {window.viewer().AXFrame(kFrameViewer).Caption(), "chr5"},
+        {window.bgColor().AXFrame(kFrameBgColor).Caption(), "chr6"},    {window.screen().AXFrame(kFrameScreen).Caption(), "chr7"},
+        {window.screen().C2(kSwitchRotate).Caption(), "chr8"},         {window.screen().Command1(kCommandResetView).Caption(), "chr9"},
+        {window.output().AXFrame(kFrameOutput).Caption(), "chr10"},    {window.output().C2(kSwitch256Colors).Caption(), "chr11"},
+        {window.output().C2(kSwitchSystemPalette).Caption(), "chr12"}, {window.output().C2(kSwitchTrueColor).Caption(), "chr13"},
+        {window.output().Command1(kCommandWriteFrames).Caption(), "chr14"}, {window.output().C2(kSwitchAutoScan).Caption(), "chr15"},
+        {window.play().AXFrame(kFramePlay).Caption(), "chr16"},      {window.play().C2(kSwitchSpeedUp).Caption(), "chr17"},
+        {window.play().C2(kSwitchMask).Caption(), "chr18"},          {window.play().C2(kSwitchPause).Caption(), "chr19"},
+        {window.play().Command1(kCommandStep).Caption(), "chr20"},   {window.parts().AXFrame(kFrameParts).Caption(), "chr21"},
+        {window.parts().Check1(0).Caption(), "chr22"},                {window.actions().AXFrame(kFrameActions).Caption(), "chr23"},
+        {window.partImage().AXFrame(kFramePartImage).Caption(), "chr25"}, {window.sff().AXFrame(kFrameSffList).Caption(), "chr26"},
+        {window.sff().C2(kSwitchSffList).Caption(), "chr27"},       {window.data().Command1(kCommandBrowse).Caption(), ""},
     };
     for (const auto& [caption, expected] : shown) EXPECT_EQ(caption, expected);
 }
@@ -91,10 +91,10 @@ TEST_F(WindowTest, RebuildListsNamesThePartsAndColoursTheActions) {
                                                  "part.anim[jump]\n1, 0, 4\nscannum = 7\nscan = 0, 4, 0\n)\n"));
     Load("lists.ini");
     ASSERT_FALSE(view().EngineHalted);
-    EXPECT_EQ(window.Check1[0]->Caption(), "01 p1");
-    EXPECT_EQ(window.Check1[2]->Caption(), "03 p3");
-    ASSERT_EQ(window.List1->ListMax(), 3);
-    const auto& items = window.List1->items();
+    EXPECT_EQ(window.parts().Check1(0).Caption(), "01 p1");
+    EXPECT_EQ(window.parts().Check1(2).Caption(), "03 p3");
+    ASSERT_EQ(window.actions().List1().ListMax(), 3);
+    const auto& items = window.actions().List1().items();
     EXPECT_EQ(items[0].text, "(default)");
     EXPECT_EQ(items[1].text, "idle");
     EXPECT_EQ(items[1].foreColor, -1);
@@ -109,17 +109,17 @@ TEST_F(WindowTest, AShorterCharacterHidesTheSpareButtonsAndKeepsTheirValues) {
     WriteDefinition("five.ini", ChainDefinition(5));
     WriteDefinition("three.ini", ChainDefinition(3));
     Load("five.ini");
-    ASSERT_EQ(window.Check1.size(), 5u);
-    Click(*window.Check1[3]);
+    ASSERT_EQ(window.parts().Check1Count(), 5u);
+    Click(window.parts().Check1(3));
     EXPECT_FALSE(model().Part[4].visible);
 
     Load("three.ini");
-    EXPECT_TRUE(window.Check1[2]->Visible());
-    EXPECT_FALSE(window.Check1[3]->Visible());
-    EXPECT_FALSE(window.Check1[4]->Visible());
+    EXPECT_TRUE(window.parts().Check1(2).Visible());
+    EXPECT_FALSE(window.parts().Check1(3).Visible());
+    EXPECT_FALSE(window.parts().Check1(4).Visible());
 
     Load("five.ini");
-    EXPECT_EQ(window.Check1[3]->Value(), widgets::CheckValue::Off);
+    EXPECT_EQ(window.parts().Check1(3).Value(), widgets::CheckValue::Off);
     EXPECT_FALSE(model().Part[4].visible);
     EXPECT_TRUE(model().Part[5].visible);
 }
@@ -133,78 +133,112 @@ TEST_F(WindowTest, AnAnimationTheNewCharacterLacksIsKeptAndShowsTheDefinedPose) 
     Load("one.ini");
     EXPECT_FALSE(view().EngineHalted);
     EXPECT_EQ(model().CurrentAnim, 5);
-    EXPECT_EQ(window.List1->ListIndex(), 0);
+    EXPECT_EQ(window.actions().List1().ListIndex(), 0);
     Frames(3);
     EXPECT_EQ(model().Part[1].rotAccum, 0.0f);  // the defined pose, not the animation's turn
 
     // The earlier character loaded again plays that animation again.
     Load("20.ini");
     EXPECT_EQ(model().CurrentAnim, 5);
-    EXPECT_EQ(window.List1->ListIndex(), 6);
+    EXPECT_EQ(window.actions().List1().ListIndex(), 6);
     Load("one.ini");
 
     // A load that has the animation keeps it.
     ClickRow(1);
     Load("one.ini");
     EXPECT_EQ(model().CurrentAnim, 0);
-    EXPECT_EQ(window.List1->ListIndex(), 1);
+    EXPECT_EQ(window.actions().List1().ListIndex(), 1);
 }
 
 TEST_F(WindowTest, FortyNinePartsScrollAndEveryButtonCanBeReached) {
     WriteDefinition("many.ini", ChainDefinition(49));
     Load("many.ini");
-    ASSERT_EQ(window.Check1.size(), 49u);
-    EXPECT_TRUE(window.PartDown->Visible());
-    EXPECT_FALSE(window.PartUp->Enabled());
+    ASSERT_EQ(window.parts().Check1Count(), 49u);
+    EXPECT_TRUE(window.parts().PartDown().Visible());
+    EXPECT_FALSE(window.parts().PartUp().Enabled());
     const int clientHeight = window.form.window().ClientHeight();
     const auto checkShownButtons = [&] {
-        for (const auto& check : window.Check1) {
-            if (check->Visible()) {
-                EXPECT_LE(check->AbsoluteTop() + check->height(), window.PartDown->AbsoluteTop());
+        for (std::size_t i = 0; i < window.parts().Check1Count(); ++i) {
+            const PartCheckButton& check = window.parts().Check1(i);
+            if (check.Visible()) {
+                EXPECT_LE(check.AbsoluteTop() + check.height(), window.parts().PartDown().AbsoluteTop());
             }
         }
     };
     checkShownButtons();
-    EXPECT_FALSE(window.Check1[48]->Visible());
+    EXPECT_FALSE(window.parts().Check1(48).Visible());
 
-    for (int i = 0; i < 10 && !window.Check1[48]->Visible(); ++i) Click(*window.PartDown);
-    ASSERT_TRUE(window.Check1[48]->Visible());
+    for (int i = 0; i < 10 && !window.parts().Check1(48).Visible(); ++i) Click(window.parts().PartDown());
+    ASSERT_TRUE(window.parts().Check1(48).Visible());
     checkShownButtons();
-    EXPECT_FALSE(window.PartDown->Enabled());
-    Click(*window.Check1[48]);
+    EXPECT_FALSE(window.parts().PartDown().Enabled());
+    Click(window.parts().Check1(48));
     EXPECT_FALSE(model().Part[49].visible);
 
     // The wheel scrolls back up.
     platform::Event wheel;
     wheel.type = platform::EventType::MouseWheel;
     wheel.windowId = window.form.window().Id();
-    wheel.x = window.Check1[48]->AbsoluteLeft() + 5;
-    wheel.y = window.Check1[48]->AbsoluteTop() + 5;
+    wheel.x = window.parts().Check1(48).AbsoluteLeft() + 5;
+    wheel.y = window.parts().Check1(48).AbsoluteTop() + 5;
     wheel.wheelDelta = 20 * platform::kWheelNotch;
     platform.Post(wheel);
     window.Pump();
-    EXPECT_EQ(window.partScroll(), 0);
-    EXPECT_TRUE(window.Check1[0]->Visible());
+    EXPECT_EQ(window.parts().partScroll(), 0);
+    EXPECT_TRUE(window.parts().Check1(0).Visible());
 
     // A window tall enough for every row needs no scrolling.
     window.form.window().Resize(window.form.window().ClientWidth(), clientHeight + 49 * kPartPitch);
     window.Pump();
-    EXPECT_FALSE(window.PartDown->Visible());
-    EXPECT_TRUE(window.Check1[48]->Visible());
+    EXPECT_FALSE(window.parts().PartDown().Visible());
+    EXPECT_TRUE(window.parts().Check1(48).Visible());
 }
 
 TEST_F(WindowTest, TheActionListGrowsAndShrinksWithTheWindow) {
     const auto bottomGap = [this] {
-        return window.form.window().ClientHeight() - (window.List1->AbsoluteTop() + window.List1->height());
+        return window.form.window().ClientHeight() - (window.actions().List1().AbsoluteTop() + window.actions().List1().height());
     };
     const int gap = bottomGap();
-    const int top = window.List1->AbsoluteTop();
+    const int top = window.actions().List1().AbsoluteTop();
     EXPECT_GE(gap, 0);
     for (const int height : {600, 300, kMainHeight}) {
         window.form.window().Resize(window.form.window().ClientWidth(), height);
         window.Pump();
         EXPECT_EQ(bottomGap(), gap) << height;
-        EXPECT_EQ(window.List1->AbsoluteTop(), top) << height;
+        EXPECT_EQ(window.actions().List1().AbsoluteTop(), top) << height;
+    }
+}
+
+TEST_F(WindowTest, ThePanelsShareTheDesignsIndicesEachOnce) {
+    // Every index of the design's control arrays belongs to exactly one panel, so a key or a test
+    // that names a control by its index reaches the one control; a panel asked for an index it does
+    // not own raises error 9 instead of reaching past its controls.
+    const struct {
+        ControlRow::Kind kind;
+        int count;
+    } arrays[] = {{ControlRow::Kind::Frame, 10},
+                  {ControlRow::Kind::Command, 6},
+                  {ControlRow::Kind::Switch, 13},
+                  {ControlRow::Kind::Slider, 9}};
+    for (const auto& array : arrays) {
+        std::vector<int> owners(static_cast<std::size_t>(array.count), 0);
+        for (Panel* panel : Panels()) {
+            for (int k = 0; k < array.count; ++k) {
+                try {
+                    switch (array.kind) {
+                        case ControlRow::Kind::Frame: panel->AXFrame(k); break;
+                        case ControlRow::Kind::Command: panel->Command1(k); break;
+                        case ControlRow::Kind::Switch: panel->C2(k); break;
+                        default: panel->PicScr1(k); break;
+                    }
+                    ++owners[static_cast<std::size_t>(k)];
+                } catch (const Error& e) {
+                    EXPECT_EQ(e.number(), kErrIndexOutOfRange);
+                }
+            }
+        }
+        EXPECT_EQ(owners, std::vector<int>(static_cast<std::size_t>(array.count), 1))
+            << static_cast<int>(array.kind);
     }
 }
 
@@ -213,13 +247,13 @@ TEST_F(WindowTest, EveryControlAnswersThePointerWhereItIsDrawn) {
     // the layout lies under another or outside its frame; the controls shown by a load included.
     const auto hoverEach = [this] {
         std::vector<widgets::Control*> controls;
-        for (const auto& b : window.Command1) {
-            if (b->Enabled() && b->Visible()) controls.push_back(b.get());
+        for (widgets::Button* b : AllCommands()) {
+            if (b->Enabled() && b->Visible()) controls.push_back(b);
         }
-        for (const auto& c : window.C2) {
-            if (!IsLocked(c->Value()) && c->Visible()) controls.push_back(c.get());
+        for (widgets::CheckButton* c : AllSwitches()) {
+            if (!IsLocked(c->Value()) && c->Visible()) controls.push_back(c);
         }
-        for (const auto& s : window.PicScr1) controls.push_back(s.get());
+        for (widgets::ScrollH* s : AllSliders()) controls.push_back(s);
         for (widgets::Control* control : controls) {
             MoveOver(*control, control->width() / 2, control->height() / 2);
             widgets::Look look = widgets::Look::Normal;
@@ -249,8 +283,8 @@ TEST_F(WindowTest, AFramePresentsOnlyWhatChangedInThePreview) {
     presents = shown->presentCount();
     Frames(1);
     EXPECT_EQ(shown->presentCount(), presents + 1);
-    const platform::Rect preview{window.P1->AbsoluteLeft(), window.P1->AbsoluteTop(), window.P1->width(),
-                                 window.P1->height()};
+    const platform::Rect preview{window.viewer().P1().AbsoluteLeft(), window.viewer().P1().AbsoluteTop(), window.viewer().P1().width(),
+                                 window.viewer().P1().height()};
     ASSERT_FALSE(shown->presentedRects().empty());
     for (const platform::Rect& r : shown->presentedRects()) {
         EXPECT_TRUE(r.x >= preview.x && r.y >= preview.y && r.x + r.width <= preview.x + preview.width &&
@@ -271,7 +305,7 @@ TEST_F(WindowTest, BetweenFramesTheLoopSleepsUntilTheFrameOrTheNextTimer) {
     EXPECT_EQ(platform.TickCount() - frame, 15u);  // one wait, until the frame is due
     EXPECT_TRUE(loop.RunPass());
     // Over the action list its leave timer, due every millisecond, cuts the wait short.
-    MoveOver(*window.List1, 20, 20);
+    MoveOver(window.actions().List1(), 20, 20);
     Frames(1);
     const std::uint32_t hovered = platform.TickCount();
     EXPECT_FALSE(loop.RunPass());
@@ -281,7 +315,7 @@ TEST_F(WindowTest, BetweenFramesTheLoopSleepsUntilTheFrameOrTheNextTimer) {
 TEST_F(WindowTest, TheWindowGrowsToShowTheWholePartImage) {
     Load("20.ini");
     window.Pump();
-    EXPECT_EQ(window.Pic_Ori->width(), 256);
+    EXPECT_EQ(window.partImage().Pic_Ori().width(), 256);
     EXPECT_GE(window.form.window().ClientWidth(), 464 + 256);
 }
 
@@ -301,7 +335,7 @@ TEST_F(WindowTest, APartImageWiderThanTheScreenIsDrawnOnlyAsFarAsTheWindowShowsI
     Load("wide.ini");
     window.Pump();
 
-    const PartImagePane& pane = *window.Pic_Ori;
+    const PartImagePane& pane = window.partImage().Pic_Ori();
     EXPECT_EQ(pane.ExtentWidth(), kWide);
     EXPECT_EQ(window.form.window().ClientWidth(), 1200);  // grown as far as the screen allows
     EXPECT_EQ(pane.width(), 1200 - kPartImageLeft);        // no wider than the window can show
@@ -317,16 +351,16 @@ TEST_F(WindowTest, APartImageWiderThanTheScreenIsDrawnOnlyAsFarAsTheWindowShowsI
     }
 
     Load("20.ini");
-    EXPECT_EQ(window.Pic_Ori->width(), 256);
-    EXPECT_EQ(window.Pic_Ori->ExtentWidth(), 256);
+    EXPECT_EQ(window.partImage().Pic_Ori().width(), 256);
+    EXPECT_EQ(window.partImage().Pic_Ori().ExtentWidth(), 256);
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheLoopAndShutdownUnloadsEveryWindow) {
-    Click(*window.Command1[kCommandBrowse]);
+    Click(window.data().Command1(kCommandBrowse));
     window.engine.Report(1020, "Infinity loop detected");
     ASSERT_NE(window.messageBox(), nullptr);
     EXPECT_EQ(window.picker(), nullptr);  // the report closed the picker
-    Click(*window.Command1[kCommandBrowse]);
+    Click(window.data().Command1(kCommandBrowse));
     EXPECT_EQ(window.picker(), nullptr);  // the main window is locked while the box shows
 
     Post(window.form, platform::EventType::CloseRequested, 0, 0);
@@ -347,12 +381,12 @@ TEST_F(WindowTest, AMinimisedWindowComposesOnlyTheFramesAutoScanWritesAndShowsTh
         // As a user writes an animation's frames: loaded afresh, Auto Scan on, the animation chosen.
         Load("20.ini");
         ClickRow(0);
-        Click(*window.C2[kSwitchAutoScan]);
+        Click(window.output().C2(kSwitchAutoScan));
         ClickRow(2);
         Post(window.form, platform::EventType::MouseMove, 120, 460);
         shown->SetMinimised(minimised);
         Frames(200);
-        Click(*window.C2[kSwitchAutoScan]);
+        Click(window.output().C2(kSwitchAutoScan));
         return testing::FilesIn(folder.path() / "pic");
     };
     const auto whileShown = scan(false);
@@ -380,7 +414,7 @@ TEST_F(WindowTest, AMinimisedWindowComposesOnlyTheFramesAutoScanWritesAndShowsTh
     // Above the timeline readout's band, which the preview draws over the frame.
     for (int y = 0; y < p0.height() - kTimelineGap - kTimelineHeight; y += 7) {
         for (int x = 0; x < p0.width(); x += 5) {
-            ASSERT_EQ(window.form.canvas().Row(window.P1->AbsoluteTop() + y)[window.P1->AbsoluteLeft() + x], p0.Row(y)[x]) << x << "," << y;
+            ASSERT_EQ(window.form.canvas().Row(window.viewer().P1().AbsoluteTop() + y)[window.viewer().P1().AbsoluteLeft() + x], p0.Row(y)[x]) << x << "," << y;
         }
     }
 }

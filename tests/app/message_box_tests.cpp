@@ -57,23 +57,23 @@ TEST_F(MessageBoxTest, TheBoxIsAModalDialogThatEnterAndEscContinue) {
 
 TEST_F(MessageBoxTest, AReportLocksPlaybackAndOutputUntilTheNextLoad) {
     Load("20.ini");
-    Click(*window.C2[kSwitchPause]);  // Pause on
-    Click(*window.C2[kSwitchSpeedUp]);  // SpeedUp on
-    Click(*window.C2[kSwitchSffList]);  // list on
+    Click(window.play().C2(kSwitchPause));  // Pause on
+    Click(window.play().C2(kSwitchSpeedUp));  // SpeedUp on
+    Click(window.sff().C2(kSwitchSffList));  // list on
     ASSERT_TRUE(view().Paused);
 
     MessageBox& box = Report(1020, "Infinity loop detected", "");
     EXPECT_EQ(box.form.window().Visible(), true);
     EXPECT_EQ(static_cast<platform::HeadlessWindow&>(box.form.window()).title(), "tev");
     EXPECT_FALSE(window.form.window().Enabled());
-    EXPECT_EQ(window.C2[kSwitchSpeedUp]->Value(), widgets::CheckValue::OffLocked);
-    EXPECT_EQ(window.C2[kSwitchPause]->Value(), widgets::CheckValue::OnLocked);
-    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), widgets::CheckValue::OffLocked);
-    EXPECT_EQ(window.C2[kSwitchSffList]->Value(), widgets::CheckValue::Off);
+    EXPECT_EQ(window.play().C2(kSwitchSpeedUp).Value(), widgets::CheckValue::OffLocked);
+    EXPECT_EQ(window.play().C2(kSwitchPause).Value(), widgets::CheckValue::OnLocked);
+    EXPECT_EQ(window.output().C2(kSwitchAutoScan).Value(), widgets::CheckValue::OffLocked);
+    EXPECT_EQ(window.sff().C2(kSwitchSffList).Value(), widgets::CheckValue::Off);
     EXPECT_FALSE(window.engine.ListOn());
-    EXPECT_FALSE(window.AXFrame[kFrameSffList]->Visible());
-    EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
-    EXPECT_FALSE(window.Command1[kCommandStep]->Enabled());
+    EXPECT_FALSE(window.sff().AXFrame(kFrameSffList).Visible());
+    EXPECT_FALSE(window.output().Command1(kCommandWriteFrames).Enabled());
+    EXPECT_FALSE(window.play().Command1(kCommandStep).Enabled());
     EXPECT_FALSE(view().Paused);
     EXPECT_EQ(view().FrameDelay, 0.0f);
 
@@ -84,26 +84,26 @@ TEST_F(MessageBoxTest, AReportLocksPlaybackAndOutputUntilTheNextLoad) {
     const std::int32_t frame = model().AnimFrame;
     Frames(2);
     EXPECT_EQ(model().AnimFrame, frame + 2);
-    Click(*window.C2[kSwitchPause]);
-    EXPECT_EQ(window.C2[kSwitchPause]->Value(), widgets::CheckValue::OnLocked);
+    Click(window.play().C2(kSwitchPause));
+    EXPECT_EQ(window.play().C2(kSwitchPause).Value(), widgets::CheckValue::OnLocked);
 
     Load("20.ini");
-    EXPECT_EQ(window.C2[kSwitchPause]->Value(), widgets::CheckValue::On);
+    EXPECT_EQ(window.play().C2(kSwitchPause).Value(), widgets::CheckValue::On);
     EXPECT_TRUE(view().Paused);
-    EXPECT_TRUE(window.Command1[kCommandStep]->Enabled());
-    EXPECT_EQ(window.C2[kSwitchAutoScan]->Value(), widgets::CheckValue::Off);
-    EXPECT_EQ(window.C2[kSwitchSpeedUp]->Value(), widgets::CheckValue::Off);
+    EXPECT_TRUE(window.play().Command1(kCommandStep).Enabled());
+    EXPECT_EQ(window.output().C2(kSwitchAutoScan).Value(), widgets::CheckValue::Off);
+    EXPECT_EQ(window.play().C2(kSwitchSpeedUp).Value(), widgets::CheckValue::Off);
 }
 
 TEST_F(MessageBoxTest, TheOutputStepDoesNotUnlockWriteFramesAfterAFailedWrite) {
     Load("20.ini");
     std::filesystem::remove_all(folder.path() / "pic");
     std::ofstream(folder.path() / "pic") << "a file where the folder should be";
-    Click(*window.Command1[kCommandWriteFrames]);
+    Click(window.output().Command1(kCommandWriteFrames));
     Frames(1);
     ASSERT_NE(window.messageBox(), nullptr);
     EXPECT_EQ(window.messageBox()->number(), kErrFileWrite);
-    EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
+    EXPECT_FALSE(window.output().Command1(kCommandWriteFrames).Enabled());
 }
 
 TEST_F(MessageBoxTest, FileErrorsGetTheHintOthersKeepTheirSecondLine) {
@@ -165,7 +165,7 @@ TEST_F(MessageBoxTest, DrawsThePanelTheRedTitleAndTheSign) {
 TEST_F(MessageBoxTest, OnlyAReportLocksTheMainWindowAndItTakesThePlaceOfAnyOtherMessage) {
     for (const MessageKind kind : {MessageKind::Notice, MessageKind::Failure}) {
         Load("20.ini");
-        Click(*window.C2[kSwitchSffList]);
+        Click(window.sff().C2(kSwitchSffList));
         window.ShowMessage({kind, kErrFileNotFound, "Build SFF", {"File not found: pic/_20.txt", "Nothing was written"}});
         window.Pump();
         MessageBox* box = window.messageBox();
@@ -174,7 +174,7 @@ TEST_F(MessageBoxTest, OnlyAReportLocksTheMainWindowAndItTakesThePlaceOfAnyOther
         EXPECT_EQ(box->lines()[1], "Nothing was written");  // no hint at the chars folder
         EXPECT_EQ(box->Command1[MessageBox::kQuit]->Visible(), kind == MessageKind::Failure);
         EXPECT_TRUE(window.engine.ListOn());
-        EXPECT_TRUE(window.AXFrame[kFrameSffList]->Visible());
+        EXPECT_TRUE(window.sff().AXFrame(kFrameSffList).Visible());
         // A notice's title is not the red error title.
         const int p = box->panelHeight();
         const bool red = render::GetPixel(Shown(*box), p + 5 + 1, (p - 30) / 2 - 13 / 2 + 3) == 0x0000FFu;
@@ -183,7 +183,7 @@ TEST_F(MessageBoxTest, OnlyAReportLocksTheMainWindowAndItTakesThePlaceOfAnyOther
         MessageBox& report = Report(kErrFileWrite, "Cannot write pic/20_stand_0000.bmp", "");
         EXPECT_EQ(report.kind(), MessageKind::Report);
         EXPECT_FALSE(window.engine.ListOn());
-        EXPECT_FALSE(window.AXFrame[kFrameSffList]->Visible());
+        EXPECT_FALSE(window.sff().AXFrame(kFrameSffList).Visible());
         Click(*report.Command1[MessageBox::kContinue]);
     }
 }

@@ -29,7 +29,7 @@ protected:
     int DiffersOutsidePreview(const render::Picture& baseline) {
         const render::Picture& canvas = window.form.canvas();
         const int s = canvas.scale();
-        const int statusTop = window.Status->AbsoluteTop() * s;
+        const int statusTop = window.status().Status().AbsoluteTop() * s;
         const int left = kPreviewLeft * s;
         const int top = kPreviewTop * s;
         const int right = left + (engine::kPreviewWidth + Grow) * s;
@@ -52,23 +52,23 @@ protected:
             // A larger window gives the preview all it grows by.
             window.form.window().Resize((window.form.ClientWidth() + Grow) * Scale, (window.form.ClientHeight() + Grow) * Scale);
             Frames(1);
-            ASSERT_EQ(window.P1->height(), engine::kPreviewHeight + Grow);
+            ASSERT_EQ(window.viewer().P1().height(), engine::kPreviewHeight + Grow);
         }
         ClickRow(1);
         Frames(5);
-        Click(*window.C2[kSwitchPause]);
-        Click(*window.C2[kSwitchOnion]);
-        Click(*window.C2[kSwitchBoxes]);
+        Click(window.play().C2(kSwitchPause));
+        Click(window.viewer().C2(kSwitchOnion));
+        Click(window.viewer().C2(kSwitchBoxes));
         const auto place = [&](int x, int y) {
             window.engine.SetOffset(x, y);
             // The part list's row keeps the part highlighted while the pointer rests on it.
-            MoveOver(*window.Check1[0], 30, 8);
+            MoveOver(window.parts().Check1(0), 30, 8);
             Frames(1);
         };
         const int w = view().ScreenInfo.width;
         const int h = view().ScreenInfo.height;
         for (const int zoom : {1, 3}) {
-            window.ZoomPreview(zoom, w / 2, h / 2);
+            window.viewer().ZoomPreview(zoom, w / 2, h / 2);
             place(100000, 100000);
             // The switches clicked last settle (their hover looks end) before the comparison starts.
             Frames(30);

@@ -25,20 +25,20 @@ protected:
     // does: "(default)" selected, the list and Auto Scan switched on, then the animation selected.
     void ScanStand() {
         ClickRow(0);
-        Click(*window.C2[kSwitchSffList]);
-        Click(*window.C2[kSwitchAutoScan]);
+        Click(window.sff().C2(kSwitchSffList));
+        Click(window.output().C2(kSwitchAutoScan));
         ClickRow(1);
         Frames(40);
         ASSERT_TRUE(std::filesystem::exists(Pic("20_stand_0001.bmp")));
     }
     void WriteOneFrame() {
-        Click(*window.Command1[kCommandWriteFrames]);
+        Click(window.output().Command1(kCommandWriteFrames));
         Frames(1);
     }
     // Presses Build SFF and runs frames until the build, which runs between them, has ended.
     MessageBox& BuildSff() {
-        Click(*window.Command1[kCommandBuildSff]);
-        for (int frame = 0; frame < 100000 && window.BuildRunning(); ++frame) Frames(1);
+        Click(window.sff().Command1(kCommandBuildSff));
+        for (int frame = 0; frame < 100000 && window.sff().BuildRunning(); ++frame) Frames(1);
         MessageBox* box = window.messageBox();
         if (box == nullptr) throw std::runtime_error("Build SFF showed no message");
         return *box;
@@ -46,20 +46,20 @@ protected:
 };
 
 TEST_F(SffGroupTest, PcxWritesPcxFramesIn256ColoursAndIsGreyedWithout) {
-    widgets::CheckButton& pcx = *window.C2[kSwitchPcx];
+    widgets::CheckButton& pcx = window.sff().C2(kSwitchPcx);
     Click(pcx);
     WriteOneFrame();
     EXPECT_TRUE(std::filesystem::exists(Pic("20_stand_s001.pcx")));
     EXPECT_FALSE(std::filesystem::exists(Pic("20_stand_s001.bmp")));
 
-    Click(*window.C2[kSwitch256Colors]);
+    Click(window.output().C2(kSwitch256Colors));
     EXPECT_EQ(pcx.Value(), CheckValue::OnLocked);
     Click(pcx);  // greyed: the click changes nothing
     EXPECT_EQ(pcx.Value(), CheckValue::OnLocked);
     WriteOneFrame();
     EXPECT_TRUE(std::filesystem::exists(Pic("20_stand_s002.bmp")));
 
-    Click(*window.C2[kSwitch256Colors]);
+    Click(window.output().C2(kSwitch256Colors));
     EXPECT_EQ(pcx.Value(), CheckValue::On);
     WriteOneFrame();
     EXPECT_TRUE(std::filesystem::exists(Pic("20_stand_s003.pcx")));
@@ -82,7 +82,7 @@ TEST_F(SffGroupTest, BuildSffWritesWhatTheExportWritesWhateverTheListSwitch) {
         {"list on, frames written", [this] { ScanStand(); }, false},
         {"PCX, after a reload",
          [this] {
-             Click(*window.C2[kSwitchPcx]);
+             Click(window.sff().C2(kSwitchPcx));
              window.ReloadDefinition();
          },
          true},
@@ -91,18 +91,18 @@ TEST_F(SffGroupTest, BuildSffWritesWhatTheExportWritesWhateverTheListSwitch) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(folder.path() / "pic");
         Load("20.ini");
-        if (window.C2[kSwitchPcx]->Value() == CheckValue::On) Click(*window.C2[kSwitchPcx]);
+        if (window.sff().C2(kSwitchPcx).Value() == CheckValue::On) Click(window.sff().C2(kSwitchPcx));
         c.prepare();
         // What a build that was killed left behind goes with the next one.
         std::filesystem::create_directories(Pic(std::string(kTemporaryPrefix) + "killed"));
         std::ofstream(Pic(std::string(kTemporaryPrefix) + "killed") / "20_stand_0001.bmp") << "x";
-        const bool listWasOn = window.C2[kSwitchSffList]->Value() == CheckValue::On;
+        const bool listWasOn = window.sff().C2(kSwitchSffList).Value() == CheckValue::On;
         MessageBox& box = BuildSff();
         ASSERT_EQ(box.kind(), MessageKind::Notice) << box.lines()[0];
         EXPECT_NE(box.lines()[0].find(" frames and pic/_20.txt; pic/20.sff: "), std::string::npos) << box.lines()[0];
         EXPECT_NE(box.lines()[0].find("; pic/20.air: 6 actions"), std::string::npos) << box.lines()[0];
         EXPECT_EQ(box.lines()[1].find("\"MUGEN SFF bat output...\" is now off") == 0, listWasOn) << box.lines()[1];
-        EXPECT_EQ(window.C2[kSwitchSffList]->Value(), CheckValue::Off);
+        EXPECT_EQ(window.sff().C2(kSwitchSffList).Value(), CheckValue::Off);
         Click(*box.Command1[MessageBox::kContinue]);
 
         const std::filesystem::path home = folder.path() / "export";
@@ -145,7 +145,7 @@ TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAlone) {
     };
     const char* nothing = "Nothing was written";
     const Case cases[] = {
-        {"24-bit frames", [this] { Click(*window.C2[kSwitch256Colors]); }, kErrBadImage, "256-colour", nothing},
+        {"24-bit frames", [this] { Click(window.output().C2(kSwitch256Colors)); }, kErrBadImage, "256-colour", nothing},
         // The frames, the list and the archive are put in place, the animation file cannot be.
         {"animation file", [this] {
              std::filesystem::remove(Pic("20.air"));
@@ -179,13 +179,13 @@ TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAlone) {
             EXPECT_FALSE(e.path().filename().string().starts_with(kTemporaryPrefix)) << e.path();
         }
         Click(*box.Command1[MessageBox::kContinue]);
-        if (window.C2[kSwitch256Colors]->Value() == CheckValue::Off) Click(*window.C2[kSwitch256Colors]);
+        if (window.output().C2(kSwitch256Colors).Value() == CheckValue::Off) Click(window.output().C2(kSwitch256Colors));
     }
 }
 
 TEST_F(SffGroupTest, ABuildRunsBetweenFramesAndEscOrTheButtonAgainCancelsIt) {
     ScanStand();
-    Click(*window.C2[kSwitchSffList]);
+    Click(window.sff().C2(kSwitchSffList));
     // Three actions whose single frames lie 98 ticks into their animations: the scan plays some 300
     // ticks, one tick a slice.
     std::string blocks;
@@ -197,8 +197,8 @@ TEST_F(SffGroupTest, ABuildRunsBetweenFramesAndEscOrTheButtonAgainCancelsIt) {
     slow.insert(slow.find("  max"), "  axis = p1\n");
     WriteDefinition("slow.ini", slow);
     Load("slow.ini");
-    window.SetWorkSlice(std::chrono::microseconds(0));
-    widgets::Button& build = *window.Command1[kCommandBuildSff];
+    window.sff().SetWorkSlice(std::chrono::microseconds(0));
+    widgets::Button& build = window.sff().Command1(kCommandBuildSff);
 
     // Cancelled by Esc, and by the button pressed again, each while it runs.
     for (const bool byEsc : {true, false}) {
@@ -211,18 +211,18 @@ TEST_F(SffGroupTest, ABuildRunsBetweenFramesAndEscOrTheButtonAgainCancelsIt) {
         // The build reads the list and its frames and loads the definition before it scans; each
         // slice takes it one step at most.
         int frames = 10;
-        for (; frames < 1000 && window.Status->text().find("scanning") == std::string::npos; ++frames) Frames(1);
-        ASSERT_TRUE(window.BuildRunning());
+        for (; frames < 1000 && window.status().Status().text().find("scanning") == std::string::npos; ++frames) Frames(1);
+        ASSERT_TRUE(window.sff().BuildRunning());
         EXPECT_EQ(view().FrameCount, framesBefore + frames) << "the window kept ticking";
         EXPECT_NE(view().ShowMask, maskBefore) << "and took events";
-        EXPECT_EQ(window.Status->text(), "Build SFF: scanning slow1 (1 of 3) (Esc cancels)");
+        EXPECT_EQ(window.status().Status().text(), "Build SFF: scanning slow1 (1 of 3) (Esc cancels)");
         if (byEsc) {
             Key(platform::keys::kEscape);
         } else {
             Click(build);
         }
-        EXPECT_FALSE(window.BuildRunning());
-        EXPECT_EQ(window.Status->text(), "Build SFF cancelled: nothing was written");
+        EXPECT_FALSE(window.sff().BuildRunning());
+        EXPECT_EQ(window.status().Status().text(), "Build SFF cancelled: nothing was written");
         Frames(5);
         EXPECT_EQ(window.messageBox(), nullptr);
         EXPECT_FALSE(std::filesystem::exists(Pic("20.sff")));

@@ -4,9 +4,26 @@
 #include "app/caption_file.h"
 #include "app/main_window.h"
 #include "app/message_box.h"
+#include "app/panels/actions_panel.h"
+#include "app/panels/bg_color_panel.h"
+#include "app/panels/data_panel.h"
+#include "app/panels/output_panel.h"
+#include "app/panels/part_image_panel.h"
+#include "app/panels/parts_panel.h"
+#include "app/panels/play_panel.h"
+#include "app/panels/screen_panel.h"
+#include "app/panels/sff_panel.h"
+#include "app/panels/status_panel.h"
+#include "app/panels/viewer_panel.h"
+#include "app/part_image_pane.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "platform/none/headless_platform.h"
+#include "widgets/list.h"
+#include "widgets/picture_box.h"
+#include "widgets/scroll_h.h"
+#include "widgets/text_box.h"
+#include "widgets/tip.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +90,24 @@ protected:
     const model::CharacterModel& model() { return window.engine.model(); }
     const model::ViewState& view() { return window.engine.view(); }
 
+    // Every push button, switch and slider of the window's panels.
+    std::vector<Panel*> Panels() {
+        return {&window.data(),  &window.viewer(), &window.bgColor(), &window.screen(),
+                &window.output(), &window.play(),  &window.sff(),     &window.parts(),
+                &window.actions(), &window.partImage(), &window.status()};
+    }
+    template <typename Control>
+    std::vector<Control*> All(ControlRow::Kind kind) {
+        std::vector<Control*> all;
+        for (Panel* panel : Panels()) {
+            for (widgets::Control* control : panel->Controls(kind)) all.push_back(static_cast<Control*>(control));
+        }
+        return all;
+    }
+    std::vector<widgets::Button*> AllCommands() { return All<widgets::Button>(ControlRow::Kind::Command); }
+    std::vector<widgets::CheckButton*> AllSwitches() { return All<widgets::CheckButton>(ControlRow::Kind::Switch); }
+    std::vector<widgets::ScrollH*> AllSliders() { return All<widgets::ScrollH>(ControlRow::Kind::Slider); }
+
     // Writes a definition into the chars folder (UTF-8 is read like the format's own UTF-16).
     void WriteDefinition(const std::string& name, const std::string& text) {
         std::ofstream(folder.path() / "chars" / name, std::ios::binary) << text;
@@ -106,8 +141,8 @@ protected:
     void Click(widgets::Control& c) { ClickAt(c, c.width() / 2, c.height() / 2); }
     // Clicks row `row` of the action list.
     void ClickRow(int row) {
-        const int rowHeight = window.List1->model().rowHeight;
-        ClickAt(*window.List1, 10, 2 + row * rowHeight + rowHeight / 2);
+        const int rowHeight = window.actions().List1().model().rowHeight;
+        ClickAt(window.actions().List1(), 10, 2 + row * rowHeight + rowHeight / 2);
     }
 
     // A key pressed and released, and text typed, in the main window.
@@ -133,8 +168,8 @@ protected:
 
     // Types a name into the name field and presses the load button.
     void Load(const std::string& name) {
-        window.Text1->SetText(name);
-        Click(*window.Command1[kCommandLoad]);
+        window.data().Text1().SetText(name);
+        Click(window.data().Command1(kCommandLoad));
     }
     // Runs `n` due frames of the tick loop.
     void Frames(int n) {

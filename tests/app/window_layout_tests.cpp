@@ -45,14 +45,14 @@ TEST_F(WindowTest, TheDefaultSizeWindowIsPixelIdenticalToItsEarlierLayout) {
     EXPECT_EQ(CanvasDigest(window.form.canvas()), "032f469ac2cbb000") << "at start";
     Load("20.ini");
     ClickRow(2);
-    Click(*window.C2[kSwitchPause]);
+    Click(window.play().C2(kSwitchPause));
     Post(window.form, platform::EventType::MouseMove, 120, 460);
     Frames(3);
     EXPECT_EQ(CanvasDigest(window.form.canvas()), "46cfbf4d721beccc") << "loaded and paused";
-    window.P1->SetOverlay(0, 0, nullptr);
+    window.viewer().P1().SetOverlay(0, 0, nullptr);
     window.Pump();
     EXPECT_EQ(CanvasDigest(window.form.canvas()), "43d774590a9b3674") << "loaded and paused, without the readout";
-    window.ShowKeyHelp(true);
+    window.viewer().ShowKeyHelp(true);
     window.Pump();
     EXPECT_EQ(CanvasDigest(window.form.canvas()), "96f354f0640bf3f0") << "key help";
 }
@@ -96,33 +96,33 @@ TEST_F(WindowTest, ALargerWindowGrowsThePreviewAndMovesTheGroupsBesideAndBelowIt
     EXPECT_EQ(platform.FindWindow(window.form.window().Id())->minimumSize().x, kMainWidth);
     Load("20.ini");  // the part image widens the window to 724
     const int width = window.form.ClientWidth();
-    const int listLeft = window.List1->AbsoluteLeft();
-    const int partLeft = window.Check1[0]->AbsoluteLeft();
-    const int playTop = window.AXFrame[kFramePlay]->AbsoluteTop();
-    const int imageLeft = window.Pic_Ori->AbsoluteLeft();
+    const int listLeft = window.actions().List1().AbsoluteLeft();
+    const int partLeft = window.parts().Check1(0).AbsoluteLeft();
+    const int playTop = window.play().AXFrame(kFramePlay).AbsoluteTop();
+    const int imageLeft = window.partImage().Pic_Ori().AbsoluteLeft();
     window.form.window().Resize(width + 200, kMainHeight + 100);
     Frames(1);
-    EXPECT_EQ(window.P1->width(), engine::kPreviewWidth + 200);
-    EXPECT_EQ(window.P1->height(), engine::kPreviewHeight + 100);
+    EXPECT_EQ(window.viewer().P1().width(), engine::kPreviewWidth + 200);
+    EXPECT_EQ(window.viewer().P1().height(), engine::kPreviewHeight + 100);
     // The frames are composed at the preview's size, with the output canvas twice as large.
     EXPECT_EQ(window.engine.view().ScreenInfo.width, engine::kPreviewWidth + 200);
     EXPECT_EQ(window.engine.pictures().P2Pic.width(), 2 * (engine::kPreviewWidth + 200));
     EXPECT_EQ(window.engine.pictures().P0.height(), engine::kPreviewHeight + 100);
-    EXPECT_EQ(window.List1->AbsoluteLeft(), listLeft + 200);
-    EXPECT_EQ(window.Check1[0]->AbsoluteLeft(), partLeft + 200);
-    EXPECT_EQ(window.Pic_Ori->AbsoluteLeft(), imageLeft + 200);
-    EXPECT_EQ(window.AXFrame[kFramePlay]->AbsoluteTop(), playTop + 100);
-    EXPECT_EQ(window.AXFrame[kFrameData]->AbsoluteLeft(), 2);
+    EXPECT_EQ(window.actions().List1().AbsoluteLeft(), listLeft + 200);
+    EXPECT_EQ(window.parts().Check1(0).AbsoluteLeft(), partLeft + 200);
+    EXPECT_EQ(window.partImage().Pic_Ori().AbsoluteLeft(), imageLeft + 200);
+    EXPECT_EQ(window.play().AXFrame(kFramePlay).AbsoluteTop(), playTop + 100);
+    EXPECT_EQ(window.data().AXFrame(kFrameData).AbsoluteLeft(), 2);
     // The view keeps its place at the preview's centre.
     EXPECT_EQ(window.engine.view().ViewOffsetX, (engine::kPreviewWidth + 200) / 2);
-    EXPECT_EQ(window.P1->surface().width(), engine::kPreviewWidth + 200);
+    EXPECT_EQ(window.viewer().P1().surface().width(), engine::kPreviewWidth + 200);
     // Smaller than the start size it does not get; back at its size everything is back in place.
     window.form.window().Resize(300, 200);
     Frames(1);
     EXPECT_EQ(window.form.ClientHeight(), kMainHeight);
-    EXPECT_EQ(window.P1->width(), engine::kPreviewWidth);
-    EXPECT_EQ(window.List1->AbsoluteLeft(), listLeft);
-    EXPECT_EQ(window.AXFrame[kFramePlay]->AbsoluteTop(), playTop);
+    EXPECT_EQ(window.viewer().P1().width(), engine::kPreviewWidth);
+    EXPECT_EQ(window.actions().List1().AbsoluteLeft(), listLeft);
+    EXPECT_EQ(window.play().AXFrame(kFramePlay).AbsoluteTop(), playTop);
     EXPECT_EQ(window.engine.pictures().P2Pic.width(), 2 * engine::kPreviewWidth);
 }
 
@@ -137,7 +137,7 @@ TEST_F(WindowTest, ALargerMagnifiedWindowWritesWhatTheExportWritesAtItsPreviewSi
     WriteDefinition("wide.ini", wide);
     window.form.window().Resize(kMainWidth + 120, kMainHeight + 60);
     Frames(1);
-    const std::string size = std::to_string(window.P1->width()) + "x" + std::to_string(window.P1->height());
+    const std::string size = std::to_string(window.viewer().P1().width()) + "x" + std::to_string(window.viewer().P1().height());
     ASSERT_EQ(size, "344x230");
     const auto exportFiles = [this](const std::string& name, const std::vector<std::string>& options) {
         const fs::path home = folder.path() / "export";
@@ -157,23 +157,23 @@ TEST_F(WindowTest, ALargerMagnifiedWindowWritesWhatTheExportWritesAtItsPreviewSi
     };
     for (const std::string name : {"wide.ini", "20.ini"}) {
         Load(name);
-        window.ZoomPreview(1, 0, 0);
+        window.viewer().ZoomPreview(1, 0, 0);
         for (int i = 0; i < 2; ++i) Key(platform::keys::kOemPlus);
-        ASSERT_EQ(window.P1->zoom(), 3);
+        ASSERT_EQ(window.viewer().P1().zoom(), 3);
         Key(platform::keys::kAdd);
-        ASSERT_EQ(window.P1->zoom(), 4);
+        ASSERT_EQ(window.viewer().P1().zoom(), 4);
         fs::remove_all(folder.path() / "pic");
         fs::create_directories(folder.path() / "pic");
         ClickRow(0);
-        Click(*window.C2[kSwitchSffList]);
-        Click(*window.C2[kSwitchAutoScan]);
+        Click(window.sff().C2(kSwitchSffList));
+        Click(window.output().C2(kSwitchAutoScan));
         for (std::size_t a = 0; a < model().Anim.size(); ++a) {
             ClickRow(static_cast<int>(a) + 1);
             Frames(150);
         }
-        Click(*window.C2[kSwitchSffList]);
-        Click(*window.C2[kSwitchAutoScan]);
-        EXPECT_EQ(WrongBlocks(*window.P1, window.engine.pictures().P0), 0);
+        Click(window.sff().C2(kSwitchSffList));
+        Click(window.output().C2(kSwitchAutoScan));
+        EXPECT_EQ(WrongBlocks(window.viewer().P1(), window.engine.pictures().P0), 0);
         const auto shown = FilesIn(folder.path() / "pic");
         const auto exported = exportFiles(name, {"--size", size});
         ASSERT_GE(shown.size(), 2u) << name;
@@ -192,50 +192,50 @@ TEST_F(WindowTest, ALargerMagnifiedWindowWritesWhatTheExportWritesAtItsPreviewSi
 
 TEST_F(WindowTest, TheMagnifierShowsBlocksAboutThePointerOrTheCentreAndWritesTheSameFrames) {
     Load("20.ini");
-    Click(*window.C2[kSwitchPause]);
+    Click(window.play().C2(kSwitchPause));
     Post(window.form, platform::EventType::MouseMove, 120, 460);
     Frames(2);
-    Click(*window.Command1[kCommandWriteFrames]);
+    Click(window.output().Command1(kCommandWriteFrames));
     Frames(2);
     // The wheel alone does not magnify; with Ctrl a notch is a step, about the pointer.
     const auto wheel = [this](int notches, int shift, int x, int y) {
         platform::Event e;
         e.type = platform::EventType::MouseWheel;
         e.windowId = window.form.window().Id();
-        e.x = window.P1->AbsoluteLeft() + x;
-        e.y = window.P1->AbsoluteTop() + y;
+        e.x = window.viewer().P1().AbsoluteLeft() + x;
+        e.y = window.viewer().P1().AbsoluteTop() + y;
         e.wheelDelta = notches * platform::kWheelNotch;
         e.shift = shift;
         platform.Post(e);
         window.Pump();
     };
     wheel(1, 0, 40, 30);
-    EXPECT_EQ(window.P1->zoom(), 1);
-    const int pictureX = window.P1->PictureX(40);
+    EXPECT_EQ(window.viewer().P1().zoom(), 1);
+    const int pictureX = window.viewer().P1().PictureX(40);
     wheel(3, platform::kCtrlKey, 40, 30);
-    EXPECT_EQ(window.P1->zoom(), 4);
-    EXPECT_EQ(window.P1->PictureX(40), pictureX);
-    EXPECT_EQ(window.P1->originY(), 30 - 30 / 4);
+    EXPECT_EQ(window.viewer().P1().zoom(), 4);
+    EXPECT_EQ(window.viewer().P1().PictureX(40), pictureX);
+    EXPECT_EQ(window.viewer().P1().originY(), 30 - 30 / 4);
     Frames(1);
-    EXPECT_EQ(WrongBlocks(*window.P1, window.engine.pictures().P0), 0);
+    EXPECT_EQ(WrongBlocks(window.viewer().P1(), window.engine.pictures().P0), 0);
     // The keys step about the centre, up to 8x and back to 1x.
-    const int centre = window.P1->PictureX(window.P1->width() / 2);
+    const int centre = window.viewer().P1().PictureX(window.viewer().P1().width() / 2);
     Key(platform::keys::kOemPlus);
-    EXPECT_EQ(window.P1->zoom(), 5);
-    EXPECT_NEAR(window.P1->PictureX(window.P1->width() / 2), centre, 1);
+    EXPECT_EQ(window.viewer().P1().zoom(), 5);
+    EXPECT_NEAR(window.viewer().P1().PictureX(window.viewer().P1().width() / 2), centre, 1);
     for (int i = 0; i < 5; ++i) Key(platform::keys::kOemPlus);
-    EXPECT_EQ(window.P1->zoom(), 8);
+    EXPECT_EQ(window.viewer().P1().zoom(), 8);
     Frames(1);
-    EXPECT_EQ(WrongBlocks(*window.P1, window.engine.pictures().P0), 0);
+    EXPECT_EQ(WrongBlocks(window.viewer().P1(), window.engine.pictures().P0), 0);
     Key(platform::keys::kOemMinus);
-    EXPECT_EQ(window.P1->zoom(), 7);
-    Click(*window.Command1[kCommandWriteFrames]);
+    EXPECT_EQ(window.viewer().P1().zoom(), 7);
+    Click(window.output().Command1(kCommandWriteFrames));
     Frames(2);
     Key('0');
-    EXPECT_EQ(window.P1->zoom(), 1);
-    EXPECT_EQ(window.P1->originX(), 0);
+    EXPECT_EQ(window.viewer().P1().zoom(), 1);
+    EXPECT_EQ(window.viewer().P1().originX(), 0);
     Frames(1);
-    EXPECT_EQ(WrongBlocks(*window.P1, window.engine.pictures().P0), 0);
+    EXPECT_EQ(WrongBlocks(window.viewer().P1(), window.engine.pictures().P0), 0);
     // Both writes, at 1x and at 7x, of the paused pose are the same bytes.
     const auto files = FilesIn(folder.path() / "pic");
     std::vector<std::string> frames;
@@ -259,10 +259,10 @@ TEST_F(ScaledWindowTest, TheWindowIsTwiceAsLargeAndEveryControlAnswersThePointer
     EXPECT_EQ(platform.FindWindow(window.form.window().Id())->minimumSize().y, 2 * kMainHeight);
     Load("20.ini");
     std::vector<widgets::Control*> controls;
-    for (const auto& b : window.Command1) {
-        if (b->Enabled() && b->Visible()) controls.push_back(b.get());
+    for (widgets::Button* b : AllCommands()) {
+        if (b->Enabled() && b->Visible()) controls.push_back(b);
     }
-    for (const auto& s : window.PicScr1) controls.push_back(s.get());
+    for (widgets::ScrollH* s : AllSliders()) controls.push_back(s);
     for (widgets::Control* control : controls) {
         // The control's last logical column and row, in window pixels: its far corner.
         for (const auto& [x, y] : {std::pair{0, 0}, std::pair{control->width() - 1, control->height() - 1}}) {
@@ -275,8 +275,8 @@ TEST_F(ScaledWindowTest, TheWindowIsTwiceAsLargeAndEveryControlAnswersThePointer
         }
     }
     // A drag on the preview moves the view by the logical pixels the pointer moved.
-    const int x = 2 * (window.P1->AbsoluteLeft() + 50);
-    const int y = 2 * (window.P1->AbsoluteTop() + 50);
+    const int x = 2 * (window.viewer().P1().AbsoluteLeft() + 50);
+    const int y = 2 * (window.viewer().P1().AbsoluteTop() + 50);
     const int offset = view().ViewOffsetX;
     Post(window.form, platform::EventType::MouseMove, x, y);
     Post(window.form, platform::EventType::MouseDown, x, y, platform::kLeftButton);
@@ -302,8 +302,8 @@ TEST(ScaledWindow, WithoutTextTheWindowAt2xIsTheWindowAt1xEnlarged) {
         platform.SetFont(nullptr);
         MainWindow window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName), scale);
         window.Load();
-        window.Text1->SetText("20.ini");
-        window.Command1[kCommandLoad]->onClick();
+        window.data().Text1().SetText("20.ini");
+        window.data().Command1(kCommandLoad).onClick();
         anim::TickLoop loop = window.engine.MakeTickLoop(window.LoopCalls());
         for (int i = 0; i < 5; ++i) {
             platform.AdvanceClock(15);
@@ -340,12 +340,12 @@ TEST(SmallScreen, TheWindowStaysOnTheScreenAndTheListsShrink) {
     window.Pump();
     EXPECT_EQ(window.form.ClientHeight(), 400);
     EXPECT_EQ(platform.FindWindow(window.form.window().Id())->minimumSize().y, 400);
-    EXPECT_LE(window.List1->AbsoluteTop() + window.List1->height(), 400 - kStatusHeight);
-    window.Text1->SetText("20.ini");
-    window.Command1[kCommandLoad]->onClick();
+    EXPECT_LE(window.actions().List1().AbsoluteTop() + window.actions().List1().height(), 400 - kStatusHeight);
+    window.data().Text1().SetText("20.ini");
+    window.data().Command1(kCommandLoad).onClick();
     window.Pump();
     EXPECT_EQ(window.form.ClientWidth(), 640);  // the part image would need 724
-    EXPECT_EQ(window.Status->AbsoluteTop(), 400 - kStatusHeight);
+    EXPECT_EQ(window.status().Status().AbsoluteTop(), 400 - kStatusHeight);
 }
 
 }  // namespace
