@@ -110,9 +110,8 @@ void AutoScanStep(model::CharacterModel& model, model::ViewState& view, ScanStat
             Push(schedule, NextMatch(set.scan[i], frame + 1), i);
             continue;
         }
-        if (static_cast<std::size_t>(a) < model.AnimScanPos.size()) {
-            model.AnimScanPos[static_cast<std::size_t>(a)] = static_cast<std::int32_t>(i);
-        }
+        if (scan.AnimScanPos.size() <= static_cast<std::size_t>(a)) scan.AnimScanPos.resize(static_cast<std::size_t>(a) + 1, 0);
+        scan.AnimScanPos[static_cast<std::size_t>(a)] = static_cast<std::int32_t>(i);
         view.OutputRequested = true;
         scan.firedThisFrame = true;
         set.scan[i].done = true;

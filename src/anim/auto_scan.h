@@ -11,7 +11,7 @@ inline constexpr const char* kScanSeparator = ";--------";
 
 // Decides, before the pose pass of a tick, whether this tick's frame is to be written: compares
 // AnimFrame with the scan entries of the current animation and, for the lowest-indexed entry not yet
-// done whose position matches, records it in AnimScanPos, marks it done and sets OutputRequested. At
+// done whose position matches, records it in the scan state's AnimScanPos, marks it done and sets OutputRequested. At
 // most one entry fires per AnimFrame value. Entering another animation writes the separator line to
 // the list (while it is open) and makes all its entries not done again.
 //

@@ -353,12 +353,12 @@ void MainWindow::SwitchListOn(widgets::CheckButton& check) {
 
 void MainWindow::PartHover(int i) {
     if (i < 0 || i >= model::kMaxParts) return;
-    engine.model.Part[static_cast<std::size_t>(i) + 1].highlight = 4;
+    engine.model.Pose[static_cast<std::size_t>(i) + 1].highlight = 4;
 }
 
 void MainWindow::PartClick(int i) {
     if (i < 0 || i >= model::kMaxParts) return;
-    model::PartType& part = engine.model.Part[static_cast<std::size_t>(i) + 1];
+    model::PartPose& part = engine.model.Pose[static_cast<std::size_t>(i) + 1];
     part.visible = Check1[static_cast<std::size_t>(i)]->Value() != CheckValue::Off;
     part.highlight = 4;
 }

@@ -573,7 +573,7 @@ void MainWindow::RebuildLists() {
         PartCheckButton& check = *Check1[static_cast<std::size_t>(i)];
         check.SetCaption(TwoDigits(i + 1) + " " + part.name);
         partListed_[static_cast<std::size_t>(i)] = true;
-        part.visible = check.Value() != CheckValue::Off;
+        model.Pose[static_cast<std::size_t>(i) + 1].visible = check.Value() != CheckValue::Off;
     }
     LayoutParts();
 

@@ -56,7 +56,7 @@ void MainWindow::PartImageMouseMove(int button, int, int x, int y) {
     auto& model = engine.model;
     const int count = std::min<int>(model.PartCount, model::kMaxParts);
     for (int p = 1; p <= count; ++p) {
-        model::PartType& part = model.Part[static_cast<std::size_t>(p)];
+        model::PartPose& part = model.Pose[static_cast<std::size_t>(p)];
         // Inclusive on all four sides, so a pointer on the right or bottom edge still counts.
         const double px = x;
         const double py = y;
@@ -88,7 +88,7 @@ void MainWindow::KeepHoverHighlights() {
     auto& model = engine.model;
     const int count = std::min<int>(model.PartCount, model::kMaxParts);
     for (int p = 1; p <= count; ++p) {
-        model::PartType& part = model.Part[static_cast<std::size_t>(p)];
+        model::PartPose& part = model.Pose[static_cast<std::size_t>(p)];
         // The same inclusive test as the pointer move's.
         if (x >= part.rectX && x <= static_cast<long long>(part.rectX) + part.rectW && y >= part.rectY &&
             y <= static_cast<long long>(part.rectY) + part.rectH) {
@@ -108,7 +108,7 @@ int MainWindow::HoveredPart() {
     // The last part whose rectangle holds the pointer, as the pointer move's hover ends on it.
     int hovered = 0;
     for (int p = 1; p <= count; ++p) {
-        const model::PartType& part = engine.model.Part[static_cast<std::size_t>(p)];
+        const model::PartPose& part = engine.model.Pose[static_cast<std::size_t>(p)];
         if (x >= part.rectX && x <= static_cast<long long>(part.rectX) + part.rectW && y >= part.rectY &&
             y <= static_cast<long long>(part.rectY) + part.rectH) {
             hovered = p;
@@ -139,7 +139,7 @@ void MainWindow::DrawPartMark(int q, render::Color color) {
     // Only parts of the loaded character have a mark; the hover state survives loads, and slot 0 is
     // the root, which has no rectangle on the image.
     if (q < 1 || q > std::min<int>(engine.model.PartCount, model::kMaxParts)) return;
-    const model::PartType& part = engine.model.Part[static_cast<std::size_t>(q)];
+    const model::PartPose& part = engine.model.Pose[static_cast<std::size_t>(q)];
     const std::int64_t left = part.rectX;
     const std::int64_t top = part.rectY;
     const std::int64_t pivotX = left + part.centerX;

@@ -18,8 +18,9 @@ constexpr int kGap = 6;
 
 // The part's key in force, in the long form and the short one.
 std::pair<std::string, std::string> PartKeyText(const model::CharacterModel& model, int p) {
-    const model::PartType& part = model.Part[static_cast<std::size_t>(p)];
-    const std::string name = part.name.empty() ? "part " + std::to_string(p) : part.name;
+    const model::PartPose& part = model.Pose[static_cast<std::size_t>(p)];
+    const std::string& partName = model.Part[static_cast<std::size_t>(p)].name;
+    const std::string name = partName.empty() ? "part " + std::to_string(p) : partName;
     if (!model.HasCurrentAnim()) return {name + ": defined pose", name + " pose"};
     const auto& tracks = model.AnimSet[static_cast<std::size_t>(model.CurrentAnim)].track;
     const model::TrackType* track = static_cast<std::size_t>(p) < tracks.size() ? &tracks[static_cast<std::size_t>(p)] : nullptr;

@@ -71,6 +71,9 @@ model::DefinitionInfo Engine::LoadWith(const std::function<model::DefinitionInfo
                                        const LoadedHandler& loaded) {
     view.EngineHalted = true;
     list_.Close();
+    // The frame counters start again with the character, as the reader starts the model afresh.
+    render.AnimOutCount.clear();
+    anim.scanState.AnimScanPos.clear();
     const model::DefinitionInfo info = readDefinition();
     // The caches go also when the image fails to load: they belong to the previous character.
     render::DropCaches(render);
@@ -216,24 +219,26 @@ void Engine::ReplayTo(std::int32_t tick) {
 }
 
 bool Engine::PlayedBounds(std::int64_t ticks, render::FrameBounds& bounds) const {
-    model::CharacterModel copy = model;
+    // Only the pose is copied: the replay reads the definition and never writes it.
+    model::CharacterPose copy = model;
     model::ViewState played = ReplayView(view);
     model::ErrorReport quiet;
     anim::EngineState state;
-    anim::EngineHooks none;
-    anim::SelectAnim(copy, state, copy.HasCurrentAnim() ? copy.CurrentAnim : -1);
-    if (!copy.HasCurrentAnim()) ticks = 1;
+    const bool animated = model.HasCurrentAnim();
+    anim::SelectAnim(model, copy, state, animated ? copy.CurrentAnim : -1);
+    if (!animated) ticks = 1;
     bool found = false;
     for (std::int64_t t = 0; t < ticks; ++t) {
         // A tick that fails ends the frames counted; playing reports it when it gets there.
         try {
-            anim::PosePass(copy, played, quiet, state, none);
+            // As the pose pass does, a halted engine poses nothing.
+            if (!played.EngineHalted) anim::PoseParts(model, copy, played, quiet, state);
         } catch (const Error&) {
             break;
         }
-        const int count = std::min<int>(copy.PartCount, model::kMaxParts);
+        const int count = std::min<int>(model.PartCount, model::kMaxParts);
         for (int p = 1; p <= count; ++p) {
-            const model::PartType& part = copy.Part[static_cast<std::size_t>(p)];
+            const model::PartPose& part = copy.Pose[static_cast<std::size_t>(p)];
             if (part.layer < 1 || !part.visible || !part.placementValid) continue;
             const render::PartBox box = render::ComputePartBox(part);
             const std::int64_t left = std::int64_t{box.boxX} + part.posX;
@@ -259,7 +264,7 @@ bool Engine::PlayedBounds(std::int64_t ticks, render::FrameBounds& bounds) const
 std::optional<render::FrameOutput> Engine::DrawFrame() {
     const render::Picture* onion = onionFrames_ > 0 && !view.EngineHalted ? OnionUnderlay() : nullptr;
     const render::ComposedFrame frame = render::ComposeFrame(
-        render, model, view, list_.IsOpen() ? std::string_view(listCaption_) : std::string_view(), onion);
+        render, model, view, anim.scanState, list_.IsOpen() ? std::string_view(listCaption_) : std::string_view(), onion);
     if (frame.drawn && showBoxes_) {
         DrawBoxes(frame);
     } else {
@@ -270,7 +275,7 @@ std::optional<render::FrameOutput> Engine::DrawFrame() {
 }
 
 render::FrameOutput Engine::RunOutputStep(const render::ComposedFrame& frame) {
-    const render::OutputName name = render::NameOutputFrame(model, view);
+    const render::OutputName name = render::NameOutputFrame(render, anim.scanState, model, view);
     render::MarkOutputFrame(render.P0, model, view, frame.bounds, name);
     if (frontEnd_ != nullptr) frontEnd_->PresentMarkedFrame(render.P0);
     // Halted while the file is written, so that nothing runs the engine should events be handled.

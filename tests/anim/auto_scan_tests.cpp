@@ -36,7 +36,7 @@ struct Scanner {
     std::vector<std::pair<int, int>> Run(int first, int last) {
         std::vector<std::pair<int, int>> fired;
         for (int f = first; f <= last; ++f) {
-            if (Step(f)) fired.emplace_back(f, c.model.AnimScanPos[static_cast<std::size_t>(c.model.CurrentAnim)]);
+            if (Step(f)) fired.emplace_back(f, c.state.scanState.AnimScanPos[static_cast<std::size_t>(c.model.CurrentAnim)]);
         }
         return fired;
     }
@@ -261,7 +261,7 @@ TEST(ScanFiring, TheScheduleFiresWhatWalkingEveryEntryFires) {
             }
             const bool fired = s.Step(frame);
             const int expected = walk(c.model.CurrentAnim, frame);
-            ASSERT_EQ(fired ? c.model.AnimScanPos[static_cast<std::size_t>(c.model.CurrentAnim)] : -1, expected)
+            ASSERT_EQ(fired ? c.state.scanState.AnimScanPos[static_cast<std::size_t>(c.model.CurrentAnim)] : -1, expected)
                 << "call " << call << " frame " << frame;
         }
     }

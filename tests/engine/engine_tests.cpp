@@ -209,7 +209,7 @@ namespace {
 std::string PoseOf(const model::CharacterModel& model) {
     std::string text = std::to_string(model.AnimFrame);
     for (int p = 1; p <= model.PartCount; ++p) {
-        const model::PartType& part = model.Part[static_cast<std::size_t>(p)];
+        const model::PartPose& part = model.Pose[static_cast<std::size_t>(p)];
         text += " | " + std::to_string(part.posX) + "," + std::to_string(part.posY) + " a" +
                 std::to_string(part.angle) + " k" + std::to_string(part.keyIndex) + "/" +
                 std::to_string(part.keyRemain) + " r" + std::to_string(part.rotAccum) + " l" +
@@ -267,7 +267,7 @@ TEST_F(EngineTest, PlayedBoundsHoldEveryFrameOfTheTicksPlayed) {
     int framesInside = 0;
     for (int t = 0; t < 30; ++t) {
         engine.AdvancePose();
-        const render::ComposedFrame frame = render::ComposeFrame(engine.render, engine.model, engine.view, "");
+        const render::ComposedFrame frame = render::ComposeFrame(engine.render, engine.model, engine.view, engine.anim.scanState, "");
         for (const render::PartFootprint& f : render::FrameFootprints(engine.render, frame)) {
             EXPECT_GE(f.left - frame.originX, bounds.minX) << t;
             EXPECT_GE(f.top - frame.originY, bounds.minY) << t;

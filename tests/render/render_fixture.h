@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anim/engine_state.h"
 #include "model/character_model.h"
 #include "model/error_report.h"
 #include "render/part_image.h"
@@ -18,6 +19,7 @@ namespace tev::render::testing {
 struct SceneParts {
     explicit SceneParts(const std::filesystem::path&) {}
     RenderState render;
+    anim::EngineState anim;
     model::CharacterModel model;
     model::ViewState view;
     model::ErrorReport report;
@@ -81,9 +83,8 @@ protected:
     // pivot at (x, y) from the character origin.
     int AddPart(int rx, int ry, int rw, int rh, int cx, int cy, int x, int y, int layer = 1) {
         const int p = ++model.PartCount;
-        auto& part = model.Part[static_cast<std::size_t>(p)];
-        part.name = "p";
-        part.name += std::to_string(p);
+        model.Part[static_cast<std::size_t>(p)].name = "p" + std::to_string(p);
+        auto& part = model.Pose[static_cast<std::size_t>(p)];
         part.rectX = rx;
         part.rectY = ry;
         part.rectW = rw;
@@ -103,8 +104,6 @@ protected:
         model.Anim.back().name = name;
         model.AnimSet.push_back(model::AnimSetType{});
         model.AnimSet.back().scanNum = scanNum;
-        model.AnimOutCount.push_back(0);
-        model.AnimScanPos.push_back(0);
         return static_cast<int>(model.Anim.size()) - 1;
     }
 
@@ -114,6 +113,7 @@ protected:
     model::CharacterModel& model = owner.model;
     model::ViewState& view = owner.view;
     model::ErrorReport& report = owner.report;
+    anim::ScanState& scan = owner.anim.scanState;
 };
 
 using RenderFixture = SceneFixture<SceneParts>;
