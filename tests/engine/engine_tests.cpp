@@ -116,6 +116,21 @@ TEST_F(EngineTest, AFailedLoadLeavesTheEngineHaltedUntilALoadSucceeds) {
     EXPECT_EQ(engine.model.AnimFrame, 1);
 }
 
+// The frame counters belong to the character loaded: a load starts them again.
+TEST_F(EngineTest, ALoadStartsTheFrameCountAgain) {
+    engine.Load("20.ini");
+    engine.SelectAnim(0);
+    const auto written = [&] {
+        engine.RequestFrame();
+        const auto output = engine.Tick();
+        return output ? output->fileName : std::string("none");
+    };
+    EXPECT_EQ(written(), "20_stand_s001.bmp");
+    EXPECT_EQ(written(), "20_stand_s002.bmp");
+    engine.Load("20.ini");
+    EXPECT_EQ(written(), "20_stand_s001.bmp");
+}
+
 // One tick scans, poses, draws and writes, in that order: the scan entry at frame 0 of "stand" fires
 // before the pose pass counts the frame, so the very first tick writes it, named by that entry and
 // listed with its group.

@@ -107,6 +107,22 @@ TEST(Placement, ChildFollowsItsParentsAngle) {
     EXPECT_TRUE(p.model.Pose[2].visible);
 }
 
+// Parts are placed in table order, so a parent later in the table is read where it stands then: at
+// its offset as defined, not yet at its placed pivot.
+TEST(Placement, AParentLaterInTheTableIsReadAtItsDefinedOffset) {
+    Prepared p;
+    p.model.PartCount = 2;
+    p.model.Part[1].parent = 2;
+    p.model.Pose[1].posX = 5;
+    p.model.Part[2].parent = 0;
+    p.model.Pose[2].posX = 10;
+    p.model.Pose[2].posY = -7;
+    p.Prepare();
+    EXPECT_EQ(p.model.Pose[1].posX, 15);
+    EXPECT_EQ(p.model.Pose[1].posY, -7);
+    EXPECT_EQ(p.model.Pose[2].posX, 10);
+}
+
 TEST(Placement, HugeOffsetsRaiseOverflowInsteadOfWrapping) {
     Prepared p;
     p.model.PartCount = 2;
