@@ -48,11 +48,10 @@ int WriteFrames(const fs::path& home, FrameFormat format) {
     engine.SetFrameFormat(*format);
     engine.Load("20.ini");
     // 256 colours with the character's palette, as tev export writes by default.
-    engine.view.Use256Colors = true;
-    engine.view.UseSystemPalette = false;
-    engine.view.Paused = false;
+    engine.SetColourMode(true, false);
+    engine.SetPaused(false);
     if (!engine.SwitchListOn()) return 0;
-    const int anims = static_cast<int>(engine.model.AnimSet.size());
+    const int anims = static_cast<int>(engine.model().AnimSet.size());
     const int perAnimation = (kFrames + anims - 1) / anims;
     int written = 0;
     for (int a = 0; a < anims && written < kFrames; ++a) {

@@ -136,7 +136,7 @@ void BM_DryScanOfATimeBomb(benchmark::State& s) {
     tev::engine::Engine engine(home);
     engine.SetupPreview(tev::engine::kPreviewWidth, tev::engine::kPreviewHeight, tev::engine::kPreviewBackground);
     engine.Load("t5.ini");
-    engine.view.Paused = false;
+    engine.SetPaused(false);
     engine.SetWriting(false);
     std::int64_t ticks = 0;
     for (auto _ : s) {
@@ -176,5 +176,24 @@ void BM_CheckTimeBomb(benchmark::State& s) {
 BENCHMARK(BM_CheckTimeBomb)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// The whole of "tev preview --anim N": load, the scan of one action in memory, the GIF written; for
+// each of the sample's six actions.
+void BM_AnimatedPreviewOfAnAction(benchmark::State& s) {
+    const fs::path home = fs::temp_directory_path() / ("tev-bench-preview-" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    fs::copy(fs::path(TEV_SOURCE_DIR) / "data" / "chars", home / "chars", fs::copy_options::recursive);
+    const std::vector<std::string> args = {"--home", home.string(), "20.ini", "--anim", std::to_string(s.range(0)),
+                                           "-o", (home / "action.gif").string()};
+    for (auto _ : s) {
+        std::ostringstream sink;
+        std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
+        const int status = tev::app::RunPreview(args, "tev");
+        std::cout.rdbuf(out);
+        if (status != 0) s.SkipWithError("tev preview failed");
+    }
+    fs::remove_all(home);
+}
+BENCHMARK(BM_AnimatedPreviewOfAnAction)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -35,7 +35,7 @@ struct Scene {
     explicit Scene(std::int32_t width = 224, std::int32_t height = 170) {
         if (!fs::exists(engine.appFolder() / "chars" / "20.ini")) return;
         engine.SetupPreview(width, height, 0xB4B4B4);
-        engine.view.Use256Colors = true;
+        engine.SetColourMode(true, false);
         engine.Load("20.ini");
         engine.SelectAnim(1);  // walk
         for (int i = 0; i < 5; ++i) engine.AdvancePose();
@@ -44,7 +44,7 @@ struct Scene {
 };
 
 // Reads the preview without writing through it.
-const void* PreviewPixels(const Scene& scene) { return std::as_const(scene.engine.render.P0).pixels().data(); }
+const void* PreviewPixels(const Scene& scene) { return std::as_const(scene.engine.pictures().P0).pixels().data(); }
 
 void BM_ComposeFrameSteadyState(benchmark::State& s) {
     Scene scene(static_cast<std::int32_t>(s.range(0)), static_cast<std::int32_t>(s.range(1)));
@@ -64,7 +64,7 @@ void BM_TickWithOnion(benchmark::State& s) {
     Scene scene;
     if (!scene.ready) return s.SkipWithError("the sample character is not there");
     scene.engine.SetOnionFrames(static_cast<std::int32_t>(s.range(0)));
-    scene.engine.view.ShowRotate = s.range(1) != 0;
+    scene.engine.SetShowRotate(s.range(1) != 0);
     for (auto _ : s) {
         scene.engine.RunFrame();
         benchmark::DoNotOptimize(PreviewPixels(scene));
@@ -76,7 +76,7 @@ void BM_ComposeFrameEveryPartRedrawn(benchmark::State& s) {
     Scene scene;
     if (!scene.ready) return s.SkipWithError("the sample character is not there");
     for (auto _ : s) {
-        render::DropCaches(scene.engine.render);
+        scene.engine.DropPictureCaches();
         scene.engine.DrawFrame();
         benchmark::DoNotOptimize(PreviewPixels(scene));
     }
@@ -240,12 +240,13 @@ void BM_WriteBmpMatched(benchmark::State& s) {
     if (!scene.ready) return s.SkipWithError("the sample character is not there");
     const fs::path folder = fs::temp_directory_path() / ("tev-bench-" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    // A frame requested but not written: the compositor alone draws the canvas.
-    scene.engine.view.OutputRequested = true;
-    render::ComposeFrame(scene.engine.render, scene.engine.model, scene.engine.view, scene.engine.anim.scanState, {});
-    const render::Picture& canvas = scene.engine.render.P2Pic;
+    // A frame requested in a dry run: the canvas is drawn, and nothing is written.
+    scene.engine.SetWriting(false);
+    scene.engine.RequestFrame();
+    scene.engine.DrawFrame();
+    const render::Picture& canvas = scene.engine.pictures().P2Pic;
     for (auto _ : s) {
-        render::WriteBmpMatched(canvas, scene.engine.render.OutputPalette, folder / "frame.bmp", "frame.bmp");
+        render::WriteBmpMatched(canvas, scene.engine.pictures().OutputPalette, folder / "frame.bmp", "frame.bmp");
     }
     s.SetItemsProcessed(s.iterations() * static_cast<std::int64_t>(canvas.pixels().size()));
     fs::remove_all(folder);

@@ -52,7 +52,7 @@ void WindowTick(benchmark::State& state, Tick tick) {
         window.List1->KeyDown(tev::platform::keys::kDown, 0, false);
     }
     if (tick == Tick::PlayingWithoutReadout) window.P1->SetOverlay(0, 0, nullptr);
-    tev::anim::TickLoop loop(window.engine.view, window.engine.report, window.LoopCalls());
+    tev::anim::TickLoop loop = window.engine.MakeTickLoop(window.LoopCalls());
     for (int i = 0; i < 100; ++i) {  // past the first, whole presentation
         platform.AdvanceClock(15);
         loop.RunPass();

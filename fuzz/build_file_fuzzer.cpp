@@ -26,7 +26,7 @@ const tev::model::CharacterModel& Character() {
                               " beginpart[3] p3\n endpart\nendpart\n"
                               "part.anim[a]\n scannum = 1\n scan = 0, 4, 0\n)\npart.anim[b]\n scannum = 2\n scan = 0, 4, 1\n)\n",
                               "x.ini", image);
-        return engine.model;
+        return engine.model();
     }();
     return model;
 }

@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const tev::Error&) {
         return 0;
     }
-    engine.view.ShowRotate = size % 2 == 1;
-    const auto count = static_cast<std::int32_t>(engine.model.AnimSet.size());
+    engine.SetShowRotate(size % 2 == 1);
+    const auto count = static_cast<std::int32_t>(engine.model().AnimSet.size());
     for (std::int32_t a = 0; a <= count; ++a) {
         try {
             engine.SelectAnim(a == count ? -1 : a);

@@ -67,14 +67,10 @@ void CheckAndEmpty(const fs::path& home) {
     tev::fuzzing::EmptyPicFolder();
 }
 
-void SetColours(tev::model::ViewState& view, int mode) {
-    view.Use256Colors = mode != 2;
-    view.UseSystemPalette = mode == 1;
-}
+void SetColours(tev::engine::Engine& engine, int mode) { engine.SetColourMode(mode != 2, mode == 1); }
 
 void Export(const std::string_view bytes, const fs::path& home) {
     tev::engine::Engine engine(home);
-    auto& view = engine.view;
     engine.SetupPreview(kPreviewWidth, kPreviewHeight, 0xB4B4B4);
 
     tev::model::DefinitionInfo info;
@@ -86,13 +82,13 @@ void Export(const std::string_view bytes, const fs::path& home) {
     if (info.showAxisGroup) engine.SwitchListOn();
 
     try {
-        view.AutoScan = true;
-        const std::size_t anims = std::min(engine.model.AnimSet.size(), kAnimationsScanned);
+        engine.SetAutoScan(true);
+        const std::size_t anims = std::min(engine.model().AnimSet.size(), kAnimationsScanned);
         for (std::size_t a = 0; a < anims; ++a) {
             engine.SelectAnim(static_cast<std::int32_t>(a));
             for (int tick = 0; tick < kTicksPerAnimation; ++tick) {
                 // Each written frame takes the next of the three writers.
-                SetColours(view, engine.FramesWritten() % 3);
+                SetColours(engine, engine.FramesWritten() % 3);
                 engine.Tick();
             }
         }
@@ -101,10 +97,10 @@ void Export(const std::string_view bytes, const fs::path& home) {
 
     // The defined pose, written by hand (the write-frames button) once with each writer.
     try {
-        view.AutoScan = false;
+        engine.SetAutoScan(false);
         engine.SelectAnim(-1);
         for (int mode = 0; mode < 3; ++mode) {
-            SetColours(view, mode);
+            SetColours(engine, mode);
             engine.AdvancePose();
             engine.RequestFrame();
             engine.DrawFrame();

@@ -9,7 +9,7 @@ packages=(
   imagemagick
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-vlgothic xvfb xauth xdotool
   libx11-dev x11-utils tesseract-ocr tesseract-ocr-eng xclip
-  python3-pil netpbm
+  python3-pil netpbm libgif-dev gifsicle
 )
 packages+=("$@")
 

@@ -80,8 +80,7 @@ std::function<void(const model::ErrorReport&)> FirstFailure(const bool& loaded, 
 // The preview and the output switches as the window has them.
 void StartAsWindow(engine::Engine& engine, const ArchiveSettings& settings) {
     engine.SetupPreview(settings.previewWidth, settings.previewHeight, engine::kPreviewBackground);
-    engine.view.Use256Colors = settings.use256Colors;
-    engine.view.UseSystemPalette = settings.systemPalette;
+    engine.SetColourMode(settings.use256Colors, settings.systemPalette);
     engine.SetFrameFormat(*settings.format);
 }
 
@@ -134,12 +133,12 @@ std::optional<CharacterArchive> BuildCharacterArchive(const std::filesystem::pat
     // means a frame or the list could not be made.
     bool loaded = false;
     std::optional<Error> failure;
-    engine.report.onShow = FirstFailure(loaded, failure);
+    engine.SetReportHandler(FirstFailure(loaded, failure));
     StartAsWindow(engine, settings);
     const model::DefinitionInfo info = engine.Load(definition);
-    engine.view.Paused = false;
+    engine.SetPaused(false);
     loaded = true;
-    auto& model = engine.model;
+    const auto& model = engine.model();
     if (!info.showAxisGroup) {
         throw Error(kErrBadImage, definition + " names no axis part, so its frames have no list and no axes");
     }
@@ -149,7 +148,7 @@ std::optional<CharacterArchive> BuildCharacterArchive(const std::filesystem::pat
 
     const std::vector<std::int32_t> order = AllAnimations(model);
     if (!engine.SwitchListOn()) throw failure.value_or(Error(kErrFileWrite, "File write error: " + files.listShown));
-    engine.view.AutoScan = true;
+    engine.SetAutoScan(true);
     const std::vector<std::int32_t> played = Played(model, order, engine.ListOn());
 
     CharacterFileCollector collector(build, {formats::SffVersion::V1, files.sff, files.sffShown, true});

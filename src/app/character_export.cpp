@@ -92,11 +92,11 @@ CharacterFileCollector::Files CharacterFileCollector::Make(const engine::Engine&
     if (choice_.sff) files.sff = MakeSff();
     if (choice_.air) {
         for (const std::int32_t a : order) {
-            if (engine::MakesAction(engine.model, a) && !recorder_.Recorded(a)) SayNoAction(engine.model, a, who, notes);
+            if (engine::MakesAction(engine.model(), a) && !recorder_.Recorded(a)) SayNoAction(engine.model(), a, who, notes);
         }
-        auto actions = recorder_.Actions(engine.model);
+        auto actions = recorder_.Actions(engine.model());
         if (actions.empty()) throw Error(kErrBadImage, "no animation exported makes an action (it needs a scan number)");
-        WarnOfLongLoops(actions, engine.model, who, notes);
+        WarnOfLongLoops(actions, engine.model(), who, notes);
         files.actions = actions.size();
         files.air = formats::EncodeAir(std::move(actions), name);
     }

@@ -110,35 +110,35 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
     // definition still counts as loaded; a report while playing fails the check as it fails an export.
     bool playing = false;
     bool failed = false;
-    engine.report.onShow = [&playing, &failed](const model::ErrorReport& r) {
+    engine.SetReportHandler([&playing, &failed](const model::ErrorReport& r) {
         std::cout << "report " << r.ErrNumber << ": " << r.ErrText[0] << " / " << r.ErrText[1] << "\n";
         failed = failed || playing;
-    };
+    });
     try {
         engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, engine::kPreviewBackground);
         model::DefinitionInfo info;
         try {
             info = engine.Load(name);
         } catch (const Error&) {
-            PrintCheckWarnings(engine.report);
+            PrintCheckWarnings(engine.report());
             throw;
         }
-        PrintModel(engine.model, info);
-        PrintCheckWarnings(engine.report);
-        const auto& image = engine.render.partImage;
+        PrintModel(engine.model(), info);
+        PrintCheckWarnings(engine.report());
+        const auto& image = engine.pictures().partImage;
         std::cout << "part image: " << image.width << " x " << image.height << ", palette " << image.paletteLength
                   << "\n";
 
-        const engine::CharacterBuild build = LoadChosenBuild(buildChoice, home, name, engine.model);
+        const engine::CharacterBuild build = LoadChosenBuild(buildChoice, home, name, engine.model());
         if (build.FromFile()) std::cout << "build file: " << build.shown() << "\n";
         engine::ActionRecorder recorder(build);
         engine.onFrameOutput = [&](const render::FrameOutput& frame) { recorder.Record(engine, frame); };
 
         playing = true;
         engine.SetWriting(false);
-        const std::vector<std::int32_t> scanned = ScannedAnimations(engine.model, info);
+        const std::vector<std::int32_t> scanned = ScannedAnimations(engine.model(), info);
         std::cout << std::flush;
-        WarnOfLateScans(engine.model, scanned, "tev check", std::cerr);
+        WarnOfLateScans(engine.model(), scanned, "tev check", std::cerr);
         ScanProgress progress("tev check", std::cerr, StandardErrorIsTerminal());
         const auto stop = [&progress] {
             progress.Tick();
@@ -159,7 +159,7 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
         std::cout << "played: " << played << (played == 1 ? " animation" : " animations") << " with scan lines, " << engine.FramesWritten()
                   << " frames composed and trimmed\n";
         std::set<std::int64_t> actions;
-        for (const formats::AirAction& action : recorder.Actions(engine.model)) actions.insert(action.number);
+        for (const formats::AirAction& action : recorder.Actions(engine.model())) actions.insert(action.number);
         if (const std::string missing = formats::MissingStandardActions(actions); !missing.empty()) {
             std::cout << "note: missing standard actions: " << missing << "\n";
         }
@@ -167,7 +167,7 @@ int RunCheck(std::vector<std::string> args, const char* argv0) {
         std::cerr << "error " << e.number() << ": " << e.description() << "\n";
         return 1;
     }
-    return failed || (strict && !engine.report.warnings.empty()) ? 1 : 0;
+    return failed || (strict && !engine.report().warnings.empty()) ? 1 : 0;
 }
 
 }  // namespace tev::app

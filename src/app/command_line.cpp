@@ -152,6 +152,13 @@ std::filesystem::path AppFolderFrom(CommandLine& line, const char* argv0) {
     return FindAppFolder(option.value_or(""), argv0);
 }
 
+std::string TakeOutput(CommandLine& line) {
+    auto output = line.TakeOption("-o");
+    if (!output) output = line.TakeOption("--output");
+    if (!output || output->empty()) throw UsageError{"give the file to write with -o FILE"};
+    return *output;
+}
+
 int ParseIntOption(const std::string& name, const std::string& value) {
     int result = 0;
     const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), result);
@@ -218,10 +225,10 @@ void PrintWarnings(const model::ErrorReport& report, std::ostream& out, const st
 model::DefinitionInfo LoadWarning(engine::Engine& engine, const std::string& name, const std::string& who) {
     try {
         model::DefinitionInfo info = engine.Load(name);
-        PrintWarnings(engine.report, std::cerr, who + ": ");
+        PrintWarnings(engine.report(), std::cerr, who + ": ");
         return info;
     } catch (...) {
-        PrintWarnings(engine.report, std::cerr, who + ": ");
+        PrintWarnings(engine.report(), std::cerr, who + ": ");
         throw;
     }
 }

@@ -101,6 +101,9 @@ std::filesystem::path AppFolderFrom(CommandLine& line, const char* argv0);
 // error 70 when the lock cannot be taken: a writer that cannot keep others out does not start.
 bool HoldsFolderLock(const FolderLock& lock, const std::filesystem::path& home, const std::string& who);
 
+// Removes "-o FILE" (or "--output FILE") and returns FILE; raises UsageError when it is missing.
+std::string TakeOutput(CommandLine& line);
+
 // Reads an integer option, raising UsageError when it is not a number.
 int ParseIntOption(const std::string& name, const std::string& value);
 

@@ -18,6 +18,7 @@ int RunPose(std::vector<std::string> args, const char* argv0);
 int RunSff(std::vector<std::string> args, const char* argv0);
 int RunAir(std::vector<std::string> args, const char* argv0);
 int RunGallery(std::vector<std::string> args, const char* argv0);
+int RunPreview(std::vector<std::string> args, const char* argv0);
 // The window program, run when no mode is named (3: no window can be opened).
 int RunWindow(std::vector<std::string> args, const char* argv0);
 
@@ -29,6 +30,7 @@ const ModeSyntax& SffSyntax();
 const ModeSyntax& AirSyntax();
 const ModeSyntax& PoseSyntax();
 const ModeSyntax& GallerySyntax();
+const ModeSyntax& PreviewSyntax();
 // The window's syntax, then every mode's.
 std::vector<const ModeSyntax*> AllModeSyntaxes();
 // What "tev --help" prints: the modes, then the usage of each with all its options.

@@ -142,12 +142,12 @@ std::function<bool()> StopAsked(ScanProgress& progress) {
 // played without a frame, is named with the reason. A stop signal ends it before the next tick, so
 // that no frame or list entry is cut; false then.
 bool ExportAnimation(engine::Engine& engine, std::int32_t a, ScanProgress& progress) {
-    const auto& set = engine.model.AnimSet[static_cast<std::size_t>(a)];
-    if (const std::string why = PassedOver(engine.model, a, engine.ListOn()); !why.empty()) {
+    const auto& set = engine.model().AnimSet[static_cast<std::size_t>(a)];
+    if (const std::string why = PassedOver(engine.model(), a, engine.ListOn()); !why.empty()) {
         std::cerr << "tev export: not written: " << why << "\n";
         return true;
     }
-    const std::string& name = engine.model.Anim[static_cast<std::size_t>(a)].name;
+    const std::string& name = engine.model().Anim[static_cast<std::size_t>(a)].name;
 
     const std::int32_t before = engine.FramesWritten();
     if (!engine.ScanAnimation(a, StopAsked(progress))) return false;
@@ -185,7 +185,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> AutoPreviewSize(const Expor
                   : b;
         any = true;
     };
-    const std::vector<std::int32_t> played = Played(dry.model, order, listOn);
+    const std::vector<std::int32_t> played = Played(dry.model(), order, listOn);
     for (std::size_t i = 0; i < played.size(); ++i) {
         progress.Start(dry, played[i], i + 1, played.size(), "sizing");
         if (!dry.ScanAnimation(played[i], StopAsked(progress))) return std::nullopt;
@@ -291,16 +291,14 @@ struct ExportEnd {
 // and the animation file in place; returns 2 when --sff cannot be made.
 std::optional<int> ExportCharacter(engine::Engine& engine, const ExportOptions& options, bool& loaded,
                                    ExportEnd& end) {
-    auto& model = engine.model;
-    auto& view = engine.view;
+    const auto& model = engine.model();
     // The main window's start: the preview size, its background and the output switches.
     engine.SetupPreview(options.width, options.height, engine::kPreviewBackground);
-    view.Use256Colors = options.use256;
-    view.UseSystemPalette = options.systemPalette;
+    engine.SetColourMode(options.use256, options.systemPalette);
     engine.SetFrameFormat(*options.format);
 
     const auto info = LoadWarning(engine, options.name, "tev export");
-    view.Paused = false;
+    engine.SetPaused(false);
     loaded = true;
     if (!SffHasAxis(options, info)) return 2;
 
@@ -311,7 +309,7 @@ std::optional<int> ExportCharacter(engine::Engine& engine, const ExportOptions& 
                                              : LoadChosenBuild(options.build, options.home, options.name, model);
     // The list takes the place of an earlier one only once the export has written its frames.
     if (options.list && info.showAxisGroup) engine.SwitchListOn(formats::SffList::Placement::OnCommit);
-    view.AutoScan = true;
+    engine.SetAutoScan(true);
     const std::vector<std::int32_t> played = Played(model, order, engine.ListOn());
     WarnOfLateScans(model, played, "tev export", std::cerr);
     ScanProgress progress("tev export", std::cerr, StandardErrorIsTerminal());
@@ -408,7 +406,7 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
     // but does not fail the export; anything reported once the character is loaded does.
     bool loaded = false;
     ExportEnd end;
-    engine.report.onShow = PrintReports(loaded, end.failed);
+    engine.SetReportHandler(PrintReports(loaded, end.failed));
     try {
         if (const auto status = ExportCharacter(engine, options, loaded, end)) return *status;
     } catch (const Error& e) {

@@ -38,6 +38,7 @@ int Dispatch(int argc, char** argv) {
     if (mode == "export") return tev::app::RunExport(std::move(args), argv[0]);
     if (mode == "sff") return tev::app::RunSff(std::move(args), argv[0]);
     if (mode == "air") return tev::app::RunAir(std::move(args), argv[0]);
+    if (mode == "preview") return tev::app::RunPreview(std::move(args), argv[0]);
     if (mode == "pose") return tev::app::RunPose(std::move(args), argv[0]);
     if (mode == "gallery") return tev::app::RunGallery(std::move(args), argv[0]);
     std::cerr << "tev: unknown mode \"" << mode << "\"\n" << tev::app::ProgramHelp();

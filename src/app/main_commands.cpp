@@ -63,7 +63,7 @@ bool MainWindow::LoadNamed(const std::string& name) {
     LoadBuildFile();
     WatchLoadedFiles();
     NoteAnimationChanged();
-    NoteListedFrames(appFolder / "pic" / render::ListFileName(engine.model.ResName));
+    NoteListedFrames(appFolder / "pic" / render::ListFileName(engine.model().ResName));
     NoteWarnings();
     return true;
 }
@@ -71,18 +71,18 @@ bool MainWindow::LoadNamed(const std::string& name) {
 void MainWindow::LoadBuildFile() {
     try {
         const engine::BuildFileLocation file = engine::BuildFileOf(appFolder, loadedDefinition_);
-        engine.SetBuild(engine::LoadCharacterBuild(file.path, file.shown, false, engine.model));
+        engine.SetBuild(engine::LoadCharacterBuild(file.path, file.shown, false, engine.model()));
     } catch (...) {
         Guarded([] { throw; });
     }
 }
 
 void MainWindow::LoadControls(const model::DefinitionInfo& info) {
-    auto& view = engine.view;
+    const auto& view = engine.view();
     AXFrame[kFrameSffList]->SetVisible(info.showAxisGroup);
     // The pane is no larger than the window can grow to show of the image from its place.
     const ClientSize most = MaxClientSize();
-    Pic_Ori->SetImage(&engine.render.partImage, most.width - kPartImageLeft, most.height - Pic_Ori->top());
+    Pic_Ori->SetImage(&engine.pictures().partImage, most.width - kPartImageLeft, most.height - Pic_Ori->top());
     GrowForPartImage();
 
     RebuildLists();
@@ -98,18 +98,18 @@ void MainWindow::LoadControls(const model::DefinitionInfo& info) {
     C2[kSwitchAutoScan]->SetVisible(true);
     C2[kSwitchAutoScan]->SetValue(CheckValue::Off);
     C2[kSwitchSpeedUp]->SetValue(CheckValue::Off);
-    view.FrameDelay = static_cast<float>(PicScr1[kSliderFrameDelay]->Value());
+    engine.SetFrameDelay(static_cast<float>(PicScr1[kSliderFrameDelay]->Value()));
     PicScr1[kSliderFrameDelay]->SetVisible(true);
 
     if (C2[kSwitchPause]->Value() == CheckValue::OffLocked) C2[kSwitchPause]->SetValue(CheckValue::Off);
     if (C2[kSwitchPause]->Value() == CheckValue::OnLocked) C2[kSwitchPause]->SetValue(CheckValue::On);
-    view.Paused = C2[kSwitchPause]->Value() != CheckValue::Off;
+    engine.SetPaused(C2[kSwitchPause]->Value() != CheckValue::Off);
     Command1[kCommandStep]->SetEnabled(view.Paused);
 }
 
 void MainWindow::WriteFrames() {
     Command1[kCommandWriteFrames]->SetEnabled(false);
-    if (!engine.view.OutputRequested) engine.view.OutputRequested = true;
+    engine.RequestFrame();
 }
 
 void MainWindow::BuildSff() {
@@ -118,9 +118,9 @@ void MainWindow::BuildSff() {
         return;
     }
     if (loadedDefinition_.empty()) return;
-    buildFiles_ = ArchiveFiles(appFolder, engine.model.ResName);
+    buildFiles_ = ArchiveFiles(appFolder, engine.model().ResName);
     StagingFolder::RemoveLeftOver(buildFiles_.pic);
-    const auto& view = engine.view;
+    const auto& view = engine.view();
     ArchiveSettings settings;
     settings.previewWidth = view.ScreenInfo.width;
     settings.previewHeight = view.ScreenInfo.height;
@@ -151,7 +151,7 @@ void MainWindow::RunBuildSlice() {
     // The slice takes what is left until the next frame is due (the loop's 15 ms and the frame
     // delay since the last frame shown), so that the preview keeps its pace.
     constexpr double kFrameInterval = 15.0;
-    const double left = kFrameInterval + static_cast<double>(engine.view.FrameDelay) -
+    const double left = kFrameInterval + static_cast<double>(engine.view().FrameDelay) -
                         static_cast<double>(platform.TickCount() - frameTick_) - 1.0;
     const auto slice = std::min(workSlice_, std::chrono::microseconds(static_cast<std::int64_t>(
                                                 std::clamp(left, 1.0, 1000.0) * 1000.0)));
@@ -217,14 +217,11 @@ void MainWindow::FinishBuildSff() {
 }
 
 void MainWindow::SingleStep() {
-    auto& view = engine.view;
-    if (!view.Paused) return;
-    view.Paused = false;
-    view.StepPending = true;
+    engine.RequestStep();
 }
 
 void MainWindow::ResetView() {
-    const auto& screen = engine.view.ScreenInfo;
+    const auto& screen = engine.view().ScreenInfo;
     PicScr1[kSliderAngle]->SetValue(360);
     SliderChange(kSliderAngle);
     PicScr1[kSliderZoom]->SetValue(100);
@@ -244,16 +241,16 @@ void MainWindow::OptionSwitch(int k) {
     widgets::CheckButton& check = *C2[static_cast<std::size_t>(k)];
     const CheckValue value = check.Value();
     if (value != CheckValue::Off && value != CheckValue::On) return;
-    auto& view = engine.view;
+    const auto& view = engine.view();
     switch (k) {
-        case kSwitchMask: view.ShowMask = value == CheckValue::On; break;
-        case kSwitchRotate: view.ShowRotate = value == CheckValue::On; break;
+        case kSwitchMask: engine.SetShowMask(value == CheckValue::On); break;
+        case kSwitchRotate: engine.SetShowRotate(value == CheckValue::On); break;
         case kSwitchPause:
-            view.Paused = value == CheckValue::On;
+            engine.SetPaused(value == CheckValue::On);
             Command1[kCommandStep]->SetEnabled(view.Paused);
             break;
         case kSwitchAutoScan:
-            view.AutoScan = value != CheckValue::Off;
+            engine.SetAutoScan(value != CheckValue::Off);
             Command1[kCommandWriteFrames]->SetEnabled(!view.AutoScan);
             // A new scan counts its own replaced frames and says again when it is finished.
             finishedScan_ = -2;
@@ -261,15 +258,15 @@ void MainWindow::OptionSwitch(int k) {
             break;
         case kSwitchSpeedUp:
             if (value == CheckValue::On) {
-                view.FrameDelay = -15.0f;
+                engine.SetFrameDelay(-15.0f);
                 PicScr1[kSliderFrameDelay]->SetVisible(false);
             } else {
-                view.FrameDelay = static_cast<float>(PicScr1[kSliderFrameDelay]->Value());
+                engine.SetFrameDelay(static_cast<float>(PicScr1[kSliderFrameDelay]->Value()));
                 PicScr1[kSliderFrameDelay]->SetVisible(true);
             }
             break;
         case kSwitch256Colors: {
-            view.Use256Colors = value == CheckValue::On;
+            engine.SetColourMode(value == CheckValue::On, view.UseSystemPalette);
             // A codec that takes no true colour writes only in the 256-colour modes, so its switch
             // is greyed while the frames are true colour; it keeps its value for when 256 Color
             // comes back.
@@ -282,7 +279,7 @@ void MainWindow::OptionSwitch(int k) {
             }
             break;
         }
-        case kSwitchSystemPalette: view.UseSystemPalette = value == CheckValue::On; break;
+        case kSwitchSystemPalette: engine.SetColourMode(view.Use256Colors, value == CheckValue::On); break;
         case kSwitchTrueColor: break;  // the display depth indicator cannot be changed
         case kSwitchPcx:
             engine.SetFrameFormat(SwitchedFrameCodec(value));
@@ -331,7 +328,7 @@ void MainWindow::SwitchListOn(widgets::CheckButton& check) {
         kept = BackUpList();
     } catch (const Error& e) {
         check.SetValue(CheckValue::Off);
-        const std::string list = "pic/" + render::ListFileName(engine.model.ResName);
+        const std::string list = "pic/" + render::ListFileName(engine.model().ResName);
         ShowMessage({MessageKind::Failure, e.number(), check.Caption(),
                      {e.description(), "The list was not switched on; " + list + " is as it was"}});
         return;
@@ -346,21 +343,20 @@ void MainWindow::SwitchListOn(widgets::CheckButton& check) {
     std::string text = "list: 0 entries";
     if (kept) {
         text += " (the earlier list, " + Counted(*kept, "entry", "entries") + ", is kept in pic/" +
-                render::ListFileName(engine.model.ResName) + ".bak)";
+                render::ListFileName(engine.model().ResName) + ".bak)";
     }
     Status->Show(text);
 }
 
 void MainWindow::PartHover(int i) {
     if (i < 0 || i >= model::kMaxParts) return;
-    engine.model.Pose[static_cast<std::size_t>(i) + 1].highlight = 4;
+    engine.HighlightPart(i + 1);
 }
 
 void MainWindow::PartClick(int i) {
     if (i < 0 || i >= model::kMaxParts) return;
-    model::PartPose& part = engine.model.Pose[static_cast<std::size_t>(i) + 1];
-    part.visible = Check1[static_cast<std::size_t>(i)]->Value() != CheckValue::Off;
-    part.highlight = 4;
+    engine.SetPartShown(i + 1, Check1[static_cast<std::size_t>(i)]->Value() != CheckValue::Off);
+    engine.HighlightPart(i + 1);
 }
 
 void MainWindow::ActionSelect() {
@@ -369,22 +365,21 @@ void MainWindow::ActionSelect() {
 }
 
 void MainWindow::SliderChange(int k) {
-    auto& view = engine.view;
+    const auto& view = engine.view();
     const std::int32_t value = PicScr1[static_cast<std::size_t>(k)]->Value();
     switch (k) {
-        case kSliderAngle: view.ViewAngle = static_cast<float>(value); break;
-        case kSliderFrameDelay: view.FrameDelay = static_cast<float>(value); break;
+        case kSliderAngle: engine.SetAngle(static_cast<float>(value)); break;
+        case kSliderFrameDelay: engine.SetFrameDelay(static_cast<float>(value)); break;
         case kSliderRed:
         case kSliderGreen:
         case kSliderBlue: {
-            view.ScreenInfo.bgColor = static_cast<std::int32_t>(
-                render::Rgb(PicScr1[kSliderRed]->Value(), PicScr1[kSliderGreen]->Value(), PicScr1[kSliderBlue]->Value()));
-            engine.render.P0.textColor = static_cast<render::Color>(0xFFFFFF - view.ScreenInfo.bgColor);
+            engine.SetBackground(static_cast<std::int32_t>(
+                render::Rgb(PicScr1[kSliderRed]->Value(), PicScr1[kSliderGreen]->Value(), PicScr1[kSliderBlue]->Value())));
             break;
         }
-        case kSliderZoom: view.ViewZoom = value; break;
-        case kSliderOffsetY: view.ViewOffsetY = value; break;
-        case kSliderOffsetX: view.ViewOffsetX = value; break;
+        case kSliderZoom: engine.SetZoom(value); break;
+        case kSliderOffsetY: engine.SetOffset(view.ViewOffsetX, value); break;
+        case kSliderOffsetX: engine.SetOffset(value, view.ViewOffsetY); break;
         case kSliderOnionFrames:
             if (C2[kSwitchOnion]->Value() == CheckValue::On) engine.SetOnionFrames(value);
             Status->Show(OnionStatus());

@@ -14,7 +14,7 @@ void MainWindow::ReloadDefinition() {
     }
     // The load resets the view; the user's view comes back once it is done. The animation, the
     // part buttons and the pause switch are the load's own to keep.
-    const auto& view = engine.view;
+    const auto& view = engine.view();
     const std::int32_t offsetX = view.ViewOffsetX;
     const std::int32_t offsetY = view.ViewOffsetY;
     const std::int32_t zoom = view.ViewZoom;
@@ -26,13 +26,13 @@ void MainWindow::ReloadDefinition() {
         PicScr1[static_cast<std::size_t>(slider)]->SetValue(value);
         return PicScr1[static_cast<std::size_t>(slider)]->Value();
     };
-    engine.view.ViewOffsetX = restore(kSliderOffsetX, offsetX);
-    engine.view.ViewOffsetY = restore(kSliderOffsetY, offsetY);
-    engine.view.ViewZoom = restore(kSliderZoom, zoom);
+    const std::int32_t x = restore(kSliderOffsetX, offsetX);
+    engine.SetOffset(x, restore(kSliderOffsetY, offsetY));
+    engine.SetZoom(restore(kSliderZoom, zoom));
     // The angle keeps its fraction, which a turning view ("Rotate") has.
     restore(kSliderAngle, static_cast<std::int32_t>(angle));
-    engine.view.ViewAngle = angle;
-    if (engine.report.warnings.empty()) {
+    engine.SetAngle(angle);
+    if (engine.report().warnings.empty()) {
         Status->Show("reloaded " + name);
     } else {
         Status->Show("reloaded " + name + "; " + WarningCount(), true);
@@ -43,7 +43,7 @@ std::vector<std::filesystem::path> MainWindow::LoadedFiles() const {
     // Every file a load of the definition reads, by its path: a change of any reloads it.
     const std::filesystem::path chars = appFolder / "chars";
     std::vector<std::filesystem::path> files = {ResolvePath(chars, watchedDefinition_)};
-    if (!engine.model.ResName.empty()) files.push_back(ResolvePath(chars, engine.model.ResName));
+    if (!engine.model().ResName.empty()) files.push_back(ResolvePath(chars, engine.model().ResName));
     files.push_back(engine::BuildFileOf(appFolder, watchedDefinition_).path);
     return files;
 }
@@ -70,7 +70,7 @@ void MainWindow::WatchLoadedFiles() {
 bool MainWindow::ReadsCleanly(const std::string& name) {
     engine::Engine probe(appFolder);
     bool clean = true;
-    probe.report.onShow = [&clean](const model::ErrorReport&) { clean = false; };
+    probe.SetReportHandler([&clean](const model::ErrorReport&) { clean = false; });
     try {
         probe.Load(name);
     } catch (const Error&) {

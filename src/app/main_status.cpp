@@ -41,7 +41,7 @@ void MainWindow::NoteFrameOutput(const render::FrameOutput& output) {
     if (output.path.empty()) return;
     const bool replaced = !earlierFrames_.insert(FrameStem(output.fileName)).second;
     int shownReplaced = replaced ? 1 : 0;
-    if (engine.view.AutoScan) {
+    if (engine.view().AutoScan) {
         replacedInScan_ += shownReplaced;
         shownReplaced = replacedInScan_;
     }
@@ -59,12 +59,12 @@ void MainWindow::NoteFrameOutput(const render::FrameOutput& output) {
 }
 
 void MainWindow::NoteScanProgress() {
-    const model::CharacterModel& model = engine.model;
+    const model::CharacterModel& model = engine.model();
     if (!model.HasCurrentAnim() || finishedScan_ == model.CurrentAnim) return;
-    const anim::ScanSchedule& schedule = engine.anim.scanState.schedule;
+    const anim::ScanSchedule& schedule = engine.animation().scanState.schedule;
     // The schedule describes the animation once the step has scanned it; it is finished when none
     // of its entries can fire any more.
-    if (schedule.stale || schedule.anim != model.CurrentAnim || anim::ScanEntriesLeft(engine.anim.scanState) > 0) {
+    if (schedule.stale || schedule.anim != model.CurrentAnim || anim::ScanEntriesLeft(engine.animation().scanState) > 0) {
         return;
     }
     const model::AnimSetType& set = model.AnimSet[static_cast<std::size_t>(model.CurrentAnim)];
@@ -122,7 +122,7 @@ bool MainWindow::NoteListedFrames(const std::filesystem::path& list) {
 }
 
 std::optional<std::size_t> MainWindow::BackUpList() {
-    const std::string name = render::ListFileName(engine.model.ResName);
+    const std::string name = render::ListFileName(engine.model().ResName);
     const std::filesystem::path list = appFolder / "pic" / name;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(list, ec)) return std::nullopt;
@@ -143,7 +143,7 @@ void MainWindow::BuildWarningPanel() {
 }
 
 void MainWindow::NoteWarnings() {
-    const std::vector<model::Warning>& warnings = engine.report.warnings;
+    const std::vector<model::Warning>& warnings = engine.report().warnings;
     std::vector<std::string> texts;
     for (const model::Warning& w : warnings) texts.push_back("warning " + std::to_string(w.number) + ": " + w.text);
     Warnings->SetWarnings(Counted(warnings.size(), "warning", "warnings") + " of chars/" + watchedDefinition_ +
@@ -157,7 +157,7 @@ void MainWindow::NoteWarnings() {
 }
 
 std::string MainWindow::WarningCount() const {
-    return Counted(engine.report.warnings.size(), "warning", "warnings") + ": F2 or a click here lists them";
+    return Counted(engine.report().warnings.size(), "warning", "warnings") + ": F2 or a click here lists them";
 }
 
 void MainWindow::ShowWarnings(bool shown) {

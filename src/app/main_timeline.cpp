@@ -16,33 +16,33 @@ constexpr std::int64_t kFitMargin = 4;
 }  // namespace
 
 bool MainWindow::PauseForStep() {
-    if (engine.view.Paused && !engine.view.StepPending) return true;
+    if (engine.view().Paused && !engine.view().StepPending) return true;
     widgets::CheckButton& pause = *C2[kSwitchPause];
     if (!pause.Visible() || IsLocked(pause.Value())) return false;
     // A step asked for and not run yet is dropped with the pause.
-    engine.view.StepPending = false;
+    engine.CancelStep();
     pause.SetValue(CheckValue::On);
     OptionSwitch(kSwitchPause);
     return true;
 }
 
-void MainWindow::StepBack() { GoToTick(ShownTick(engine.model) - 1); }
+void MainWindow::StepBack() { GoToTick(ShownTick(engine.model()) - 1); }
 
 void MainWindow::GoToFirstTick() { GoToTick(0); }
 
 void MainWindow::GoToTick(std::int64_t tick) {
-    if (!engine.model.HasCurrentAnim() || engine.view.EngineHalted) return;
-    if (engine.view.AutoScan) {
+    if (!engine.model().HasCurrentAnim() || engine.view().EngineHalted) return;
+    if (engine.view().AutoScan) {
         Status->Show("Auto Scan is on: switch it off to step back");
         return;
     }
     if (!PauseForStep() || tick < 0) return;
-    engine.ReplayTo(static_cast<std::int32_t>(std::min<std::int64_t>(tick, engine.model.AnimFrame)));
+    engine.ReplayTo(static_cast<std::int32_t>(std::min<std::int64_t>(tick, engine.model().AnimFrame)));
 }
 
 void MainWindow::FitPreview() {
-    auto& view = engine.view;
-    auto& model = engine.model;
+    const auto& view = engine.view();
+    const auto& model = engine.model();
     std::int64_t ticks = 1;
     if (model.HasCurrentAnim()) {
         const model::AnimationCycle cycle = model::CycleOf(model.AnimSet[static_cast<std::size_t>(model.CurrentAnim)]);
@@ -63,8 +63,8 @@ void MainWindow::FitPreview() {
         slider.SetValue(static_cast<std::int32_t>(std::clamp<std::int64_t>(value, slider.Min(), slider.Max())));
         return slider.Value();
     };
-    view.ViewOffsetX = place(*PicScr1[kSliderOffsetX], width / 2 - (std::int64_t{bounds.minX} + bounds.maxX) / 2);
-    view.ViewOffsetY = place(*PicScr1[kSliderOffsetY], height / 2 - (std::int64_t{bounds.minY} + bounds.maxY) / 2);
+    const std::int32_t x = place(*PicScr1[kSliderOffsetX], width / 2 - (std::int64_t{bounds.minX} + bounds.maxX) / 2);
+    engine.SetOffset(x, place(*PicScr1[kSliderOffsetY], height / 2 - (std::int64_t{bounds.minY} + bounds.maxY) / 2));
     ZoomPreview(1, P1->width() / 2, P1->height() / 2);
     ZoomPreview(zoom, P1->width() / 2, P1->height() / 2);
     const std::string what = model.HasCurrentAnim() ? std::to_string(ticks) + " ticks" : "the pose";
@@ -73,7 +73,7 @@ void MainWindow::FitPreview() {
 }
 
 void MainWindow::UpdateTimeline() {
-    const auto& model = engine.model;
+    const auto& model = engine.model();
     // Before a character is loaded there is nothing to tell.
     if (model.PartCount < 1) {
         timeline_ = TimelineReadout();

@@ -184,7 +184,7 @@ MainWindow::MainWindow(platform::Platform& platformRef, std::filesystem::path fo
       captions(std::move(table)),
       toolkit(platformRef, scale),
       form(toolkit, kWindowTitle, kMainWidth, kMainHeight, true) {
-    engine.report.onShow = [this](const model::ErrorReport&) { ShowReport(); };
+    engine.SetReportHandler([this](const model::ErrorReport&) { ShowReport(); });
     engine.SetListCaption(captions.UiText[kCaptionListSwitch]);
     engine.SetFrontEnd(&frontEnd);
     Img = {LoadIcon(), WriteIcon(), BrowseIcon()};
@@ -212,7 +212,7 @@ MainWindow::MainWindow(platform::Platform& platformRef, std::filesystem::path fo
 }
 
 MainWindow::~MainWindow() {
-    engine.report.onShow = nullptr;
+    engine.SetReportHandler(nullptr);
     engine.SetFrontEnd(nullptr);
     // The other windows go first: their handlers refer to this window.
     picker_.reset();
@@ -377,12 +377,10 @@ void MainWindow::ApplyCaptions() {
 
 void MainWindow::Load() {
     ApplyCaptions();
-    auto& view = engine.view;
-    auto& render = engine.render;
-    view.Use256Colors = C2[kSwitch256Colors]->Value() != CheckValue::Off;
+    const auto& view = engine.view();
+    engine.SetColourMode(C2[kSwitch256Colors]->Value() != CheckValue::Off, view.UseSystemPalette);
 
     const int bits = platform.DisplayBitsPerPixel();
-    view.ScreenInfo.bitsPerPixel = bits;
     engine.SetDisplayBitsPerPixel(bits);
     C2[kSwitchTrueColor]->SetValue(bits > 16 ? CheckValue::OnLocked : CheckValue::OffLocked);
 
@@ -390,28 +388,27 @@ void MainWindow::Load() {
                         static_cast<std::int32_t>(render::Rgb(PicScr1[kSliderRed]->Value(),
                                                               PicScr1[kSliderGreen]->Value(),
                                                               PicScr1[kSliderBlue]->Value())));
-    render.P0.font = platform.OpenFont(kWindowFontName, kWindowFontPoints, kJapaneseCharset);
-    render.P0.textColor = static_cast<render::Color>(0xFFFFFF - view.ScreenInfo.bgColor);
+    engine.SetPreviewFont(platform.OpenFont(kWindowFontName, kWindowFontPoints, kJapaneseCharset));
+    engine.SetBackground(view.ScreenInfo.bgColor);
     // The timeline readout is drawn in the window's pixels over the preview, in the preview's face.
     P1->SetFont(kWindowFontName, kWindowFontPoints, kJapaneseCharset);
     P1->SetOverlay(kTimelineGap, kTimelineHeight, [this](render::Picture& surface, int top) {
-        DrawTimeline(surface, top, P1->width(), kTimelineHeight, timeline_, engine.render.P0.textColor,
-                     static_cast<render::Color>(engine.view.ScreenInfo.bgColor) & 0x00FFFFFFu);
+        DrawTimeline(surface, top, P1->width(), kTimelineHeight, timeline_, engine.pictures().P0.textColor,
+                     static_cast<render::Color>(engine.view().ScreenInfo.bgColor) & 0x00FFFFFFu);
     });
-    P1->Show(render.P0);
+    P1->Show(engine.pictures().P0);
 
     PicScr1[kSliderOffsetX]->SetMin(0);
     PicScr1[kSliderOffsetX]->SetMax(view.ScreenInfo.width);
     PicScr1[kSliderOffsetX]->SetValue(PicScr1[kSliderOffsetX]->Max() / 2);
-    view.ViewOffsetX = PicScr1[kSliderOffsetX]->Value();
     PicScr1[kSliderOffsetY]->SetMin(0);
     PicScr1[kSliderOffsetY]->SetMax(view.ScreenInfo.height);
     PicScr1[kSliderOffsetY]->SetValue(PicScr1[kSliderOffsetY]->Max() / 2);
-    view.ViewOffsetY = PicScr1[kSliderOffsetY]->Value();
+    engine.SetOffset(PicScr1[kSliderOffsetX]->Value(), PicScr1[kSliderOffsetY]->Value());
     PicScr1[kSliderZoom]->SetMin(0);
     PicScr1[kSliderZoom]->SetMax(200);
     PicScr1[kSliderZoom]->SetValue(100);
-    view.ViewZoom = PicScr1[kSliderZoom]->Value();
+    engine.SetZoom(PicScr1[kSliderZoom]->Value());
 
     Command1[kCommandLoad]->SetPicture(Img[0]);
     Command1[kCommandWriteFrames]->SetPicture(Img[1]);
@@ -510,7 +507,7 @@ void MainWindow::LayoutGroups() {
             control->Move(box.x, box.y, box.w, box.h);
         }
     }
-    if (previewReady_ && (P1->width() != engine.view.ScreenInfo.width || P1->height() != engine.view.ScreenInfo.height)) {
+    if (previewReady_ && (P1->width() != engine.view().ScreenInfo.width || P1->height() != engine.view().ScreenInfo.height)) {
         previewSizePending_ = true;
     }
 }
@@ -518,7 +515,7 @@ void MainWindow::LayoutGroups() {
 void MainWindow::ApplyPreviewSize() {
     if (!previewSizePending_) return;
     previewSizePending_ = false;
-    auto& view = engine.view;
+    const auto& view = engine.view();
     const int oldCenterX = view.ScreenInfo.centerX;
     const int oldCenterY = view.ScreenInfo.centerY;
     // The frames are composed at the preview's size, as tev export --size composes them.
@@ -529,11 +526,12 @@ void MainWindow::ApplyPreviewSize() {
         slider.SetValue(static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, max)));
         return slider.Value();
     };
-    view.ViewOffsetX = follow(*PicScr1[kSliderOffsetX], view.ScreenInfo.width,
-                              std::int64_t{view.ViewOffsetX} + view.ScreenInfo.centerX - oldCenterX);
-    view.ViewOffsetY = follow(*PicScr1[kSliderOffsetY], view.ScreenInfo.height,
-                              std::int64_t{view.ViewOffsetY} + view.ScreenInfo.centerY - oldCenterY);
-    P1->Show(engine.render.P0);
+    const std::int32_t x = follow(*PicScr1[kSliderOffsetX], view.ScreenInfo.width,
+                                  std::int64_t{view.ViewOffsetX} + view.ScreenInfo.centerX - oldCenterX);
+    const std::int32_t y = follow(*PicScr1[kSliderOffsetY], view.ScreenInfo.height,
+                                  std::int64_t{view.ViewOffsetY} + view.ScreenInfo.centerY - oldCenterY);
+    engine.SetOffset(x, y);
+    P1->Show(engine.pictures().P0);
 }
 
 void MainWindow::ZoomPreview(int zoom, int x, int y) { P1->SetZoom(zoom, x, y); }
@@ -546,7 +544,7 @@ void MainWindow::Unload() {
     // A Build SFF still running ends unwritten with the program.
     build_.reset();
     engine.SwitchListOff();
-    render::DropCaches(engine.render);
+    engine.DropPictureCaches();
     for (std::size_t i = 1; i < Check1.size(); ++i) retiredControls_.push_back(std::move(Check1[i]));
     Check1.resize(1);
     partListed_.resize(1);
@@ -559,21 +557,21 @@ void MainWindow::Unload() {
     PartDown->SetVisible(false);
     form.window().Hide();
     unloaded_ = true;
-    engine.view.QuitRequested = true;
+    engine.RequestQuit();
 }
 
 void MainWindow::RebuildLists() {
-    auto& model = engine.model;
+    const auto& model = engine.model();
     for (std::size_t i = 1; i < partListed_.size(); ++i) partListed_[i] = false;
     const int count = std::min<int>(model.PartCount, model::kMaxParts);
     for (int i = 0; i < count; ++i) {
         if (static_cast<std::size_t>(i) >= Check1.size()) MakePartButton(i);
-        model::PartType& part = model.Part[static_cast<std::size_t>(i) + 1];
+        const model::PartType& part = model.Part[static_cast<std::size_t>(i) + 1];
         if (part.name.empty()) continue;
         PartCheckButton& check = *Check1[static_cast<std::size_t>(i)];
         check.SetCaption(TwoDigits(i + 1) + " " + part.name);
         partListed_[static_cast<std::size_t>(i)] = true;
-        model.Pose[static_cast<std::size_t>(i) + 1].visible = check.Value() != CheckValue::Off;
+        engine.SetPartShown(i + 1, check.Value() != CheckValue::Off);
     }
     LayoutParts();
 
@@ -600,7 +598,7 @@ void MainWindow::SelectAnim(std::int32_t index) {
     // An index outside the animation table (one kept from an earlier character with more
     // animations, or the list's empty last row) selects no animation, so that nothing indexes the
     // tables with it.
-    const auto size = static_cast<std::int64_t>(engine.model.AnimSet.size());
+    const auto size = static_cast<std::int64_t>(engine.model().AnimSet.size());
     if (index < -1 || index >= size) index = -1;
     engine.SelectAnim(index);
 }
@@ -667,7 +665,7 @@ void MainWindow::ShowReport() {
     // A report takes the place of a box that shows anything else, so that its lock of the main
     // window applies and the error is seen.
     UnloadMessageBox();
-    const model::ErrorReport& report = engine.report;
+    const model::ErrorReport& report = engine.report();
     loadReportShown_ = loading_;
     messageBox_ =
         std::make_unique<MessageBox>(*this, Message{MessageKind::Report, report.ErrNumber, "", report.ErrText});
@@ -685,11 +683,11 @@ void MainWindow::Guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const Error& e) {
-        engine.report.Show(e.number(), e.description(), "");
+        engine.Report(e.number(), e.description());
     } catch (const std::bad_alloc&) {
-        engine.report.Show(kErrOutOfMemory, "Out of memory", "");
+        engine.Report(kErrOutOfMemory, "Out of memory");
     } catch (const std::exception& e) {
-        engine.report.Show(kErrInternal, std::string("Internal error: ") + e.what(), "");
+        engine.Report(kErrInternal, std::string("Internal error: ") + e.what());
     }
 }
 
@@ -729,8 +727,8 @@ void MainWindow::CollectRetired() {
 void MainWindow::ShowFrameWritten() {
     // The write-frames button comes back unless Auto Scan drives the output or a report locked it,
     // and the True Color indicator shows the depth the frame was written at.
-    Command1[kCommandWriteFrames]->SetEnabled(!engine.view.AutoScan && !reportLock);
-    C2[kSwitchTrueColor]->SetValue(engine.view.ScreenInfo.bitsPerPixel > 16 ? CheckValue::OnLocked
+    Command1[kCommandWriteFrames]->SetEnabled(!engine.view().AutoScan && !reportLock);
+    C2[kSwitchTrueColor]->SetValue(engine.view().ScreenInfo.bitsPerPixel > 16 ? CheckValue::OnLocked
                                                                             : CheckValue::OffLocked);
 }
 
@@ -763,7 +761,7 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
             ShowFrameWritten();
             NoteFrameOutput(*output);
         }
-        if (engine.view.AutoScan) NoteScanProgress();
+        if (engine.view().AutoScan) NoteScanProgress();
     };
     calls.presentFrame = [this] {
         if (engine.PreviewShown()) ShowPreviewFrame();
@@ -774,7 +772,7 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
 void MainWindow::ShowPreviewFrame() {
     frameTick_ = platform.TickCount();
     UpdateTimeline();
-    P1->Show(engine.render.P0);
+    P1->Show(engine.pictures().P0);
 }
 
 void MainWindow::FollowConcealment() {

@@ -227,7 +227,7 @@ public:
     // button has no room for it, and hides the tip otherwise.
     void UpdatePartTip();
 
-    // Shows the message box for the report just stored in engine.report, or brings it to the front
+    // Shows the message box for the report just stored in engine.report(), or brings it to the front
     // when it is already loaded.
     void ShowReport();
     // Shows a message that is not the engine's report (a command's failure or its result), or brings

@@ -28,17 +28,17 @@ constexpr int kMaxWidth = 1000;
 // Stops fast play and output in the main window and locks the switches that would start them again;
 // the next successful load unlocks them.
 void LockMainWindow(MainWindow& main) {
-    auto& view = main.engine.view;
-    view.FrameDelay = static_cast<float>(main.PicScr1[kSliderFrameDelay]->Value());
+    engine::Engine& engine = main.engine;
+    engine.SetFrameDelay(static_cast<float>(main.PicScr1[kSliderFrameDelay]->Value()));
     main.PicScr1[kSliderFrameDelay]->SetVisible(true);
     main.C2[kSwitchSpeedUp]->SetValue(CheckValue::OffLocked);
     if (main.C2[kSwitchPause]->Value() == CheckValue::Off) main.C2[kSwitchPause]->SetValue(CheckValue::OffLocked);
     if (main.C2[kSwitchPause]->Value() == CheckValue::On) main.C2[kSwitchPause]->SetValue(CheckValue::OnLocked);
     main.Command1[kCommandStep]->SetEnabled(false);
-    view.Paused = false;
+    engine.SetPaused(false);
     main.C2[kSwitchAutoScan]->SetValue(CheckValue::OffLocked);
-    view.OutputRequested = false;
-    view.AutoScan = false;
+    engine.CancelFrameRequest();
+    engine.SetAutoScan(false);
     main.Command1[kCommandWriteFrames]->SetEnabled(false);
     main.reportLock = true;
     ++main.reportsShown;

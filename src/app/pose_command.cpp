@@ -172,13 +172,13 @@ int RunPose(std::vector<std::string> args, const char* argv0) {
     // standard output).
     const StopSignals stopSignals;
     engine::Engine engine(home);
-    engine.report.onShow = [](const model::ErrorReport& r) {
+    engine.SetReportHandler([](const model::ErrorReport& r) {
         std::cerr << "report " << r.ErrNumber << ": " << r.ErrText[0] << " / " << r.ErrText[1] << "\n";
-    };
+    });
     try {
         engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, 0);
         LoadWarning(engine, name, "tev pose");
-        const auto animations = static_cast<std::int64_t>(engine.model.AnimSet.size());
+        const auto animations = static_cast<std::int64_t>(engine.model().AnimSet.size());
         if (animIndex && (*animIndex < -1 || *animIndex >= animations)) {
             std::cerr << "tev pose: --anim " << *animIndex << " is not an animation of " << name << ", which has "
                       << animations << " (0 to " << animations - 1 << ", or -1 for the defined pose)\n"
@@ -188,11 +188,11 @@ int RunPose(std::vector<std::string> args, const char* argv0) {
         // Without --anim, animation 0; a definition without animations shows its defined pose, as a
         // load does.
         engine.SelectAnim(animIndex.value_or(animations > 0 ? 0 : -1));
-        if (zoom) engine.view.ViewZoom = *zoom;
-        if (angle) engine.view.ViewAngle = *angle;
-        engine.view.ShowRotate = false;
-        engine.view.AutoScan = false;
-        engine.view.Paused = paused;
+        if (zoom) engine.SetZoom(*zoom);
+        if (angle) engine.SetAngle(*angle);
+        engine.SetShowRotate(false);
+        engine.SetAutoScan(false);
+        engine.SetPaused(paused);
         for (int t = 0; t < ticks; ++t) {
             if (const int signal = StopSignals::Received(); signal != 0) {
                 std::cerr << "tev pose: stopped by " << StopSignals::Name(signal) << " after " << t << " of " << ticks
@@ -205,7 +205,7 @@ int RunPose(std::vector<std::string> args, const char* argv0) {
         std::cerr << "error " << e.number() << ": " << e.description() << "\n";
         return 1;
     }
-    std::cout << PoseJson(engine.model, engine.view) << "\n";
+    std::cout << PoseJson(engine.model(), engine.view()) << "\n";
     return 0;
 }
 

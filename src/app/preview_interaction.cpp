@@ -12,6 +12,8 @@ namespace {
 
 constexpr render::Color kMarkRed = 0x0000FFu;
 constexpr render::Color kMarkYellow = 0x00FFFFu;
+// The frames a part under the pointer on the part image stays lit for, renewed while it rests there.
+constexpr std::int32_t kHoverHighlightFrames = 9;
 
 // A coordinate for the raster layer: far-away values stay far away, but inside the int range.
 int Coordinate(std::int64_t value) {
@@ -27,7 +29,7 @@ std::int32_t Difference(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 void MainWindow::PreviewMouseMove(int button, int, int x, int y) {
-    auto& view = engine.view;
+    const auto& view = engine.view();
     // The offset follows the pointer in the preview picture's pixels, also while it is magnified.
     const int px = P1->PictureX(x);
     const int py = P1->PictureY(y);
@@ -40,34 +42,29 @@ void MainWindow::PreviewMouseMove(int button, int, int x, int y) {
         DragAnchorAngle = ToInt32(static_cast<double>(x) - static_cast<double>(view.ViewAngle), "drag anchor");
     } else if (button == platform::kLeftButton) {
         PicScr1[kSliderOffsetX]->SetValue(Difference(px, DragAnchorX));
-        view.ViewOffsetX = PicScr1[kSliderOffsetX]->Value();
         PicScr1[kSliderOffsetY]->SetValue(Difference(py, DragAnchorY));
-        view.ViewOffsetY = PicScr1[kSliderOffsetY]->Value();
+        engine.SetOffset(PicScr1[kSliderOffsetX]->Value(), PicScr1[kSliderOffsetY]->Value());
     } else if (button == platform::kRightButton) {
         PicScr1[kSliderZoom]->SetValue(Difference(y, DragAnchorZoom));
-        view.ViewZoom = PicScr1[kSliderZoom]->Value();
+        engine.SetZoom(PicScr1[kSliderZoom]->Value());
         PicScr1[kSliderAngle]->SetValue(Difference(x, DragAnchorAngle));
-        view.ViewAngle = static_cast<float>(PicScr1[kSliderAngle]->Value());
+        engine.SetAngle(static_cast<float>(PicScr1[kSliderAngle]->Value()));
     }
     Pump();
 }
 
 void MainWindow::PartImageMouseMove(int button, int, int x, int y) {
-    auto& model = engine.model;
+    const auto& model = engine.model();
     const int count = std::min<int>(model.PartCount, model::kMaxParts);
     for (int p = 1; p <= count; ++p) {
-        model::PartPose& part = model.Pose[static_cast<std::size_t>(p)];
+        const model::PartPose& part = model.Pose[static_cast<std::size_t>(p)];
         // Inclusive on all four sides, so a pointer on the right or bottom edge still counts.
         const double px = x;
         const double py = y;
         const bool inside = px >= part.rectX && px <= static_cast<double>(part.rectX) + part.rectW &&
                             py >= part.rectY && py <= static_cast<double>(part.rectY) + part.rectH;
-        if (inside) {
-            part.highlight = 9;
-            HoverPart = p;
-        } else {
-            part.highlight = 0;
-        }
+        engine.HighlightPart(p, inside ? kHoverHighlightFrames : 0);
+        if (inside) HoverPart = p;
         const bool moved = LastHoverPart != HoverPart;
         if (moved) DrawPartMark(LastHoverPart, kMarkYellow);
         if (button == kRefreshMarks || moved) {
@@ -85,20 +82,20 @@ void MainWindow::KeepHoverHighlights() {
     if (!Pic_Ori->Visible() || !Pic_Ori->PointerInside()) return;
     const long long x = static_cast<long long>(form.pointerX()) - Pic_Ori->AbsoluteLeft();
     const long long y = static_cast<long long>(form.pointerY()) - Pic_Ori->AbsoluteTop();
-    auto& model = engine.model;
+    const auto& model = engine.model();
     const int count = std::min<int>(model.PartCount, model::kMaxParts);
     for (int p = 1; p <= count; ++p) {
-        model::PartPose& part = model.Pose[static_cast<std::size_t>(p)];
+        const model::PartPose& part = model.Pose[static_cast<std::size_t>(p)];
         // The same inclusive test as the pointer move's.
         if (x >= part.rectX && x <= static_cast<long long>(part.rectX) + part.rectW && y >= part.rectY &&
             y <= static_cast<long long>(part.rectY) + part.rectH) {
-            part.highlight = std::max(part.highlight, 9);
+            engine.HighlightPart(p, std::max(part.highlight, kHoverHighlightFrames));
         }
     }
 }
 
 int MainWindow::HoveredPart() {
-    const int count = std::min<int>(engine.model.PartCount, model::kMaxParts);
+    const int count = std::min<int>(engine.model().PartCount, model::kMaxParts);
     for (std::size_t i = 0; i < Check1.size(); ++i) {
         if (Check1[i]->Visible() && Check1[i]->PointerInside()) return static_cast<int>(i) < count ? static_cast<int>(i) + 1 : 0;
     }
@@ -108,7 +105,7 @@ int MainWindow::HoveredPart() {
     // The last part whose rectangle holds the pointer, as the pointer move's hover ends on it.
     int hovered = 0;
     for (int p = 1; p <= count; ++p) {
-        const model::PartPose& part = engine.model.Pose[static_cast<std::size_t>(p)];
+        const model::PartPose& part = engine.model().Pose[static_cast<std::size_t>(p)];
         if (x >= part.rectX && x <= static_cast<long long>(part.rectX) + part.rectW && y >= part.rectY &&
             y <= static_cast<long long>(part.rectY) + part.rectH) {
             hovered = p;
@@ -138,8 +135,8 @@ void MainWindow::UpdatePartTip() {
 void MainWindow::DrawPartMark(int q, render::Color color) {
     // Only parts of the loaded character have a mark; the hover state survives loads, and slot 0 is
     // the root, which has no rectangle on the image.
-    if (q < 1 || q > std::min<int>(engine.model.PartCount, model::kMaxParts)) return;
-    const model::PartPose& part = engine.model.Pose[static_cast<std::size_t>(q)];
+    if (q < 1 || q > std::min<int>(engine.model().PartCount, model::kMaxParts)) return;
+    const model::PartPose& part = engine.model().Pose[static_cast<std::size_t>(q)];
     const std::int64_t left = part.rectX;
     const std::int64_t top = part.rectY;
     const std::int64_t pivotX = left + part.centerX;

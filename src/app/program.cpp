@@ -53,7 +53,7 @@ const ModeSyntax& WindowSyntax() {
 }
 
 std::vector<const ModeSyntax*> AllModeSyntaxes() {
-    return {&WindowSyntax(), &CheckSyntax(), &ExportSyntax(), &SffSyntax(), &AirSyntax(), &PoseSyntax(), &GallerySyntax()};
+    return {&WindowSyntax(), &CheckSyntax(), &ExportSyntax(), &SffSyntax(), &AirSyntax(), &PreviewSyntax(), &PoseSyntax(), &GallerySyntax()};
 }
 
 std::string ProgramHelp() {
@@ -130,7 +130,7 @@ int RunWindow(std::vector<std::string> args, const char* argv0) {
 
     try {
         window->Load();
-        anim::TickLoop loop(window->engine.view, window->engine.report, window->LoopCalls());
+        anim::TickLoop loop = window->engine.MakeTickLoop(window->LoopCalls());
         loop.Run();
         window->Shutdown();
     } catch (const Error& e) {

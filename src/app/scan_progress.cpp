@@ -59,7 +59,7 @@ ScanProgress::ScanProgress(std::string who, std::ostream& out, bool terminal, Cl
 void ScanProgress::Start(const engine::Engine& engine, std::int32_t anim, std::size_t index, std::size_t count,
                          const std::string& what) {
     label_ = (what.empty() ? "" : what + ": ") + "animation " + std::to_string(index) + " of " +
-             std::to_string(count) + " \"" + engine.model.Anim[static_cast<std::size_t>(anim)].name + "\"";
+             std::to_string(count) + " \"" + engine.model().Anim[static_cast<std::size_t>(anim)].name + "\"";
     bound_ = engine.ScanTickBound(anim);
     ticks_ = 0;
 }

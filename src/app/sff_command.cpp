@@ -35,13 +35,6 @@ constexpr const char* kAirDescription =
     "when the file was written, 1 on an error, 2 for wrong arguments; 130, 143 or 129 when SIGINT,\n"
     "SIGTERM or SIGHUP stopped it (nothing is written then).\n";
 
-std::string TakeOutput(CommandLine& line) {
-    auto output = line.TakeOption("-o");
-    if (!output) output = line.TakeOption("--output");
-    if (!output || output->empty()) throw UsageError{"give the file to write with -o FILE"};
-    return *output;
-}
-
 // Sprites that share a group and image number: readers find only one of them.
 void WarnOfSharedNumbers(const std::vector<formats::SpriteListEntry>& entries, const std::string& listShown) {
     std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> firstLine;
@@ -132,17 +125,17 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
     engine::Engine engine(home);
     bool loaded = false;
     bool failed = false;
-    engine.report.onShow = PrintReports(loaded, failed);
+    engine.SetReportHandler(PrintReports(loaded, failed));
     try {
         engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, engine::kPreviewBackground);
         LoadWarning(engine, name, "tev air");
         loaded = true;
-        const engine::CharacterBuild build = LoadChosenBuild(buildChoice, home, name, engine.model);
+        const engine::CharacterBuild build = LoadChosenBuild(buildChoice, home, name, engine.model());
         // The scan plays the animations that make actions in order; a new current animation is the
         // next of them.
         std::size_t count = 0;
-        for (std::size_t a = 0; a < engine.model.AnimSet.size(); ++a) {
-            count += engine::MakesAction(engine.model, static_cast<std::int32_t>(a)) ? 1 : 0;
+        for (std::size_t a = 0; a < engine.model().AnimSet.size(); ++a) {
+            count += engine::MakesAction(engine.model(), static_cast<std::int32_t>(a)) ? 1 : 0;
         }
         ScanProgress progress("tev air", std::cerr, StandardErrorIsTerminal());
         std::int32_t scanning = -1;
@@ -151,11 +144,11 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
             engine,
             [&](std::int32_t a) {
                 progress.Clear();
-                SayNoAction(engine.model, a, "tev air");
+                SayNoAction(engine.model(), a, "tev air");
             },
             [&] {
-                if (engine.model.CurrentAnim != scanning) {
-                    scanning = engine.model.CurrentAnim;
+                if (engine.model().CurrentAnim != scanning) {
+                    scanning = engine.model().CurrentAnim;
                     progress.Start(engine, scanning, ++index, count);
                 }
                 progress.Tick();
@@ -169,7 +162,7 @@ int RunAir(std::vector<std::string> args, const char* argv0) {
         }
         if (failed) return 1;
         if (actions.empty()) throw Error(kErrBadImage, name + " has no animation that writes frames with a scan number");
-        WarnOfLongLoops(actions, engine.model, "tev air");
+        WarnOfLongLoops(actions, engine.model(), "tev air");
         WriteFileAtomically(output, formats::EncodeAir(actions, name), output);
         std::cout << output << ": " << actions.size() << " actions" << std::endl;
     } catch (const Error& e) {

@@ -41,7 +41,7 @@ std::int64_t ScanLoop(const model::AnimSetType& set, std::int64_t longest, bool*
 }
 
 void ActionRecorder::Record(const Engine& engine, const render::FrameOutput& frame) {
-    const auto& model = engine.model;
+    const auto& model = engine.model();
     const std::int32_t a = model.CurrentAnim;
     if (frame.listEntry.size() < 3 || !MakesAction(model, a)) return;
     Animation& animation = animations_[a];
@@ -85,15 +85,28 @@ std::vector<formats::AirAction> ActionRecorder::Actions(const model::CharacterMo
     return actions;
 }
 
-std::vector<formats::AirAction> ScanActions(Engine& engine, const std::function<void(std::int32_t anim)>& unwritten,
-                                            const std::function<bool()>& stop, const CharacterBuild& build) {
+namespace {
+
+// Plays the animations of `animations` that make an action (empty: every one) with frames going to
+// `sink`, handing each frame to `frameDone` after the recorder; the actions, or none when stopped.
+std::vector<formats::AirAction> PlayRecorded(Engine& engine, Engine::FrameSink sink,
+                                             const std::vector<std::int32_t>& animations,
+                                             const std::function<void(std::int32_t anim)>& unwritten,
+                                             const std::function<bool()>& stop, const CharacterBuild& build,
+                                             const std::function<void(const render::FrameOutput&)>& frameDone) {
     ActionRecorder recorder(build);
-    engine.SetWriting(false);
-    engine.view.Paused = false;
-    engine.onFrameOutput = [&](const render::FrameOutput& frame) { recorder.Record(engine, frame); };
-    for (std::size_t a = 0; a < engine.model.AnimSet.size(); ++a) {
-        const auto anim = static_cast<std::int32_t>(a);
-        if (!MakesAction(engine.model, anim)) continue;
+    engine.SetFrameSink(sink);
+    engine.SetPaused(false);
+    engine.onFrameOutput = [&](const render::FrameOutput& frame) {
+        recorder.Record(engine, frame);
+        if (frameDone) frameDone(frame);
+    };
+    std::vector<std::int32_t> order = animations;
+    if (order.empty()) {
+        for (std::size_t a = 0; a < engine.model().AnimSet.size(); ++a) order.push_back(static_cast<std::int32_t>(a));
+    }
+    for (const std::int32_t anim : order) {
+        if (!MakesAction(engine.model(), anim)) continue;
         if (!engine.ScanAnimation(anim, stop ? stop : [] { return false; })) {
             // A scan cut short would give actions that lack frames: a stopped scan gives none.
             engine.onFrameOutput = nullptr;
@@ -102,7 +115,31 @@ std::vector<formats::AirAction> ScanActions(Engine& engine, const std::function<
         if (!recorder.Recorded(anim) && unwritten) unwritten(anim);
     }
     engine.onFrameOutput = nullptr;
-    return recorder.Actions(engine.model);
+    return recorder.Actions(engine.model());
+}
+
+}  // namespace
+
+std::vector<formats::AirAction> ScanActions(Engine& engine, const std::function<void(std::int32_t anim)>& unwritten,
+                                            const std::function<bool()>& stop, const CharacterBuild& build) {
+    return PlayRecorded(engine, Engine::FrameSink::DryRun, {}, unwritten, stop, build, {});
+}
+
+PlayedActions PlayActions(Engine& engine, const std::vector<std::int32_t>& animations,
+                          const std::function<void(std::int32_t anim)>& unwritten, const std::function<bool()>& stop,
+                          const CharacterBuild& build) {
+    PlayedActions played;
+    played.actions = PlayRecorded(engine, Engine::FrameSink::Memory, animations, unwritten, stop, build,
+                                  [&](const render::FrameOutput& frame) {
+                                      // Stored under the group the archive gives it, which the elements name.
+                                      if (!frame.sprite) return;
+                                      formats::SpriteFrame& sprite =
+                                          played.sprites[{build.SpriteGroup(frame.sprite->group), frame.sprite->image}];
+                                      sprite = *frame.sprite;
+                                      sprite.group = build.SpriteGroup(frame.sprite->group);
+                                  });
+    if (played.actions.empty()) played.sprites.clear();
+    return played;
 }
 
 }  // namespace tev::engine

@@ -3,10 +3,12 @@
 #include "engine/character_build.h"
 #include "engine/engine.h"
 #include "formats/air_writer.h"
+#include "formats/sff_writer.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace tev::engine {
@@ -57,6 +59,24 @@ private:
 // none. `capped` tells which.
 std::int64_t ScanLoop(const model::AnimSetType& set, std::int64_t longest, bool* capped = nullptr);
 
+
+// A character's actions as the export makes them, with the sprite of every element, kept in memory.
+struct PlayedActions {
+    std::vector<formats::AirAction> actions;
+    // The sprites by group and image number.
+    std::map<std::pair<std::int32_t, std::int32_t>, formats::SpriteFrame> sprites;
+    const formats::SpriteFrame* Sprite(const formats::AirElement& element) const {
+        const auto found = sprites.find({element.group, element.image});
+        return found == sprites.end() ? nullptr : &found->second;
+    }
+};
+
+// Plays the animations of `animations` that make an action (empty: every one), in that order, as the
+// export plays them, writing nothing: each frame is composed and matched to the engine's colour mode
+// in memory (256 colours give sprites). Otherwise as ScanActions.
+PlayedActions PlayActions(Engine& engine, const std::vector<std::int32_t>& animations,
+                          const std::function<void(std::int32_t anim)>& unwritten, const std::function<bool()>& stop = {},
+                          const CharacterBuild& build = ActionRecorder::DefaultBuild());
 
 // Plays, without writing, each animation of the loaded character that makes an action as the
 // export plays it, and returns the actions. Animations that make an action but write no frame are

@@ -40,19 +40,19 @@ private:
 Engine::Engine(std::filesystem::path appFolder) : appFolder_(std::move(appFolder)), picFolder_(appFolder_ / "pic") {}
 
 void Engine::SetupPreview(std::int32_t width, std::int32_t height, std::int32_t bgColor) {
-    anim::SetPreviewSize(view, width, height);
-    view.ScreenInfo.bgColor = bgColor;
-    render::SetupPictures(render, view);
+    anim::SetPreviewSize(view_, width, height);
+    view_.ScreenInfo.bgColor = bgColor;
+    render::SetupPictures(render_, view_);
 }
 
 model::DefinitionInfo Engine::Load(const std::string& name, const LoadedHandler& loaded) {
-    return LoadWith([&] { return model::ReadDefinition(model, view, report, appFolder_, name); },
+    return LoadWith([&] { return model::ReadDefinition(model_, view_, report_, appFolder_, name); },
                     [&] {
-                        if (model.ResName.empty()) {
+                        if (model_.ResName.empty()) {
                             throw Error(kErrBadFileName, "Bad file name: chars/" + name +
                                                              " names no part image (its res line is missing or empty)");
                         }
-                        return render::ReadPartImage(appFolder_, model.ResName);
+                        return render::ReadPartImage(appFolder_, model_.ResName);
                     },
                     loaded);
 }
@@ -61,7 +61,7 @@ model::DefinitionInfo Engine::LoadFromMemory(std::string_view definition, const 
                                              formats::IndexedImage partImage, const LoadedHandler& loaded) {
     return LoadWith(
         [&] {
-            return model::ReadDefinitionLines(model, view, report, SplitLines(DecodeText(definition).text), shown);
+            return model::ReadDefinitionLines(model_, view_, report_, SplitLines(DecodeText(definition).text), shown);
         },
         [&] { return std::move(partImage); }, loaded);
 }
@@ -69,37 +69,37 @@ model::DefinitionInfo Engine::LoadFromMemory(std::string_view definition, const 
 model::DefinitionInfo Engine::LoadWith(const std::function<model::DefinitionInfo()>& readDefinition,
                                        const std::function<formats::IndexedImage()>& readImage,
                                        const LoadedHandler& loaded) {
-    view.EngineHalted = true;
+    view_.EngineHalted = true;
     list_.Close();
     // The frame counters start again with the character, as the reader starts the model afresh.
-    render.AnimOutCount.clear();
-    anim.scanState.AnimScanPos.clear();
+    render_.AnimOutCount.clear();
+    anim_.scanState.AnimScanPos.clear();
     const model::DefinitionInfo info = readDefinition();
     // The caches go also when the image fails to load: they belong to the previous character.
-    render::DropCaches(render);
-    render::SetPartImage(render, readImage());
-    model::WarnOfRectangles(model, info.partLines, render.partImage.width, render.partImage.height, report);
+    render::DropCaches(render_);
+    render::SetPartImage(render_, readImage());
+    model::WarnOfRectangles(model_, info.partLines, render_.partImage.width, render_.partImage.height, report_);
     // The selected animation is kept across loads as it is, also beyond the new animation table: the
     // new character then shows its defined pose, and loading the earlier one again plays it again.
-    anim::SelectAnim(model, anim, model.CurrentAnim);
-    anim::ResetView(view);
-    view.OutputRequested = false;
-    view.AutoScan = false;
+    anim::SelectAnim(model_, anim_, model_.CurrentAnim);
+    anim::ResetView(view_);
+    view_.OutputRequested = false;
+    view_.AutoScan = false;
     // The scan starts as in a fresh engine, so that the new character's list and frames are those an
     // export of it writes: the animation the previous character was scanned in last would otherwise
     // put a separator into the new list before its first animation.
-    anim.scanState = anim::ScanState();
+    anim_.scanState = anim::ScanState();
     onion_.Reset();
     onionLayer_.Clear();
     build_ = CharacterBuild();
     elementsKnown_ = false;
     if (loaded) loaded(info);
-    view.EngineHalted = false;
+    view_.EngineHalted = false;
     return info;
 }
 
 void Engine::SelectAnim(std::int32_t index) {
-    anim::SelectAnim(model, anim, index);
+    anim::SelectAnim(model_, anim_, index);
     onion_.Reset();
     elementsKnown_ = false;
 }
@@ -110,10 +110,10 @@ void Engine::SetBuild(CharacterBuild build) {
 }
 
 void Engine::DrawBoxes(const render::ComposedFrame& frame) {
-    const std::int32_t a = model.HasCurrentAnim() ? model.CurrentAnim : -1;
+    const std::int32_t a = model_.HasCurrentAnim() ? model_.CurrentAnim : -1;
     std::size_t element = 0;
     if (a >= 0) {
-        const auto& set = model.AnimSet[static_cast<std::size_t>(a)];
+        const auto& set = model_.AnimSet[static_cast<std::size_t>(a)];
         if (!elementsKnown_) {
             elementFrames_ = ScanFiringFrames(set, engine::ScanTickBound(set));
             elementLoop_ = elementFrames_.empty() ? 0
@@ -121,19 +121,19 @@ void Engine::DrawBoxes(const render::ComposedFrame& frame) {
                                                                  elementFrames_.front(), elementFrames_.back());
             elementsKnown_ = true;
         }
-        element = ElementAt(elementFrames_, elementLoop_, model.AnimFrame);
+        element = ElementAt(elementFrames_, elementLoop_, model_.AnimFrame);
     }
-    const std::vector<render::PartFootprint> footprints = render::FrameFootprints(render, frame);
+    const std::vector<render::PartFootprint> footprints = render::FrameFootprints(render_, frame);
     // In canvas coordinates (the axis at the canvas origin), moved to where the preview shows them.
-    shownBoxes_ = BoxesOf(build_.Plan(model, a), model, a, element, footprints, 0, 0);
-    const std::int32_t dx = view.ViewOffsetX - frame.originX;
-    const std::int32_t dy = view.ViewOffsetY - frame.originY;
+    shownBoxes_ = BoxesOf(build_.Plan(model_, a), model_, a, element, footprints, 0, 0);
+    const std::int32_t dx = view_.ViewOffsetX - frame.originX;
+    const std::int32_t dy = view_.ViewOffsetY - frame.originY;
     const auto outline = [&](formats::ClsnBox& b, render::Color colour) {
         b = {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
-        render::FillBox(render.P0, b.left, b.top, b.right, b.top + 1, colour);
-        render::FillBox(render.P0, b.left, b.bottom - 1, b.right, b.bottom, colour);
-        render::FillBox(render.P0, b.left, b.top, b.left + 1, b.bottom, colour);
-        render::FillBox(render.P0, b.right - 1, b.top, b.right, b.bottom, colour);
+        render::FillBox(render_.P0, b.left, b.top, b.right, b.top + 1, colour);
+        render::FillBox(render_.P0, b.left, b.bottom - 1, b.right, b.bottom, colour);
+        render::FillBox(render_.P0, b.left, b.top, b.left + 1, b.bottom, colour);
+        render::FillBox(render_.P0, b.right - 1, b.top, b.right, b.bottom, colour);
     };
     for (formats::ClsnBox& b : shownBoxes_.hurt) outline(b, kHurtBoxColour);
     for (formats::ClsnBox& b : shownBoxes_.attack) outline(b, kAttackBoxColour);
@@ -148,30 +148,55 @@ void Engine::SetOnionFrames(std::int32_t each) {
 }
 
 const render::Picture* Engine::OnionUnderlay() {
-    if (onion_.Update(model, view, onionFrames_)) ++onionPosesVersion_;
+    if (onion_.Update(model_, view_, onionFrames_)) ++onionPosesVersion_;
     const auto& poses = onion_.poses();
     if (poses.empty()) return nullptr;
     std::vector<render::OnionFrame> frames;
     frames.reserve(poses.size());
     for (const anim::OnionPose& pose : poses) frames.push_back({&pose.parts, &pose.drawOrder, pose.offset});
-    return &onionLayer_.Compose(render, model, view, onionPosesVersion_, frames, onionFrames_);
+    return &onionLayer_.Compose(render_, model_, view_, onionPosesVersion_, frames, onionFrames_);
 }
 
-void Engine::ResetView() { anim::ResetView(view); }
+void Engine::ResetView() { anim::ResetView(view_); }
+
+void Engine::RequestStep() {
+    if (!view_.Paused) return;
+    view_.Paused = false;
+    view_.StepPending = true;
+}
+
+void Engine::SetBackground(std::int32_t bgColor) {
+    view_.ScreenInfo.bgColor = bgColor;
+    render_.P0.textColor = static_cast<render::Color>(0xFFFFFF - bgColor);
+}
+
+void Engine::SetPartShown(std::int32_t part, bool shown) {
+    if (part < 1 || part > model::kMaxParts) return;
+    model_.Pose[static_cast<std::size_t>(part)].visible = shown;
+}
+
+void Engine::HighlightPart(std::int32_t part, std::int32_t frames) {
+    if (part < 1 || part > model::kMaxParts) return;
+    model_.Pose[static_cast<std::size_t>(part)].highlight = frames;
+}
+
+anim::TickLoop Engine::MakeTickLoop(anim::TickLoopCalls calls) { return anim::TickLoop(view_, report_, std::move(calls)); }
+
+void Engine::DropPictureCaches() { render::DropCaches(render_); }
 
 std::optional<render::FrameOutput> Engine::Tick() {
     std::optional<render::FrameOutput> output;
-    anim::RunDueFrame(view, [&] { output = RunFrame(); });
+    anim::RunDueFrame(view_, [&] { output = RunFrame(); });
     return output;
 }
 
 std::optional<render::FrameOutput> Engine::RunFrame() {
     Hooks hooks(*this);
-    if (view.AutoScan) anim::AutoScanStep(model, view, anim.scanState, hooks);
-    anim::PosePass(model, view, report, anim, hooks);
+    if (view_.AutoScan) anim::AutoScanStep(model_, view_, anim_.scanState, hooks);
+    anim::PosePass(model_, view_, report_, anim_, hooks);
     // A dry run composes only the frames it names: no one sees the others, and a long scan of a
     // definition whose entries fire far apart costs its pose passes, not a picture per tick.
-    if ((!writing_ || !previewShown_) && !view.OutputRequested) {
+    if ((sink_ != FrameSink::Files || !previewShown_) && !view_.OutputRequested) {
         previewStale_ = true;
         return std::nullopt;
     }
@@ -183,7 +208,7 @@ void Engine::SetPreviewShown(bool shown) {
     const bool back = shown && !previewShown_;
     previewShown_ = shown;
     // A frame requested meanwhile is composed by the next tick, which also writes it.
-    if (back && previewStale_ && writing_ && !view.OutputRequested && !view.EngineHalted) {
+    if (back && previewStale_ && sink_ == FrameSink::Files && !view_.OutputRequested && !view_.EngineHalted) {
         previewStale_ = false;
         DrawFrame();
     }
@@ -191,7 +216,7 @@ void Engine::SetPreviewShown(bool shown) {
 
 void Engine::AdvancePose() {
     Hooks hooks(*this);
-    anim::PosePass(model, view, report, anim, hooks);
+    anim::PosePass(model_, view_, report_, anim_, hooks);
 }
 
 namespace {
@@ -209,34 +234,34 @@ model::ViewState ReplayView(const model::ViewState& view) {
 }  // namespace
 
 void Engine::ReplayTo(std::int32_t tick) {
-    if (!model.HasCurrentAnim() || view.EngineHalted) return;
-    anim::SelectAnim(model, anim, model.CurrentAnim);
-    model::ViewState played = ReplayView(view);
+    if (!model_.HasCurrentAnim() || view_.EngineHalted) return;
+    anim::SelectAnim(model_, anim_, model_.CurrentAnim);
+    model::ViewState played = ReplayView(view_);
     model::ErrorReport quiet;
     anim::EngineState state;
     anim::EngineHooks none;
-    for (std::int32_t t = 0; t <= tick; ++t) anim::PosePass(model, played, quiet, state, none);
+    for (std::int32_t t = 0; t <= tick; ++t) anim::PosePass(model_, played, quiet, state, none);
 }
 
 bool Engine::PlayedBounds(std::int64_t ticks, render::FrameBounds& bounds) const {
     // Only the pose is copied: the replay reads the definition and never writes it.
-    model::CharacterPose copy = model;
-    model::ViewState played = ReplayView(view);
+    model::CharacterPose copy = model_;
+    model::ViewState played = ReplayView(view_);
     model::ErrorReport quiet;
     anim::EngineState state;
-    const bool animated = model.HasCurrentAnim();
-    anim::SelectAnim(model, copy, state, animated ? copy.CurrentAnim : -1);
+    const bool animated = model_.HasCurrentAnim();
+    anim::SelectAnim(model_, copy, state, animated ? copy.CurrentAnim : -1);
     if (!animated) ticks = 1;
     bool found = false;
     for (std::int64_t t = 0; t < ticks; ++t) {
         // A tick that fails ends the frames counted; playing reports it when it gets there.
         try {
             // As the pose pass does, a halted engine poses nothing.
-            if (!played.EngineHalted) anim::PoseParts(model, copy, played, quiet, state);
+            if (!played.EngineHalted) anim::PoseParts(model_, copy, played, quiet, state);
         } catch (const Error&) {
             break;
         }
-        const int count = std::min<int>(model.PartCount, model::kMaxParts);
+        const int count = std::min<int>(model_.PartCount, model::kMaxParts);
         for (int p = 1; p <= count; ++p) {
             const model::PartPose& part = copy.Pose[static_cast<std::size_t>(p)];
             if (part.layer < 1 || !part.visible || !part.placementValid) continue;
@@ -262,33 +287,39 @@ bool Engine::PlayedBounds(std::int64_t ticks, render::FrameBounds& bounds) const
 }
 
 std::optional<render::FrameOutput> Engine::DrawFrame() {
-    const render::Picture* onion = onionFrames_ > 0 && !view.EngineHalted ? OnionUnderlay() : nullptr;
+    const render::Picture* onion = onionFrames_ > 0 && !view_.EngineHalted ? OnionUnderlay() : nullptr;
     const render::ComposedFrame frame = render::ComposeFrame(
-        render, model, view, anim.scanState, list_.IsOpen() ? std::string_view(listCaption_) : std::string_view(), onion);
+        render_, model_, view_, anim_.scanState, list_.IsOpen() ? std::string_view(listCaption_) : std::string_view(),
+        onion);
     if (frame.drawn && showBoxes_) {
         DrawBoxes(frame);
     } else {
         shownBoxes_ = {};
     }
-    if (!frame.drawn || !view.OutputRequested) return std::nullopt;
+    if (!frame.drawn || !view_.OutputRequested) return std::nullopt;
     return RunOutputStep(frame);
 }
 
 render::FrameOutput Engine::RunOutputStep(const render::ComposedFrame& frame) {
-    const render::OutputName name = render::NameOutputFrame(render, anim.scanState, model, view);
-    render::MarkOutputFrame(render.P0, model, view, frame.bounds, name);
-    if (frontEnd_ != nullptr) frontEnd_->PresentMarkedFrame(render.P0);
+    const render::OutputName name = render::NameOutputFrame(render_, anim_.scanState, model_, view_);
+    render::MarkOutputFrame(render_.P0, model_, view_, frame.bounds, name);
+    if (frontEnd_ != nullptr) frontEnd_->PresentMarkedFrame(render_.P0);
     // Halted while the file is written, so that nothing runs the engine should events be handled.
-    view.EngineHalted = true;
-    render::FrameOutput output = writing_ ? render::WriteOutputFrame(render, model, view, report, frame, name,
-                                                                     picFolder_, *frameFormat_)
-                                          : render::TrimOutputFrame(render, model, frame, name, *frameFormat_);
-    if (!output.path.empty() || !writing_) ++framesWritten_;
+    view_.EngineHalted = true;
+    render::FrameOutput output;
+    switch (sink_) {
+        case FrameSink::Files:
+            output = render::WriteOutputFrame(render_, model_, view_, report_, frame, name, picFolder_, *frameFormat_);
+            break;
+        case FrameSink::DryRun: output = render::TrimOutputFrame(render_, model_, frame, name, *frameFormat_); break;
+        case FrameSink::Memory: output = render::KeepOutputFrame(render_, model_, view_, frame, name); break;
+    }
+    if (!output.path.empty() || sink_ != FrameSink::Files) ++framesWritten_;
     // The list names only frames that exist: a frame whose write failed gets no entry.
     if (list_.IsOpen() && !output.listEntry.empty() && !output.path.empty()) WriteListEntry(output.listEntry);
-    view.OutputRequested = false;
-    view.ScreenInfo.bitsPerPixel = displayBitsPerPixel_;
-    view.EngineHalted = false;
+    view_.OutputRequested = false;
+    view_.ScreenInfo.bitsPerPixel = displayBitsPerPixel_;
+    view_.EngineHalted = false;
     if (onFrameOutput) onFrameOutput(output);
     return output;
 }
@@ -298,18 +329,18 @@ void Engine::WriteListEntry(const std::vector<std::string>& lines) {
         list_.WriteLines(lines);
     } catch (const Error& e) {
         // A failed write has closed the list already; a line the list cannot hold leaves it open.
-        report.Show(e.number(), e.description(), "");
+        report_.Show(e.number(), e.description(), "");
     }
 }
 
 
 std::int64_t Engine::ScanTickBound(std::int32_t a) const {
-    return engine::ScanTickBound(model.AnimSet[static_cast<std::size_t>(a)]);
+    return engine::ScanTickBound(model_.AnimSet[static_cast<std::size_t>(a)]);
 }
 
 bool Engine::ScanAnimation(std::int32_t a, const std::function<bool()>& stop) {
     SelectAnim(a);
-    view.AutoScan = true;
+    view_.AutoScan = true;
     const std::int64_t bound = ScanTickBound(a);
     bool wrote = false;
     for (std::int64_t tick = 0; tick < bound; ++tick) {
@@ -317,11 +348,11 @@ bool Engine::ScanAnimation(std::int32_t a, const std::function<bool()>& stop) {
         wrote = Tick().has_value();
         // The scan step takes up the animation's entries on its first tick, so a check before it
         // would see the previous animation's.
-        if (anim::ScanEntriesLeft(anim.scanState) == 0) break;
+        if (anim::ScanEntriesLeft(anim_.scanState) == 0) break;
     }
     // Without that one more tick the scan step's mark "an entry fired on this frame" would still
     // stand and hold back an entry at frame 0 of the next animation by a whole period.
-    const std::size_t entries = model::ScanEntryCount(model.AnimSet[static_cast<std::size_t>(a)]);
+    const std::size_t entries = model::ScanEntryCount(model_.AnimSet[static_cast<std::size_t>(a)]);
     for (std::size_t extra = 0; wrote && extra <= entries; ++extra) {
         if (stop()) return false;
         wrote = Tick().has_value();
@@ -330,14 +361,14 @@ bool Engine::ScanAnimation(std::int32_t a, const std::function<bool()>& stop) {
 }
 
 bool Engine::SwitchListOn(formats::SffList::Placement placement) {
-    return render::SwitchListOn(list_, model, picFolder_, report, placement);
+    return render::SwitchListOn(list_, model_, picFolder_, report_, placement);
 }
 
 void Engine::CommitList() {
     try {
         list_.Commit();
     } catch (const Error& e) {
-        report.Show(e.number(), e.description(), "");
+        report_.Show(e.number(), e.description(), "");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "anim/engine_hooks.h"
 #include "anim/engine_state.h"
 #include "anim/onion.h"
+#include "anim/tick_loop.h"
 #include "engine/character_build.h"
 #include "model/character_model.h"
 #include "model/definition_reader.h"
@@ -57,11 +58,62 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    model::CharacterModel model;
-    model::ViewState view;
-    model::ErrorReport report;
-    anim::EngineState anim;
-    render::RenderState render;
+    // What front ends read: the character, the view and its flags, the reports, the animation's
+    // state and the pictures. They change only through the commands below, so that each change has
+    // one place that also does what must follow it.
+    const model::CharacterModel& model() const { return model_; }
+    const model::ViewState& view() const { return view_; }
+    const model::ErrorReport& report() const { return report_; }
+    const anim::EngineState& animation() const { return anim_; }
+    const render::RenderState& pictures() const { return render_; }
+
+    // The view and the steering flags.
+    void SetPaused(bool paused) { view_.Paused = paused; }
+    // A single step while paused: the next due frame runs and pauses again. Nothing while playing.
+    void RequestStep();
+    // Drops a single step asked for and not yet run.
+    void CancelStep() { view_.StepPending = false; }
+    void SetAutoScan(bool on) { view_.AutoScan = on; }
+    void SetShowMask(bool on) { view_.ShowMask = on; }
+    void SetShowRotate(bool on) { view_.ShowRotate = on; }
+    // Milliseconds added to the 15 between frames (negative runs them faster).
+    void SetFrameDelay(float delay) { view_.FrameDelay = delay; }
+    void SetZoom(std::int32_t zoom) { view_.ViewZoom = zoom; }
+    void SetAngle(float degrees) { view_.ViewAngle = degrees; }
+    void SetOffset(std::int32_t x, std::int32_t y) {
+        view_.ViewOffsetX = x;
+        view_.ViewOffsetY = y;
+    }
+    // The colour mode of drawn and written frames: 256 colours (with the system palette or the part
+    // image's), or true colour.
+    void SetColourMode(bool use256Colors, bool systemPalette) {
+        view_.Use256Colors = use256Colors;
+        view_.UseSystemPalette = systemPalette;
+    }
+    // The preview's background (0x00BBGGRR); the preview's text takes its complement so that it
+    // stays readable on it.
+    void SetBackground(std::int32_t bgColor);
+    // The loop ends after the pass that runs.
+    void RequestQuit() { view_.QuitRequested = true; }
+    // A part (1 to PartCount) shown or hidden; lit in the preview for `frames` frames, which the
+    // pose pass counts down (0: not lit).
+    void SetPartShown(std::int32_t part, bool shown);
+    static constexpr std::int32_t kHighlightFrames = 4;
+    void HighlightPart(std::int32_t part, std::int32_t frames = kHighlightFrames);
+
+    // Where reports go once stored: the window's message box, a command line's printer (none: they
+    // are only stored).
+    void SetReportHandler(std::function<void(const model::ErrorReport&)> onShow) { report_.onShow = std::move(onShow); }
+    // A failure of a front end's own (a command that raised an error) reported as the engine's are.
+    void Report(std::int32_t number, const std::string& description, const std::string& detail = "") {
+        report_.Show(number, description, detail);
+    }
+    // The tick loop of a front end that runs one (the window), on the engine's view and reports.
+    anim::TickLoop MakeTickLoop(anim::TickLoopCalls calls);
+    // The face the preview's text is drawn in (the list caption, the marks of written frames).
+    void SetPreviewFont(std::shared_ptr<const render::Font> font) { render_.P0.font = std::move(font); }
+    // Drops the pictures' caches (memory only: the next frame builds them again).
+    void DropPictureCaches();
 
     const std::filesystem::path& appFolder() const { return appFolder_; }
     // Where frames and the list are written: the pic folder of the application folder, unless a
@@ -76,7 +128,10 @@ public:
     // preview picture and the output canvas.
     void SetupPreview(std::int32_t width, std::int32_t height, std::int32_t bgColor);
     // The colour depth of the display, which the output step reports in ScreenInfo (32 headless).
-    void SetDisplayBitsPerPixel(std::int32_t bits) { displayBitsPerPixel_ = bits; }
+    void SetDisplayBitsPerPixel(std::int32_t bits) {
+        displayBitsPerPixel_ = bits;
+        view_.ScreenInfo.bitsPerPixel = bits;
+    }
 
     // The front end's part of a load, run after the engine's steps and before the engine resumes; an
     // error it raises leaves the engine halted like any failed load.
@@ -114,7 +169,9 @@ public:
     const ElementBoxes& shownBoxes() const { return shownBoxes_; }
 
     // The write-frames command: the next frame drawn is written.
-    void RequestFrame() { view.OutputRequested = true; }
+    void RequestFrame() { view_.OutputRequested = true; }
+    // Withdraws a frame asked for and not yet written.
+    void CancelFrameRequest() { view_.OutputRequested = false; }
 
     // One due frame as the tick loop runs it: FrameCount counts it, the frame runs unless the engine
     // is halted, and a single step ends by pausing again. Returns what the output step wrote.
@@ -161,10 +218,14 @@ public:
     // The most ticks ScanAnimation plays animation `a` for before its one more tick.
     std::int64_t ScanTickBound(std::int32_t a) const;
 
-    // With writing off the output step does all but write: frames are named, marked, trimmed and
-    // counted, and no file or list line is written (a dry run). A tick that names no frame is then
-    // posed only, not composed: no one sees it.
-    void SetWriting(bool on) { writing_ = on; }
+    // Where the output step puts frames. Files: the pic folder (at start). DryRun: nowhere; frames
+    // are named, marked, trimmed and counted, and no file or list line is written. Memory: as a dry
+    // run, but each frame is also matched to the colour mode as a file would be, and a listed
+    // 256-colour frame hands its sprite to onFrameOutput. Outside Files, a tick that names no frame
+    // is posed only, not composed: no one sees it.
+    enum class FrameSink { Files, DryRun, Memory };
+    void SetFrameSink(FrameSink sink) { sink_ = sink; }
+    void SetWriting(bool on) { sink_ = on ? FrameSink::Files : FrameSink::DryRun; }
     // The file format of written frames (BMP at start).
     void SetFrameFormat(const formats::FrameCodec& codec) { frameFormat_ = &codec; }
 
@@ -182,6 +243,8 @@ public:
     std::int32_t FramesWritten() const { return framesWritten_; }
 
 private:
+    // Tests build scenes by hand in the engine's own state, with no definition to load.
+    friend struct EngineTestAccess;
     class Hooks;
     model::DefinitionInfo LoadWith(const std::function<model::DefinitionInfo()>& readDefinition,
                                    const std::function<formats::IndexedImage()>& readImage,
@@ -193,6 +256,11 @@ private:
     // Works out and draws the collision boxes of the frame just composed.
     void DrawBoxes(const render::ComposedFrame& frame);
 
+    model::CharacterModel model_;
+    model::ViewState view_;
+    model::ErrorReport report_;
+    anim::EngineState anim_;
+    render::RenderState render_;
     std::filesystem::path appFolder_;
     std::filesystem::path picFolder_;
     FrontEnd* frontEnd_ = nullptr;
@@ -200,7 +268,7 @@ private:
     std::string listCaption_ = "MUGEN SFF bat output...";
     std::int32_t displayBitsPerPixel_ = 32;
     std::int32_t framesWritten_ = 0;
-    bool writing_ = true;
+    FrameSink sink_ = FrameSink::Files;
     bool previewShown_ = true;
     bool previewStale_ = false;
     const formats::FrameCodec* frameFormat_ = &formats::DefaultFrameCodec();

@@ -270,6 +270,15 @@ FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& mo
     return output;
 }
 
+FrameOutput KeepOutputFrame(RenderState& state, const model::CharacterModel& model, const model::ViewState& view,
+                            const ComposedFrame& frame, const OutputName& name) {
+    const FrameColors colors = OutputColors(view);
+    FrameOutput output = TrimOutputFrame(state, model, frame, name);
+    formats::FrameImage image = FrameImageOf(state.P2PicSave, colors, state.OutputPalette);
+    if (!output.listEntry.empty() && !image.trueColor) output.sprite = ListedSprite(model, state, name, image);
+    return output;
+}
+
 std::string ListFileName(const std::string& resName) {
     return "_" + ResBase(resName) + ".txt";
 }

@@ -107,6 +107,11 @@ FrameOutput WriteOutputFrame(RenderState& state, const model::CharacterModel& mo
                              const std::filesystem::path& picFolder,
                              const formats::FrameCodec& codec = formats::DefaultFrameCodec());
 
+// The last stage in memory: trims the output canvas into P2PicSave and matches it to the colour
+// mode as WriteOutputFrame would, but writes no file; a listed 256-colour frame carries its sprite.
+FrameOutput KeepOutputFrame(RenderState& state, const model::CharacterModel& model, const model::ViewState& view,
+                            const ComposedFrame& frame, const OutputName& name);
+
 // The list's file name "_" + list name + ".txt", where the list name is the part image's name
 // before its first "." ("0" when there is none).
 std::string ListFileName(const std::string& resName);

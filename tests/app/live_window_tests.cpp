@@ -337,22 +337,22 @@ TEST_F(LiveWindowTest, EachKeyDoesWhatItsControlDoes) {
         // the zoom.
         {"Space pauses", platform::keys::kSpace, nullptr,
          [](MainWindow& w) {
-             return w.engine.view.Paused && w.C2[kSwitchPause]->Value() == CheckValue::On &&
-                    w.engine.view.ViewZoom == 50;
+             return w.engine.view().Paused && w.C2[kSwitchPause]->Value() == CheckValue::On &&
+                    w.engine.view().ViewZoom == 50;
          }},
-        {". steps", 0, ".", [](MainWindow& w) { return w.engine.view.StepPending; }},
-        {"Space plays again", platform::keys::kSpace, nullptr, [](MainWindow& w) { return !w.engine.view.Paused; }},
-        {"W writes", 'W', nullptr, [](MainWindow& w) { return w.engine.view.OutputRequested; }},
-        {"M masks", 'M', nullptr, [](MainWindow& w) { return w.engine.view.ShowMask; }},
+        {". steps", 0, ".", [](MainWindow& w) { return w.engine.view().StepPending; }},
+        {"Space plays again", platform::keys::kSpace, nullptr, [](MainWindow& w) { return !w.engine.view().Paused; }},
+        {"W writes", 'W', nullptr, [](MainWindow& w) { return w.engine.view().OutputRequested; }},
+        {"M masks", 'M', nullptr, [](MainWindow& w) { return w.engine.view().ShowMask; }},
         {"O shows the onion skin", 'O', nullptr,
          [](MainWindow& w) { return w.engine.OnionFrames() == 2 && w.C2[kSwitchOnion]->Value() == CheckValue::On; }},
         {"Down selects the next action", platform::keys::kDown, nullptr,
-         [](MainWindow& w) { return w.engine.model.CurrentAnim == 1 && w.List1->ListIndex() == 2; }},
+         [](MainWindow& w) { return w.engine.model().CurrentAnim == 1 && w.List1->ListIndex() == 2; }},
         {"Up selects the one before", platform::keys::kUp, nullptr,
-         [](MainWindow& w) { return w.engine.model.CurrentAnim == 0; }},
+         [](MainWindow& w) { return w.engine.model().CurrentAnim == 0; }},
         {"A scans", 'A', nullptr,
-         [](MainWindow& w) { return w.engine.view.AutoScan && w.C2[kSwitchAutoScan]->Value() == CheckValue::On; }},
-        {"R resets the view", 'R', nullptr, [](MainWindow& w) { return w.engine.view.ViewZoom == 100; }},
+         [](MainWindow& w) { return w.engine.view().AutoScan && w.C2[kSwitchAutoScan]->Value() == CheckValue::On; }},
+        {"R resets the view", 'R', nullptr, [](MainWindow& w) { return w.engine.view().ViewZoom == 100; }},
         {"F5 reloads", platform::keys::kF5, nullptr,
          [](MainWindow& w) { return w.Status->text() == "reloaded 20.ini"; }},
         {"F1 shows the keys", platform::keys::kF1, nullptr, [](MainWindow& w) { return w.KeyHelp->Visible(); }},
@@ -416,7 +416,7 @@ TEST_F(LiveWindowTest, BoxesFollowTheBuildFileAndNeverReachAWrittenFrame) {
         attacked = !boxes.attack.empty();
     }
     ASSERT_TRUE(attacked) << "no attack box in a round of the punch";
-    const render::Picture& preview = window.engine.render.P0;
+    const render::Picture& preview = window.engine.pictures().P0;
     const auto corner = [&preview](const formats::ClsnBox& b) { return preview.Row(b.top)[b.left]; };
     EXPECT_EQ(corner(boxes.attack[0]), engine::kAttackBoxColour);
 

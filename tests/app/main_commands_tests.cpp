@@ -149,11 +149,11 @@ TEST_F(WindowTest, AMissingDefinitionIsReportedAndThePreviewStandsStill) {
     EXPECT_TRUE(window.Command1[kCommandLoad]->Enabled());
     EXPECT_FALSE(window.Command1[kCommandWriteFrames]->Enabled());
 
-    const render::Picture before = window.engine.render.P0;
+    const render::Picture before = window.engine.pictures().P0;
     const std::int32_t frame = model().AnimFrame;
     Frames(3);
     EXPECT_EQ(model().AnimFrame, frame);
-    EXPECT_EQ(window.engine.render.P0.pixels(), before.pixels());
+    EXPECT_EQ(window.engine.pictures().P0.pixels(), before.pixels());
 }
 
 TEST_F(WindowTest, RepairedDefinitionsAreReportedAndStillLoad) {

@@ -24,8 +24,8 @@ TEST_F(WindowTest, StartsWithTheCaptionsAndTheViewOfThePreview) {
     EXPECT_EQ(s.centerX, 112);
     EXPECT_EQ(s.centerY, 85);
     EXPECT_EQ(s.bgColor, 0xB4B4B4);
-    EXPECT_EQ(window.engine.render.P2Pic.width(), 448);
-    EXPECT_EQ(window.engine.render.P2Pic.height(), 340);
+    EXPECT_EQ(window.engine.pictures().P2Pic.width(), 448);
+    EXPECT_EQ(window.engine.pictures().P2Pic.height(), 340);
     EXPECT_EQ(view().ViewOffsetX, 112);
     EXPECT_EQ(view().ViewOffsetY, 85);
     EXPECT_TRUE(view().Use256Colors);
@@ -43,7 +43,7 @@ TEST(MainWindowDepth, AShallowDisplayShowsTrueColorOffAndLocked) {
     MainWindow window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName));
     window.Load();
     EXPECT_EQ(window.C2[kSwitchTrueColor]->Value(), widgets::CheckValue::OffLocked);
-    EXPECT_EQ(window.engine.view.ScreenInfo.bitsPerPixel, 16);
+    EXPECT_EQ(window.engine.view().ScreenInfo.bitsPerPixel, 16);
 }
 
 TEST(MainWindowCaptions, EveryControlShowsItsLineOfTheCaptionFile) {
@@ -323,7 +323,7 @@ TEST_F(WindowTest, APartImageWiderThanTheScreenIsDrawnOnlyAsFarAsTheWindowShowsI
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheLoopAndShutdownUnloadsEveryWindow) {
     Click(*window.Command1[kCommandBrowse]);
-    window.engine.report.Show(1020, "Infinity loop detected", "");
+    window.engine.Report(1020, "Infinity loop detected");
     ASSERT_NE(window.messageBox(), nullptr);
     EXPECT_EQ(window.picker(), nullptr);  // the report closed the picker
     Click(*window.Command1[kCommandBrowse]);
@@ -363,20 +363,20 @@ TEST_F(WindowTest, AMinimisedWindowComposesOnlyTheFramesAutoScanWritesAndShowsTh
     // Between written frames nothing is composed or presented, though the pose moves on.
     const int presents = shown->presentCount();
     const std::int32_t frame = model().AnimFrame;
-    const std::vector<render::Color> preview(window.engine.render.P0.pixels().begin(), window.engine.render.P0.pixels().end());
+    const std::vector<render::Color> preview(window.engine.pictures().P0.pixels().begin(), window.engine.pictures().P0.pixels().end());
     Frames(7);
     EXPECT_EQ(shown->presentCount(), presents);
     EXPECT_EQ(model().AnimFrame, frame + 7);
-    EXPECT_TRUE(std::equal(preview.begin(), preview.end(), window.engine.render.P0.pixels().begin()));
+    EXPECT_TRUE(std::equal(preview.begin(), preview.end(), window.engine.pictures().P0.pixels().begin()));
 
     // Back, the first pass shows the pose the engine holds, before the next frame is due.
     shown->SetMinimised(false);
     EXPECT_FALSE(loop.RunPass());
     EXPECT_EQ(model().AnimFrame, frame + 7);
-    EXPECT_FALSE(std::equal(preview.begin(), preview.end(), window.engine.render.P0.pixels().begin()));
+    EXPECT_FALSE(std::equal(preview.begin(), preview.end(), window.engine.pictures().P0.pixels().begin()));
     EXPECT_GT(shown->presentCount(), presents);
     EXPECT_EQ(shown->presented().pixels(), window.form.canvas().pixels());
-    const render::Picture& p0 = window.engine.render.P0;
+    const render::Picture& p0 = window.engine.pictures().P0;
     // Above the timeline readout's band, which the preview draws over the frame.
     for (int y = 0; y < p0.height() - kTimelineGap - kTimelineHeight; y += 7) {
         for (int x = 0; x < p0.width(); x += 5) {

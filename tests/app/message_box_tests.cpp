@@ -10,7 +10,7 @@ using testing::WindowTest;
 class MessageBoxTest : public WindowTest {
 protected:
     MessageBox& Report(std::int32_t number, const std::string& line1, const std::string& line2) {
-        window.engine.report.Show(number, line1, line2);
+        window.engine.Report(number, line1, line2);
         window.Pump();
         MessageBox* box = window.messageBox();
         if (box == nullptr) throw std::runtime_error("no message box");

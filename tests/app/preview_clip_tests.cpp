@@ -60,8 +60,7 @@ protected:
         Click(*window.C2[kSwitchOnion]);
         Click(*window.C2[kSwitchBoxes]);
         const auto place = [&](int x, int y) {
-            view().ViewOffsetX = x;
-            view().ViewOffsetY = y;
+            window.engine.SetOffset(x, y);
             // The part list's row keeps the part highlighted while the pointer rests on it.
             MoveOver(*window.Check1[0], 30, 8);
             Frames(1);
@@ -79,7 +78,7 @@ protected:
                 for (int x = -80; x <= w + 80; x += 40) {
                     place(x, y);
                     ASSERT_EQ(DiffersOutsidePreview(baseline), 0) << "offset " << x << ", " << y << " at " << zoom << "x";
-                    drawn += window.engine.model.Pose[1].placementValid ? 1 : 0;
+                    drawn += window.engine.model().Pose[1].placementValid ? 1 : 0;
                 }
             }
             EXPECT_GT(drawn, 0);

@@ -1,5 +1,6 @@
 #include "app/timeline_readout.h"
 #include "engine/engine.h"
+#include "engine/engine_test_access.h"
 #include "formats/bmp_reader.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
     TimelineReadout After(std::int32_t a, int ticks, int part) {
         engine.SelectAnim(a);
         for (int t = 0; t < ticks; ++t) engine.AdvancePose();
-        const auto& model = engine.model;
+        const auto& model = engine.model();
         const model::AnimationCycle cycle =
             model.HasCurrentAnim() ? model::CycleOf(model.AnimSet[static_cast<std::size_t>(a)]) : model::AnimationCycle();
         return ReadTimeline(model, cycle, part);
@@ -66,7 +67,7 @@ TEST_F(TimelineReadoutTest, SaysTheTickInTheCycleTheScanMarksAndThePartsKey) {
         EXPECT_EQ(readout.span, c.anim == 0 ? 16 : 0);
     }
     // The marks: where each entry first fires, placed in the cycle, filled once written.
-    engine.model.AnimSet[0].scan[1].done = true;
+    engine::EngineTestAccess::Model(engine).AnimSet[0].scan[1].done = true;
     const TimelineReadout swing = After(0, 1, 0);
     EXPECT_EQ(swing.lead, 4);
     EXPECT_EQ(swing.marks, (std::vector<TimelineReadout::Mark>{{2, false}, {15, true}, {4, false}}));

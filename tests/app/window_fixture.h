@@ -65,13 +65,13 @@ protected:
         : ownPlatform(std::move(own)),
           platform(*ownPlatform),
           window(platform, folder.path(), ReadCaptionFile(folder.path(), kWindowFontName), scale),
-          loop(window.engine.view, window.engine.report, window.LoopCalls()) {
+          loop(window.engine.MakeTickLoop(window.LoopCalls())) {
         window.Load();
         window.Pump();
     }
 
-    model::CharacterModel& model() { return window.engine.model; }
-    model::ViewState& view() { return window.engine.view; }
+    const model::CharacterModel& model() { return window.engine.model(); }
+    const model::ViewState& view() { return window.engine.view(); }
 
     // Writes a definition into the chars folder (UTF-8 is read like the format's own UTF-16).
     void WriteDefinition(const std::string& name, const std::string& text) {

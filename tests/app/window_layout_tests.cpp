@@ -105,16 +105,16 @@ TEST_F(WindowTest, ALargerWindowGrowsThePreviewAndMovesTheGroupsBesideAndBelowIt
     EXPECT_EQ(window.P1->width(), engine::kPreviewWidth + 200);
     EXPECT_EQ(window.P1->height(), engine::kPreviewHeight + 100);
     // The frames are composed at the preview's size, with the output canvas twice as large.
-    EXPECT_EQ(window.engine.view.ScreenInfo.width, engine::kPreviewWidth + 200);
-    EXPECT_EQ(window.engine.render.P2Pic.width(), 2 * (engine::kPreviewWidth + 200));
-    EXPECT_EQ(window.engine.render.P0.height(), engine::kPreviewHeight + 100);
+    EXPECT_EQ(window.engine.view().ScreenInfo.width, engine::kPreviewWidth + 200);
+    EXPECT_EQ(window.engine.pictures().P2Pic.width(), 2 * (engine::kPreviewWidth + 200));
+    EXPECT_EQ(window.engine.pictures().P0.height(), engine::kPreviewHeight + 100);
     EXPECT_EQ(window.List1->AbsoluteLeft(), listLeft + 200);
     EXPECT_EQ(window.Check1[0]->AbsoluteLeft(), partLeft + 200);
     EXPECT_EQ(window.Pic_Ori->AbsoluteLeft(), imageLeft + 200);
     EXPECT_EQ(window.AXFrame[kFramePlay]->AbsoluteTop(), playTop + 100);
     EXPECT_EQ(window.AXFrame[kFrameData]->AbsoluteLeft(), 2);
     // The view keeps its place at the preview's centre.
-    EXPECT_EQ(window.engine.view.ViewOffsetX, (engine::kPreviewWidth + 200) / 2);
+    EXPECT_EQ(window.engine.view().ViewOffsetX, (engine::kPreviewWidth + 200) / 2);
     EXPECT_EQ(window.P1->surface().width(), engine::kPreviewWidth + 200);
     // Smaller than the start size it does not get; back at its size everything is back in place.
     window.form.window().Resize(300, 200);
@@ -123,7 +123,7 @@ TEST_F(WindowTest, ALargerWindowGrowsThePreviewAndMovesTheGroupsBesideAndBelowIt
     EXPECT_EQ(window.P1->width(), engine::kPreviewWidth);
     EXPECT_EQ(window.List1->AbsoluteLeft(), listLeft);
     EXPECT_EQ(window.AXFrame[kFramePlay]->AbsoluteTop(), playTop);
-    EXPECT_EQ(window.engine.render.P2Pic.width(), 2 * engine::kPreviewWidth);
+    EXPECT_EQ(window.engine.pictures().P2Pic.width(), 2 * engine::kPreviewWidth);
 }
 
 // The window in a larger size, magnified 4x, writes what tev export --size writes at the preview's
@@ -173,7 +173,7 @@ TEST_F(WindowTest, ALargerMagnifiedWindowWritesWhatTheExportWritesAtItsPreviewSi
         }
         Click(*window.C2[kSwitchSffList]);
         Click(*window.C2[kSwitchAutoScan]);
-        EXPECT_EQ(WrongBlocks(*window.P1, window.engine.render.P0), 0);
+        EXPECT_EQ(WrongBlocks(*window.P1, window.engine.pictures().P0), 0);
         const auto shown = FilesIn(folder.path() / "pic");
         const auto exported = exportFiles(name, {"--size", size});
         ASSERT_GE(shown.size(), 2u) << name;
@@ -217,7 +217,7 @@ TEST_F(WindowTest, TheMagnifierShowsBlocksAboutThePointerOrTheCentreAndWritesThe
     EXPECT_EQ(window.P1->PictureX(40), pictureX);
     EXPECT_EQ(window.P1->originY(), 30 - 30 / 4);
     Frames(1);
-    EXPECT_EQ(WrongBlocks(*window.P1, window.engine.render.P0), 0);
+    EXPECT_EQ(WrongBlocks(*window.P1, window.engine.pictures().P0), 0);
     // The keys step about the centre, up to 8x and back to 1x.
     const int centre = window.P1->PictureX(window.P1->width() / 2);
     Key(platform::keys::kOemPlus);
@@ -226,7 +226,7 @@ TEST_F(WindowTest, TheMagnifierShowsBlocksAboutThePointerOrTheCentreAndWritesThe
     for (int i = 0; i < 5; ++i) Key(platform::keys::kOemPlus);
     EXPECT_EQ(window.P1->zoom(), 8);
     Frames(1);
-    EXPECT_EQ(WrongBlocks(*window.P1, window.engine.render.P0), 0);
+    EXPECT_EQ(WrongBlocks(*window.P1, window.engine.pictures().P0), 0);
     Key(platform::keys::kOemMinus);
     EXPECT_EQ(window.P1->zoom(), 7);
     Click(*window.Command1[kCommandWriteFrames]);
@@ -235,7 +235,7 @@ TEST_F(WindowTest, TheMagnifierShowsBlocksAboutThePointerOrTheCentreAndWritesThe
     EXPECT_EQ(window.P1->zoom(), 1);
     EXPECT_EQ(window.P1->originX(), 0);
     Frames(1);
-    EXPECT_EQ(WrongBlocks(*window.P1, window.engine.render.P0), 0);
+    EXPECT_EQ(WrongBlocks(*window.P1, window.engine.pictures().P0), 0);
     // Both writes, at 1x and at 7x, of the paused pose are the same bytes.
     const auto files = FilesIn(folder.path() / "pic");
     std::vector<std::string> frames;
@@ -304,7 +304,7 @@ TEST(ScaledWindow, WithoutTextTheWindowAt2xIsTheWindowAt1xEnlarged) {
         window.Load();
         window.Text1->SetText("20.ini");
         window.Command1[kCommandLoad]->onClick();
-        anim::TickLoop loop(window.engine.view, window.engine.report, window.LoopCalls());
+        anim::TickLoop loop = window.engine.MakeTickLoop(window.LoopCalls());
         for (int i = 0; i < 5; ++i) {
             platform.AdvanceClock(15);
             loop.RunPass();

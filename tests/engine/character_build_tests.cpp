@@ -96,9 +96,9 @@ std::vector<ClsnBox> Merged(std::vector<ClsnBox> boxes, std::size_t most) {
 
 // Where part `p` alone sets pixels of the output canvas, relative to the frame's axis.
 std::optional<ClsnBox> Silhouette(const Engine& engine, int p) {
-    render::RenderState state = engine.render;
-    model::CharacterModel model = engine.model;
-    model::ViewState view = engine.view;
+    render::RenderState state = engine.pictures();
+    model::CharacterModel model = engine.model();
+    model::ViewState view = engine.view();
     for (int q = 1; q <= model.PartCount; ++q) model.Pose[static_cast<std::size_t>(q)].visible = q == p;
     view.ShowMask = true;
     view.OutputRequested = true;
@@ -124,14 +124,14 @@ std::optional<ClsnBox> Silhouette(const Engine& engine, int p) {
 
 // Each part's silhouette in the frame just written, by part number.
 std::vector<std::optional<ClsnBox>> Silhouettes(const Engine& engine) {
-    std::vector<std::optional<ClsnBox>> alone(static_cast<std::size_t>(engine.model.PartCount) + 1);
-    for (int p = 1; p <= engine.model.PartCount; ++p) alone[static_cast<std::size_t>(p)] = Silhouette(engine, p);
+    std::vector<std::optional<ClsnBox>> alone(static_cast<std::size_t>(engine.model().PartCount) + 1);
+    for (int p = 1; p <= engine.model().PartCount; ++p) alone[static_cast<std::size_t>(p)] = Silhouette(engine, p);
     return alone;
 }
 
 // Automatic hurt boxes: the parts in drawing order but for the axis parts, merged down to `most`.
 std::vector<ClsnBox> AutoHurt(const Engine& engine, const std::vector<std::optional<ClsnBox>>& alone, std::size_t most) {
-    const model::CharacterModel& m = engine.model;
+    const model::CharacterModel& m = engine.model();
     const int scanAxis = m.Anim[static_cast<std::size_t>(m.CurrentAnim)].scanAxis;
     std::vector<ClsnBox> boxes;
     for (int rank = 1; rank <= m.PartCount; ++rank) {
@@ -152,17 +152,17 @@ TEST(CollisionBoxes, EqualTheFootprintsOfTheComposedPartsOnTheSample) {
     engine.SetupPreview(224, 170, 0xB4B4B4);
     engine.Load("20.ini");
     engine.SetWriting(false);
-    engine.view.Paused = false;
+    engine.SetPaused(false);
     ActionRecorder recorder;
     std::map<std::string, std::vector<std::vector<ClsnBox>>> expected;
     engine.onFrameOutput = [&](const render::FrameOutput& frame) {
         recorder.Record(engine, frame);
-        expected[engine.model.Anim[static_cast<std::size_t>(engine.model.CurrentAnim)].name].push_back(
+        expected[engine.model().Anim[static_cast<std::size_t>(engine.model().CurrentAnim)].name].push_back(
             AutoHurt(engine, Silhouettes(engine), 3));
     };
-    for (std::size_t a = 0; a < engine.model.AnimSet.size(); ++a) engine.ScanAnimation(static_cast<std::int32_t>(a), [] { return false; });
+    for (std::size_t a = 0; a < engine.model().AnimSet.size(); ++a) engine.ScanAnimation(static_cast<std::int32_t>(a), [] { return false; });
     engine.onFrameOutput = nullptr;
-    const std::vector<formats::AirAction> actions = recorder.Actions(engine.model);
+    const std::vector<formats::AirAction> actions = recorder.Actions(engine.model());
     ASSERT_EQ(actions.size(), 6u);
     for (const formats::AirAction& action : actions) {
         ASSERT_EQ(action.elements.size(), expected[action.name].size()) << action.name;
@@ -182,12 +182,12 @@ TEST(CollisionBoxes, EqualTheFootprintsOfTheComposedPartsOnGeneratedCharacters) 
         engine.SetupPreview(224, 170, 0xB4B4B4);
         engine.LoadFromMemory(definition, "g.ini", SamplePartImage());
         engine.SetWriting(false);
-        engine.view.Paused = false;
+        engine.SetPaused(false);
         // Auto hurt boxes (at most `most`) for a0; for a1 two part groups and an attack on element 1.
         const int most = 1 + seed % 4;
         const std::string build = "[Character]\nhurt boxes = " + std::to_string(most) + "\n[a1]\nhurt = p1 p2 | p3\n" +
                                   "attack = p" + std::to_string(parts - 1) + " : 1\n";
-        const CharacterBuild resolved = CharacterBuild::Resolve(formats::ReadBuildFile(build, "g.mugen"), engine.model);
+        const CharacterBuild resolved = CharacterBuild::Resolve(formats::ReadBuildFile(build, "g.mugen"), engine.model());
         ActionRecorder recorder(resolved);
         std::vector<std::vector<Expected>> expected(2);
         engine.onFrameOutput = [&](const render::FrameOutput& frame) {
@@ -205,16 +205,16 @@ TEST(CollisionBoxes, EqualTheFootprintsOfTheComposedPartsOnGeneratedCharacters) 
             for (const auto& u : {unite({1, 2}), unite({3})}) {
                 if (u) e.groupHurt.push_back(*u);
             }
-            const std::size_t element = expected[static_cast<std::size_t>(engine.model.CurrentAnim)].size();
+            const std::size_t element = expected[static_cast<std::size_t>(engine.model().CurrentAnim)].size();
             if (element == 1) {
                 if (const auto u = unite({parts - 1})) e.attack.push_back(*u);
             }
-            expected[static_cast<std::size_t>(engine.model.CurrentAnim)].push_back(e);
+            expected[static_cast<std::size_t>(engine.model().CurrentAnim)].push_back(e);
         };
         for (int a = 0; a < 2; ++a) engine.ScanAnimation(a, [] { return false; });
         engine.onFrameOutput = nullptr;
 
-        const std::vector<formats::AirAction> actions = recorder.Actions(engine.model);
+        const std::vector<formats::AirAction> actions = recorder.Actions(engine.model());
         ASSERT_EQ(actions.size(), 2u) << definition;
         for (std::size_t a = 0; a < 2; ++a) {
             ASSERT_EQ(actions[a].elements.size(), expected[a].size());

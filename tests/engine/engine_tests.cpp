@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "engine/engine_test_access.h"
 
 #include "base/error.h"
 #include "base/files.h"
@@ -23,8 +24,8 @@ protected:
         fs::create_directories(home);
         fs::copy(fs::path(TEV_SOURCE_DIR) / "data" / "chars", home / "chars", fs::copy_options::recursive);
         engine.SetupPreview(224, 170, 0xB4B4B4);
-        engine.view.Use256Colors = true;
-        engine.report.onShow = [this](const model::ErrorReport& r) { reports.push_back(r.ErrNumber); };
+        engine.SetColourMode(true, engine.view().UseSystemPalette);
+        engine.SetReportHandler([this](const model::ErrorReport& r) { reports.push_back(r.ErrNumber); });
     }
     void TearDown() override {
         engine.SwitchListOff();
@@ -39,39 +40,39 @@ protected:
 };
 
 TEST_F(EngineTest, ALoadResetsTheViewAndTheOutputAndKeepsTheSelectedAnimation) {
-    engine.view.ViewZoom = 40;
-    engine.view.AutoScan = true;
+    engine.SetZoom(40);
+    engine.SetAutoScan(true);
     engine.RequestFrame();
     bool handlerSawHalt = false;
     engine.Load("20.ini", [&](const model::DefinitionInfo& info) {
-        handlerSawHalt = engine.view.EngineHalted;
+        handlerSawHalt = engine.view().EngineHalted;
         EXPECT_TRUE(info.showAxisGroup);
     });
     EXPECT_TRUE(handlerSawHalt);
-    EXPECT_FALSE(engine.view.EngineHalted);
-    EXPECT_FALSE(engine.view.AutoScan);
-    EXPECT_FALSE(engine.view.OutputRequested);
-    EXPECT_EQ(engine.view.ViewZoom, 100);
-    EXPECT_EQ(engine.view.ViewOffsetX, 112);
+    EXPECT_FALSE(engine.view().EngineHalted);
+    EXPECT_FALSE(engine.view().AutoScan);
+    EXPECT_FALSE(engine.view().OutputRequested);
+    EXPECT_EQ(engine.view().ViewZoom, 100);
+    EXPECT_EQ(engine.view().ViewOffsetX, 112);
 
     engine.SelectAnim(5);
     ASSERT_TRUE(engine.SwitchListOn());
     engine.Load("20.ini");
-    EXPECT_EQ(engine.model.CurrentAnim, 5);
+    EXPECT_EQ(engine.model().CurrentAnim, 5);
     EXPECT_FALSE(engine.ListOn());  // a load closes the list
 
     // A character with only two animations keeps the index and shows its defined pose; the first
     // character loaded again plays that animation again.
     engine.Load("old.ini");
-    EXPECT_EQ(engine.model.CurrentAnim, 5);
-    EXPECT_FALSE(engine.model.HasCurrentAnim());
+    EXPECT_EQ(engine.model().CurrentAnim, 5);
+    EXPECT_FALSE(engine.model().HasCurrentAnim());
     engine.RequestFrame();
     const auto output = engine.Tick();
     ASSERT_TRUE(output.has_value());
     EXPECT_EQ(output->fileName, "old_default_0.bmp");
     engine.Load("20.ini");
-    EXPECT_EQ(engine.model.CurrentAnim, 5);
-    EXPECT_TRUE(engine.model.HasCurrentAnim());
+    EXPECT_EQ(engine.model().CurrentAnim, 5);
+    EXPECT_TRUE(engine.model().HasCurrentAnim());
 }
 
 TEST_F(EngineTest, AFailedLoadLeavesTheEngineHaltedUntilALoadSucceeds) {
@@ -82,11 +83,11 @@ TEST_F(EngineTest, AFailedLoadLeavesTheEngineHaltedUntilALoadSucceeds) {
             ADD_FAILURE() << name << " loaded";
         } catch (const Error&) {
         }
-        EXPECT_TRUE(engine.view.EngineHalted) << name;
-        const std::int32_t frames = engine.view.FrameCount;
+        EXPECT_TRUE(engine.view().EngineHalted) << name;
+        const std::int32_t frames = engine.view().FrameCount;
         EXPECT_FALSE(engine.Tick());
-        EXPECT_EQ(engine.view.FrameCount, frames + 1);  // the frame counts, but nothing runs
-        EXPECT_EQ(engine.model.AnimFrame, 0);
+        EXPECT_EQ(engine.view().FrameCount, frames + 1);  // the frame counts, but nothing runs
+        EXPECT_EQ(engine.model().AnimFrame, 0);
     };
     failing("missing.ini", {});
     // A definition without a part image (and no name kept from an earlier one) is named as such,
@@ -111,9 +112,9 @@ TEST_F(EngineTest, AFailedLoadLeavesTheEngineHaltedUntilALoadSucceeds) {
     fs::remove(chars / "20.bmp");
     fs::rename(chars / "20.kept", chars / "20.bmp");
     engine.Load("20.ini");
-    EXPECT_FALSE(engine.view.EngineHalted);
+    EXPECT_FALSE(engine.view().EngineHalted);
     engine.Tick();
-    EXPECT_EQ(engine.model.AnimFrame, 1);
+    EXPECT_EQ(engine.model().AnimFrame, 1);
 }
 
 // The frame counters belong to the character loaded: a load starts them again.
@@ -137,7 +138,7 @@ TEST_F(EngineTest, ALoadStartsTheFrameCountAgain) {
 TEST_F(EngineTest, ATickWritesTheFrameItsScanEntryMarks) {
     engine.Load("20.ini");
     ASSERT_TRUE(engine.SwitchListOn());
-    engine.view.AutoScan = true;
+    engine.SetAutoScan(true);
     engine.SelectAnim(0);
     const auto output = engine.Tick();
     ASSERT_TRUE(output.has_value());
@@ -146,8 +147,8 @@ TEST_F(EngineTest, ATickWritesTheFrameItsScanEntryMarks) {
     ASSERT_EQ(output->listEntry.size(), 5u);
     EXPECT_EQ(output->listEntry[0], "20_stand_0000.pcx");
     EXPECT_EQ(output->listEntry[1], "1");
-    EXPECT_EQ(engine.model.AnimFrame, 1);
-    EXPECT_FALSE(engine.view.OutputRequested);
+    EXPECT_EQ(engine.model().AnimFrame, 1);
+    EXPECT_FALSE(engine.view().OutputRequested);
     EXPECT_EQ(engine.FramesWritten(), 1);
 
     // The list holds the entry; the next entry fires 16 frames later and not before.
@@ -173,15 +174,15 @@ TEST_F(EngineTest, ADryRunComposesOnlyTheFramesItNames) {
     engine.onFrameOutput = [&](const render::FrameOutput& frame) { named.push_back(frame.bounds); };
     int ticks = 0;
     EXPECT_FALSE(engine.ScanAnimation(0, [&] { return ++ticks > 20; }));
-    EXPECT_EQ(engine.model.AnimFrame, 20);
-    EXPECT_FALSE(engine.render.caches[1].valid);
+    EXPECT_EQ(engine.model().AnimFrame, 20);
+    EXPECT_FALSE(engine.pictures().caches[1].valid);
     EXPECT_TRUE(named.empty());
 
     EXPECT_TRUE(engine.ScanAnimation(0, [] { return false; }));
     ASSERT_EQ(named.size(), 1u);
     EXPECT_LT(named[0].minX, named[0].maxX);
     EXPECT_EQ(engine.FramesWritten(), 1);
-    EXPECT_TRUE(engine.render.caches[1].valid);
+    EXPECT_TRUE(engine.pictures().caches[1].valid);
     EXPECT_FALSE(fs::exists(home / "pic"));
 }
 
@@ -238,29 +239,29 @@ std::string PoseOf(const model::CharacterModel& model) {
 // Nothing is scanned, written or turned on the way.
 TEST_F(EngineTest, ReplayingToATickLeavesThePosePlayingThereLeaves) {
     engine.Load("20.ini");
-    for (std::int32_t a = 0; a < static_cast<std::int32_t>(engine.model.AnimSet.size()); ++a) {
+    for (std::int32_t a = 0; a < static_cast<std::int32_t>(engine.model().AnimSet.size()); ++a) {
         engine.SelectAnim(a);
         std::vector<std::string> played;
         for (int t = 0; t < 40; ++t) {
             engine.AdvancePose();
-            played.push_back(PoseOf(engine.model));
+            played.push_back(PoseOf(engine.model()));
         }
-        engine.view.Paused = true;
-        engine.view.ShowRotate = true;
-        engine.view.AutoScan = true;
+        engine.SetPaused(true);
+        engine.SetShowRotate(true);
+        engine.SetAutoScan(true);
         engine.RequestFrame();
-        const float angle = engine.view.ViewAngle;
+        const float angle = engine.view().ViewAngle;
         for (const std::int32_t tick : {0, 1, 7, 39, 3}) {
             engine.ReplayTo(tick);
-            EXPECT_EQ(PoseOf(engine.model), played[static_cast<std::size_t>(tick)]) << "animation " << a << " tick " << tick;
+            EXPECT_EQ(PoseOf(engine.model()), played[static_cast<std::size_t>(tick)]) << "animation " << a << " tick " << tick;
         }
-        EXPECT_EQ(engine.view.ViewAngle, angle);
-        EXPECT_TRUE(engine.view.OutputRequested);
-        for (const model::ScanType& entry : engine.model.AnimSet[static_cast<std::size_t>(a)].scan) EXPECT_FALSE(entry.done);
-        engine.view.Paused = false;
-        engine.view.ShowRotate = false;
-        engine.view.AutoScan = false;
-        engine.view.OutputRequested = false;
+        EXPECT_EQ(engine.view().ViewAngle, angle);
+        EXPECT_TRUE(engine.view().OutputRequested);
+        for (const model::ScanType& entry : engine.model().AnimSet[static_cast<std::size_t>(a)].scan) EXPECT_FALSE(entry.done);
+        engine.SetPaused(false);
+        engine.SetShowRotate(false);
+        engine.SetAutoScan(false);
+        engine.CancelFrameRequest();
     }
     EXPECT_EQ(engine.FramesWritten(), 0);
     EXPECT_FALSE(fs::exists(home / "pic"));
@@ -273,17 +274,18 @@ TEST_F(EngineTest, PlayedBoundsHoldEveryFrameOfTheTicksPlayed) {
     engine.Load("20.ini");
     engine.SelectAnim(2);
     engine.AdvancePose();
-    const std::string before = PoseOf(engine.model);
+    const std::string before = PoseOf(engine.model());
     render::FrameBounds bounds;
     ASSERT_TRUE(engine.PlayedBounds(30, bounds));
-    EXPECT_EQ(PoseOf(engine.model), before);
+    EXPECT_EQ(PoseOf(engine.model()), before);
     EXPECT_LT(bounds.minX, bounds.maxX);
     engine.SelectAnim(2);
     int framesInside = 0;
     for (int t = 0; t < 30; ++t) {
         engine.AdvancePose();
-        const render::ComposedFrame frame = render::ComposeFrame(engine.render, engine.model, engine.view, engine.anim.scanState, "");
-        for (const render::PartFootprint& f : render::FrameFootprints(engine.render, frame)) {
+        render::RenderState& pictures = EngineTestAccess::State(engine);
+        const render::ComposedFrame frame = render::ComposeFrame(pictures, EngineTestAccess::Model(engine), engine.view(), engine.animation().scanState, "");
+        for (const render::PartFootprint& f : render::FrameFootprints(pictures, frame)) {
             EXPECT_GE(f.left - frame.originX, bounds.minX) << t;
             EXPECT_GE(f.top - frame.originY, bounds.minY) << t;
             EXPECT_LE(f.right - frame.originX, bounds.maxX) << t;

@@ -33,8 +33,8 @@ struct Bench {
         fs::create_directories(home / "pic");
         fs::copy(fs::path(TEV_SOURCE_DIR) / "data" / "chars", home / "chars", fs::copy_options::recursive);
         engine.SetupPreview(224, 170, kBackground);
-        engine.view.Use256Colors = true;
-        engine.report.onShow = [this](const model::ErrorReport& r) { reports.push_back(r.ErrNumber); };
+        engine.SetColourMode(true, engine.view().UseSystemPalette);
+        engine.SetReportHandler([this](const model::ErrorReport& r) { reports.push_back(r.ErrNumber); });
     }
     ~Bench() {
         engine.SwitchListOff();
@@ -58,13 +58,13 @@ struct Bench {
 
 // Everything of the engine the onion skin must leave alone, the preview picture aside.
 void ExpectSameEngineState(const Engine& a, const Engine& b) {
-    const auto& ma = a.model;
-    const auto& mb = b.model;
+    const auto& ma = a.model();
+    const auto& mb = b.model();
     EXPECT_EQ(ma.AnimFrame, mb.AnimFrame);
     EXPECT_EQ(ma.CurrentAnim, mb.CurrentAnim);
     EXPECT_EQ(ma.DrawOrder, mb.DrawOrder);
-    EXPECT_EQ(a.anim.scanState.AnimScanPos, b.anim.scanState.AnimScanPos);
-    EXPECT_EQ(a.render.AnimOutCount, b.render.AnimOutCount);
+    EXPECT_EQ(a.animation().scanState.AnimScanPos, b.animation().scanState.AnimScanPos);
+    EXPECT_EQ(a.pictures().AnimOutCount, b.pictures().AnimOutCount);
     for (int p = 1; p <= ma.PartCount; ++p) {
         const auto& pa = ma.Pose[static_cast<std::size_t>(p)];
         const auto& pb = mb.Pose[static_cast<std::size_t>(p)];
@@ -78,26 +78,26 @@ void ExpectSameEngineState(const Engine& a, const Engine& b) {
         EXPECT_EQ(pa.layer, pb.layer);
         EXPECT_EQ(pa.rectX, pb.rectX);
         EXPECT_EQ(pa.scaleX, pb.scaleX);
-        EXPECT_EQ(a.render.caches[static_cast<std::size_t>(p)].redrawn, b.render.caches[static_cast<std::size_t>(p)].redrawn);
+        EXPECT_EQ(a.pictures().caches[static_cast<std::size_t>(p)].redrawn, b.pictures().caches[static_cast<std::size_t>(p)].redrawn);
     }
     for (std::size_t a2 = 0; a2 < ma.AnimSet.size(); ++a2) {
         for (std::size_t e = 0; e < ma.AnimSet[a2].scan.size(); ++e) {
             EXPECT_EQ(ma.AnimSet[a2].scan[e].done, mb.AnimSet[a2].scan[e].done);
         }
     }
-    const auto& va = a.view;
-    const auto& vb = b.view;
+    const auto& va = a.view();
+    const auto& vb = b.view();
     EXPECT_EQ(std::tie(va.Paused, va.StepPending, va.AutoScan, va.OutputRequested, va.EngineHalted, va.FrameCount,
                        va.ViewOffsetX, va.ViewOffsetY, va.ViewZoom, va.ViewAngle),
               std::tie(vb.Paused, vb.StepPending, vb.AutoScan, vb.OutputRequested, vb.EngineHalted, vb.FrameCount,
                        vb.ViewOffsetX, vb.ViewOffsetY, vb.ViewZoom, vb.ViewAngle));
-    const auto& sa = a.anim.scanState;
-    const auto& sb = b.anim.scanState;
+    const auto& sa = a.animation().scanState;
+    const auto& sb = b.animation().scanState;
     EXPECT_EQ(std::tie(sa.lastFrame, sa.lastAnim, sa.firedThisFrame), std::tie(sb.lastFrame, sb.lastAnim, sb.firedThisFrame));
     EXPECT_EQ(sa.schedule.due, sb.schedule.due);
     EXPECT_EQ(a.FramesWritten(), b.FramesWritten());
-    EXPECT_EQ(a.render.P2Pic.pixels(), b.render.P2Pic.pixels());
-    EXPECT_EQ(a.render.P2PicSave.pixels(), b.render.P2PicSave.pixels());
+    EXPECT_EQ(a.pictures().P2Pic.pixels(), b.pictures().P2Pic.pixels());
+    EXPECT_EQ(a.pictures().P2PicSave.pixels(), b.pictures().P2PicSave.pixels());
 }
 
 TEST(OnionTest, ChangesOnlyThePreviewWhateverTheEngineIsAskedToDo) {
@@ -106,30 +106,30 @@ TEST(OnionTest, ChangesOnlyThePreviewWhateverTheEngineIsAskedToDo) {
     onion.engine.SetOnionFrames(5);
     const std::vector<std::pair<const char*, std::function<void(Bench&)>>> steps = {
         {"load and play walk", [](Bench& b) { b.engine.Load("20.ini"); b.engine.SelectAnim(1); b.Ticks(23); }},
-        {"pause", [](Bench& b) { b.engine.view.Paused = true; b.Ticks(4); }},
-        {"step", [](Bench& b) { b.engine.view.Paused = false; b.engine.view.StepPending = true; b.Ticks(3); }},
+        {"pause", [](Bench& b) { b.engine.SetPaused(true); b.Ticks(4); }},
+        {"step", [](Bench& b) { b.engine.SetPaused(true); b.engine.RequestStep(); b.Ticks(3); }},
         {"turn and zoom the view", [](Bench& b) {
-             b.engine.view.ViewAngle = 395.0f;
-             b.engine.view.ViewZoom = 70;
-             b.engine.view.ViewOffsetX = 90;
+             b.engine.SetAngle(395.0f);
+             b.engine.SetZoom(70);
+             b.engine.SetOffset(90, b.engine.view().ViewOffsetY);
              b.Ticks(2);
          }},
         {"play on with a part hidden", [](Bench& b) {
-             b.engine.view.Paused = false;
-             b.engine.model.Pose[3].visible = false;
+             b.engine.SetPaused(false);
+             b.engine.SetPartShown(3, false);
              b.Ticks(17);
          }},
         {"write a frame", [](Bench& b) { b.engine.RequestFrame(); b.Ticks(2); }},
-        {"rotate", [](Bench& b) { b.engine.view.ShowRotate = true; b.Ticks(30); b.engine.view.ShowRotate = false; }},
+        {"rotate", [](Bench& b) { b.engine.SetShowRotate(true); b.Ticks(30); b.engine.SetShowRotate(false); }},
         {"auto scan punch with the list", [](Bench& b) {
              b.engine.ResetView();
              ASSERT_TRUE(b.engine.SwitchListOn());
              b.engine.SelectAnim(2);
-             b.engine.view.AutoScan = true;
+             b.engine.SetAutoScan(true);
              b.Ticks(40);
          }},
         {"scan every animation", [](Bench& b) {
-             for (std::int32_t a = 0; a < static_cast<std::int32_t>(b.engine.model.AnimSet.size()); ++a) {
+             for (std::int32_t a = 0; a < static_cast<std::int32_t>(b.engine.model().AnimSet.size()); ++a) {
                  b.engine.ScanAnimation(a, [] { return false; });
              }
              b.engine.SwitchListOff();
@@ -142,7 +142,7 @@ TEST(OnionTest, ChangesOnlyThePreviewWhateverTheEngineIsAskedToDo) {
         step(onion);
         step(plain);
         ExpectSameEngineState(onion.engine, plain.engine);
-        previewDiffered = previewDiffered || onion.engine.render.P0.pixels() != plain.engine.render.P0.pixels();
+        previewDiffered = previewDiffered || onion.engine.pictures().P0.pixels() != plain.engine.pictures().P0.pixels();
     }
     EXPECT_TRUE(previewDiffered);
     EXPECT_EQ(onion.reports, plain.reports);
@@ -162,8 +162,8 @@ TEST(OnionTest, TintsTheFramesAroundUnderTheFrameShownAndOffDrawsAsBefore) {
     onion.engine.SetOnionFrames(2);
     onion.Ticks(1);
     plain.Ticks(1);
-    const auto& on = onion.engine.render.P0;
-    const auto& off = plain.engine.render.P0;
+    const auto& on = onion.engine.pictures().P0;
+    const auto& off = plain.engine.pictures().P0;
     int earlier = 0;
     int later = 0;
     for (int y = 0; y < on.height(); ++y) {
@@ -212,7 +212,7 @@ TEST(OnionTest, FramesAreTheTicksAutoScanWritesOrWherePartsStartKeysAndPoseAsSho
             WriteFileAtomically(b->home / "chars" / "one.ini", OnePartDefinition(c.animation), "one.ini");
             b->engine.Load("one.ini");
             b->engine.SelectAnim(0);
-            b->engine.view.ViewAngle = 380.0f;  // the poses follow the view
+            b->engine.SetAngle(380.0f);  // the poses follow the view
         }
         onion.engine.SetOnionFrames(2);
         onion.Ticks(c.shown);
@@ -222,7 +222,7 @@ TEST(OnionTest, FramesAreTheTicksAutoScanWritesOrWherePartsStartKeysAndPoseAsSho
         for (const auto& pose : onion.engine.onion().poses()) {
             plain.engine.SelectAnim(0);
             plain.Ticks(pose.tick);
-            const auto& shown = plain.engine.model.Pose[1];
+            const auto& shown = plain.engine.model().Pose[1];
             EXPECT_EQ(std::tie(pose.parts[1].posX, pose.parts[1].posY, pose.parts[1].angle),
                       std::tie(shown.posX, shown.posY, shown.angle))
                 << "tick " << pose.tick;
@@ -241,7 +241,7 @@ TEST(OnionTest, IsComposedAgainOnlyWhenItsFramesOrTheViewChange) {
     // Frames on ticks 1, 11, 21...: the neighbours change only when a frame starts.
     b.Ticks(63);
     EXPECT_EQ(b.engine.onionLayer().compositions(), 7u);
-    b.engine.view.ViewOffsetX += 3;
+    b.engine.SetOffset(b.engine.view().ViewOffsetX + 3, b.engine.view().ViewOffsetY);
     b.Ticks(2);
     EXPECT_EQ(b.engine.onionLayer().compositions(), 8u);
     EXPECT_LE(b.engine.onion().ticksPlayed(), 65 + 10);  // the copy plays no further ahead than needed

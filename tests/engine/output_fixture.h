@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "engine/engine_test_access.h"
 #include "render_fixture.h"
 
 namespace tev::engine::testing {

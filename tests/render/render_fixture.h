@@ -15,7 +15,7 @@
 
 namespace tev::render::testing {
 
-// The pieces of a scene when no engine owns them; the engine has members of the same names.
+// The pieces of a scene when no engine owns them.
 struct SceneParts {
     explicit SceneParts(const std::filesystem::path&) {}
     RenderState render;
@@ -24,6 +24,12 @@ struct SceneParts {
     model::ViewState view;
     model::ErrorReport report;
 };
+// How a fixture reaches the pieces; an owning engine gives the same functions for its own.
+inline RenderState& StateOf(SceneParts& owner) { return owner.render; }
+inline model::CharacterModel& ModelOf(SceneParts& owner) { return owner.model; }
+inline model::ViewState& ViewOf(SceneParts& owner) { return owner.view; }
+inline model::ErrorReport& ReportOf(SceneParts& owner) { return owner.report; }
+inline anim::ScanState& ScanOf(SceneParts& owner) { return owner.anim.scanState; }
 
 // A private application folder for the running test.
 inline std::filesystem::path TestFolder() {
@@ -109,11 +115,11 @@ protected:
 
     std::filesystem::path root = TestFolder();
     Owner owner{root};
-    RenderState& state = owner.render;
-    model::CharacterModel& model = owner.model;
-    model::ViewState& view = owner.view;
-    model::ErrorReport& report = owner.report;
-    anim::ScanState& scan = owner.anim.scanState;
+    RenderState& state = StateOf(owner);
+    model::CharacterModel& model = ModelOf(owner);
+    model::ViewState& view = ViewOf(owner);
+    model::ErrorReport& report = ReportOf(owner);
+    anim::ScanState& scan = ScanOf(owner);
 };
 
 using RenderFixture = SceneFixture<SceneParts>;
