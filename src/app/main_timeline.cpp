@@ -82,7 +82,7 @@ void MainWindow::UpdateTimeline() {
     const model::AnimationCycle cycle = model.HasCurrentAnim()
                                             ? model::CycleOf(model.AnimSet[static_cast<std::size_t>(model.CurrentAnim)])
                                             : model::AnimationCycle();
-    timeline_ = ReadTimeline(model, cycle, HoveredPart());
+    timeline_ = ReadTimeline(model, engine.animation().scanState, cycle, HoveredPart());
 }
 
 }  // namespace tev::app

@@ -49,7 +49,8 @@ void OutlinedText(render::Picture& surface, int x, int y, std::string_view text,
 
 std::int64_t ShownTick(const model::CharacterModel& model) { return std::max<std::int64_t>(model.AnimFrame - 1, 0); }
 
-TimelineReadout ReadTimeline(const model::CharacterModel& model, const model::AnimationCycle& cycle, int part) {
+TimelineReadout ReadTimeline(const model::CharacterModel& model, const anim::ScanState& scan,
+                             const model::AnimationCycle& cycle, int part) {
     TimelineReadout readout;
     if (part >= 1 && part <= std::min<int>(model.PartCount, model::kMaxParts)) {
         std::tie(readout.part, readout.partShort) = PartKeyText(model, part);
@@ -75,7 +76,7 @@ TimelineReadout ReadTimeline(const model::CharacterModel& model, const model::An
     const model::AnimSetType& set = model.AnimSet[static_cast<std::size_t>(model.CurrentAnim)];
     for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
         const std::int64_t first = anim::ScanEntryFirstMatch(set.scan[i]);
-        if (first >= 0) readout.marks.push_back({cycle.Position(first), set.scan[i].done});
+        if (first >= 0) readout.marks.push_back({cycle.Position(first), anim::ScanEntryDone(scan, model.CurrentAnim, i)});
     }
     return readout;
 }

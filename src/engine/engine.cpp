@@ -71,9 +71,11 @@ model::DefinitionInfo Engine::LoadWith(const std::function<model::DefinitionInfo
                                        const LoadedHandler& loaded) {
     view_.EngineHalted = true;
     list_.Close();
-    // The frame counters start again with the character, as the reader starts the model afresh.
+    // The frame counters and the scan marks start again with the character, as the reader starts
+    // the model afresh.
     render_.AnimOutCount.clear();
     anim_.scanState.AnimScanPos.clear();
+    anim_.scanState.entryDone.clear();
     const model::DefinitionInfo info = readDefinition();
     // The caches go also when the image fails to load: they belong to the previous character.
     render::DropCaches(render_);

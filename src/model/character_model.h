@@ -38,7 +38,6 @@ struct ScanType {
     std::int32_t from = 0;
     std::int32_t to = 0;
     std::int32_t at = 0;
-    bool done = false;
     // The line of the definition file the entry came from (0 when not from a file).
     std::int32_t line = 0;
 };
@@ -136,8 +135,7 @@ inline constexpr int kPartSlots = 50;  // slot 0 (no parent) and parts 1 to 49
 inline constexpr int kMaxParts = 49;
 
 // The definition as read and prepared: the reader and preparation write it, everything after takes
-// it by const reference. The done marks of the scan entries in AnimSet are the one exception: the
-// auto-scan step sets them (see docs/architecture.md).
+// it by const reference.
 struct CharacterDefinition {
     // Slot 0 is never reset, prepared or animated; it stays all zero and is the parent of every part
     // whose parent is 0. Its default-constructed scales are 1.0, so it is zeroed explicitly.

@@ -173,7 +173,7 @@ void PrepareModel(CharacterModel& model, ViewState& view, ErrorReport& report,
             track.key.push_back(copy);
             if (key.loop == 1) track.loopKey = track.keyLast;
         }
-        for (const ScanType& scan : anim.scan) set.scan.push_back(ScanType{scan.from, scan.to, scan.at, false});
+        for (const ScanType& scan : anim.scan) set.scan.push_back(ScanType{scan.from, scan.to, scan.at});
         model.AnimSet.push_back(std::move(set));
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 #include "engine/engine_test_access.h"
 
+#include "anim/auto_scan.h"
 #include "base/error.h"
 #include "base/files.h"
 
@@ -130,6 +131,14 @@ TEST_F(EngineTest, ALoadStartsTheFrameCountAgain) {
     EXPECT_EQ(written(), "20_stand_s002.bmp");
     engine.Load("20.ini");
     EXPECT_EQ(written(), "20_stand_s001.bmp");
+
+    // The scan marks go with the model read into, also when the read then fails.
+    engine.SelectAnim(0);
+    engine.SetAutoScan(true);
+    ASSERT_TRUE(engine.Tick().has_value());
+    EXPECT_TRUE(anim::ScanEntryDone(engine.animation().scanState, 0, 0));
+    EXPECT_THROW(engine.Load("missing.ini"), Error);
+    EXPECT_FALSE(anim::ScanEntryDone(engine.animation().scanState, 0, 0));
 }
 
 // One tick scans, poses, draws and writes, in that order: the scan entry at frame 0 of "stand" fires
@@ -257,7 +266,9 @@ TEST_F(EngineTest, ReplayingToATickLeavesThePosePlayingThereLeaves) {
         }
         EXPECT_EQ(engine.view().ViewAngle, angle);
         EXPECT_TRUE(engine.view().OutputRequested);
-        for (const model::ScanType& entry : engine.model().AnimSet[static_cast<std::size_t>(a)].scan) EXPECT_FALSE(entry.done);
+        for (std::size_t e = 0; e < engine.model().AnimSet[static_cast<std::size_t>(a)].scan.size(); ++e) {
+            EXPECT_FALSE(anim::ScanEntryDone(engine.animation().scanState, a, e));
+        }
         engine.SetPaused(false);
         engine.SetShowRotate(false);
         engine.SetAutoScan(false);

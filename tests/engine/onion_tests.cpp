@@ -80,11 +80,7 @@ void ExpectSameEngineState(const Engine& a, const Engine& b) {
         EXPECT_EQ(pa.scaleX, pb.scaleX);
         EXPECT_EQ(a.pictures().caches[static_cast<std::size_t>(p)].redrawn, b.pictures().caches[static_cast<std::size_t>(p)].redrawn);
     }
-    for (std::size_t a2 = 0; a2 < ma.AnimSet.size(); ++a2) {
-        for (std::size_t e = 0; e < ma.AnimSet[a2].scan.size(); ++e) {
-            EXPECT_EQ(ma.AnimSet[a2].scan[e].done, mb.AnimSet[a2].scan[e].done);
-        }
-    }
+    EXPECT_EQ(a.animation().scanState.entryDone, b.animation().scanState.entryDone);
     const auto& va = a.view();
     const auto& vb = b.view();
     EXPECT_EQ(std::tie(va.Paused, va.StepPending, va.AutoScan, va.OutputRequested, va.EngineHalted, va.FrameCount,

@@ -279,7 +279,7 @@ TEST_F(OutputTest, TheListIsRewrittenOnEverySwitchOnAndTheSeparatorComesFromTheS
     const int run = AddAnim("run", 2);
     model.AnimSet[static_cast<std::size_t>(run)].track.resize(model::kPartSlots);
     model.AnimSet[static_cast<std::size_t>(run)].scanCount = 1;
-    model.AnimSet[static_cast<std::size_t>(run)].scan = {model::ScanType{0, 0, 0, false}};
+    model.AnimSet[static_cast<std::size_t>(run)].scan = {model::ScanType{0, 0, 0}};
     ASSERT_TRUE(owner.SwitchListOn());
     view.AutoScan = true;
     owner.SelectAnim(run);

@@ -167,7 +167,6 @@ TEST(Tracks, RegroupKeysPerPartAndRememberTheLastLoopKey) {
     EXPECT_EQ(track.key[2].loop, 0);
     EXPECT_EQ(p.model.AnimSet[0].track[1].keyLast, 0);
     ASSERT_EQ(p.model.AnimSet[0].scan.size(), 1u);
-    EXPECT_FALSE(p.model.AnimSet[0].scan[0].done);
     EXPECT_EQ(p.model.AnimFrame, 0);
     EXPECT_EQ(p.view.ViewAngle, 0.0f);
 }
