@@ -1,10 +1,11 @@
 // Building the sprite archive of an export of 1,000 frames, against writing those frames.
 //
 // Once per process, the sample character writes 1,000 frames with its list into a temporary
-// application folder, as PCX and as BMP: each animation in turn, one frame every tick (the write
+// application folder, as PCX, as BMP and as PNG: each animation in turn, one frame every tick (the write
 // command), so the frames are the trimmed poses an export writes. The benchmarks then time:
 // - BM_WriteFrames: writing the 1,000 frames and the list again (compose, trim, write, list line);
 // - BM_BuildSff: formats::BuildSffFromList on the list, version 1 and 2, from PCX and BMP frames;
+//   the format argument of these is 0 for PCX, 1 for BMP and 2 for PNG frames;
 // - BM_ReadList, BM_ReadFrames, BM_EncodeSff: the build's steps on their own (reading the list,
 //   reading and decoding the frames, encoding the archive in memory).
 // Each reports time_per_frame (wall-clock time: writing and reading files is part of the work), so
@@ -23,10 +24,14 @@
 #include "formats/sprite_archive.h"
 #include "formats/sprite_list.h"
 
+#include "app/commands.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -91,7 +96,7 @@ const Export& Frames(FrameFormat format) {
             return true;
         }();
         static_cast<void>(cleanup);
-        const fs::path home = MakeHome(f == tev::formats::FindFrameCodec("pcx") ? "pcx" : "bmp");
+        const fs::path home = MakeHome(std::string(f->name));
         Export e;
         try {
             e.frames = WriteFrames(home, f);
@@ -103,6 +108,8 @@ const Export& Frames(FrameFormat format) {
     };
     static const Export pcx = make(tev::formats::FindFrameCodec("pcx"));
     static const Export bmp = make(&tev::formats::DefaultFrameCodec());
+    static const Export png = make(tev::formats::FindFrameCodec("png"));
+    if (format == tev::formats::FindFrameCodec("png")) return png;
     return format == tev::formats::FindFrameCodec("pcx") ? pcx : bmp;
 }
 
@@ -112,12 +119,15 @@ void PerFrame(benchmark::State& s, int frames) {
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-FrameFormat FormatArg(const benchmark::State& s) { return s.range(0) == 0 ? tev::formats::FindFrameCodec("pcx") : &tev::formats::DefaultFrameCodec(); }
+FrameFormat FormatArg(const benchmark::State& s) {
+    if (s.range(0) == 2) return tev::formats::FindFrameCodec("png");
+    return s.range(0) == 0 ? tev::formats::FindFrameCodec("pcx") : &tev::formats::DefaultFrameCodec();
+}
 SffVersion VersionArg(const benchmark::State& s) { return s.range(1) == 1 ? SffVersion::V1 : SffVersion::V2; }
 
 void BM_WriteFrames(benchmark::State& s) {
     const FrameFormat format = FormatArg(s);
-    const fs::path home = MakeHome(format == tev::formats::FindFrameCodec("pcx") ? "write-pcx" : "write-bmp");
+    const fs::path home = MakeHome("write-" + std::string(format->name));
     int frames = 0;
     for (auto _ : s) {
         s.PauseTiming();
@@ -133,7 +143,7 @@ void BM_WriteFrames(benchmark::State& s) {
     }
     PerFrame(s, frames);
 }
-BENCHMARK(BM_WriteFrames)->ArgNames({"bmp"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteFrames)->ArgNames({"bmp"})->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BuildSff(benchmark::State& s) {
     const Export& e = Frames(FormatArg(s));
@@ -159,6 +169,8 @@ BENCHMARK(BM_BuildSff)
     ->Args({0, 2})
     ->Args({1, 1})
     ->Args({1, 2})
+    ->Args({2, 1})
+    ->Args({2, 2})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadList(benchmark::State& s) {
@@ -183,7 +195,7 @@ void BM_ReadFrames(benchmark::State& s) {
     }
     PerFrame(s, e.frames);
 }
-BENCHMARK(BM_ReadFrames)->ArgNames({"bmp"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadFrames)->ArgNames({"bmp"})->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EncodeSff(benchmark::State& s) {
     const Export& e = Frames(tev::formats::FindFrameCodec("pcx"));
@@ -280,5 +292,23 @@ void BM_OneBigFrameNamed400Times(benchmark::State& s) {
 BENCHMARK(BM_OneBigFrameNamed400Times)->ArgNames({"", "version"})->Args({0, 1})->Args({0, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// The whole of "tev diff" on two exports of the same 1,000 frames, one written as PCX and one as
+// BMP: both lists and all 2,000 frame files read and every sprite compared.
+void BM_DiffTwoExports(benchmark::State& s) {
+    const Export& pcx = Frames(tev::formats::FindFrameCodec("pcx"));
+    const Export& bmp = Frames(&tev::formats::DefaultFrameCodec());
+    if (pcx.frames != kFrames || bmp.frames != kFrames) return s.SkipWithError("the sample did not write 1,000 frames");
+    const std::vector<std::string> args = {pcx.list.string(), bmp.list.string()};
+    for (auto _ : s) {
+        std::ostringstream sink;
+        std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
+        const int status = tev::app::RunDiff(args, "tev");
+        std::cout.rdbuf(out);
+        if (status != 0) return s.SkipWithError("the two exports differ");
+    }
+    PerFrame(s, kFrames);
+}
+BENCHMARK(BM_DiffTwoExports)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -196,4 +196,22 @@ void BM_AnimatedPreviewOfAnAction(benchmark::State& s) {
 }
 BENCHMARK(BM_AnimatedPreviewOfAnAction)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
+// The whole of "tev sheet" on the sample: load, the scan of every action in memory, the sheet drawn
+// and written as a 24-bit BMP (no labels: the benchmark has no font source).
+void BM_ContactSheetOfTheSample(benchmark::State& s) {
+    const fs::path home = fs::temp_directory_path() / ("tev-bench-sheet-" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    fs::copy(fs::path(TEV_SOURCE_DIR) / "data" / "chars", home / "chars", fs::copy_options::recursive);
+    const std::vector<std::string> args = {"--home", home.string(), "20.ini", "-o", (home / "sheet.bmp").string()};
+    for (auto _ : s) {
+        std::ostringstream sink;
+        std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
+        const int status = tev::app::RunSheet(args, "tev");
+        std::cout.rdbuf(out);
+        if (status != 0) s.SkipWithError("tev sheet failed");
+    }
+    fs::remove_all(home);
+}
+BENCHMARK(BM_ContactSheetOfTheSample)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -13,7 +13,7 @@ cd "$repo"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_definition fuzz_caption fuzz_bmp fuzz_export fuzz_pcx fuzz_sprite_list fuzz_build_file)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_definition fuzz_caption fuzz_bmp fuzz_export fuzz_pcx fuzz_png fuzz_sprite_list fuzz_build_file)
 
 # libFuzzer ships with clang's runtime libraries.
 if [ "$(id -u)" = 0 ]; then
@@ -47,6 +47,7 @@ collect fuzz_definition "${definitions[@]}"
 collect fuzz_export "${definitions[@]}"
 collect fuzz_caption data/tev.ini tests/data/**/tev*.ini
 collect fuzz_pcx fuzz/seeds/pcx/*
+collect fuzz_png fuzz/seeds/png/*
 collect fuzz_sprite_list fuzz/seeds/sprite_list/*
 collect fuzz_build_file data/chars/*.mugen fuzz/seeds/build_file/*
 collect fuzz_bmp data/chars/*.bmp tests/data/**/*.bmp "$bmpsuite"/g/*.bmp "$bmpsuite"/b/*.bmp "$bmpsuite"/q/*.bmp
@@ -58,7 +59,7 @@ fi
 # images of the suite reach 32 KiB.
 max_len() {
   case "$1" in
-    fuzz_bmp | fuzz_pcx) echo 65536 ;;
+    fuzz_bmp | fuzz_pcx | fuzz_png) echo 65536 ;;
     fuzz_definition) echo 16384 ;;
     fuzz_export) echo 8192 ;;
     *) echo 8192 ;;

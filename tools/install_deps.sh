@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config ccache
-  libgtest-dev libbenchmark-dev libpng-dev
+  libgtest-dev libbenchmark-dev libpng-dev libspng-dev
   imagemagick
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-vlgothic xvfb xauth xdotool
   libx11-dev x11-utils tesseract-ocr tesseract-ocr-eng xclip
-  python3-pil netpbm libgif-dev gifsicle
+  python3-pil netpbm libgif-dev gifsicle pngcheck
 )
 packages+=("$@")
 

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "base/error.h"
+#include "base/stop_signals.h"
 #include "base/files.h"
 #include "engine/engine.h"
 
@@ -150,6 +151,49 @@ std::filesystem::path AppFolderFrom(CommandLine& line, const char* argv0) {
         }
     }
     return FindAppFolder(option.value_or(""), argv0);
+}
+
+namespace {
+LabelFontSource& FontSource() {
+    static LabelFontSource source;
+    return source;
+}
+}  // namespace
+
+void SetLabelFontSource(LabelFontSource source) { FontSource() = std::move(source); }
+
+std::shared_ptr<const render::Font> LabelFont() { return FontSource() ? FontSource()() : nullptr; }
+
+int RunOnCharacter(const ModeSyntax& syntax, std::vector<std::string> args, const char* argv0,
+                   const std::function<std::string(CommandLine&)>& parse,
+                   const std::function<int(engine::Engine&, const bool& failed)>& work) {
+    std::filesystem::path home;
+    std::string name;
+    if (auto status = ParseModeArguments(syntax, std::move(args), argv0, home,
+                                         [&](CommandLine& line) { name = parse(line); })) {
+        return *status;
+    }
+    const std::string who = "tev " + syntax.mode;
+    const StopSignals stopSignals;
+    engine::Engine engine(home);
+    bool loaded = false;
+    bool failed = false;
+    engine.SetReportHandler(PrintReports(loaded, failed));
+    try {
+        engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, engine::kPreviewBackground);
+        LoadWarning(engine, name, who);
+        loaded = true;
+        return work(engine, failed);
+    } catch (const UsageError& e) {
+        std::cerr << who << ": " << e.message << "\n" << syntax.Usage();
+        return 2;
+    } catch (const Error& e) {
+        std::cerr << who << ": error " << e.number() << ": " << e.description() << "\n";
+        return 1;
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::cerr << who << ": error " << kErrFileWrite << ": " << e.what() << "\n";
+        return 1;
+    }
 }
 
 std::string TakeOutput(CommandLine& line) {

@@ -5,10 +5,12 @@
 #include "formats/sff_writer.h"
 #include "model/definition_reader.h"
 #include "model/error_report.h"
+#include "render/font.h"
 
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,6 +106,12 @@ bool HoldsFolderLock(const FolderLock& lock, const std::filesystem::path& home, 
 // Removes "-o FILE" (or "--output FILE") and returns FILE; raises UsageError when it is missing.
 std::string TakeOutput(CommandLine& line);
 
+// The face sheets label their cells in. The command-line modes link no window system, so the program
+// hands them its font source; without one, sheets have no labels.
+using LabelFontSource = std::function<std::shared_ptr<const render::Font>()>;
+void SetLabelFontSource(LabelFontSource source);
+std::shared_ptr<const render::Font> LabelFont();
+
 // Reads an integer option, raising UsageError when it is not a number.
 int ParseIntOption(const std::string& name, const std::string& value);
 
@@ -133,6 +141,16 @@ engine::CharacterBuild LoadChosenBuild(const BuildFileChoice& choice, const std:
 // Prints each report on standard error: "report N: ..." while the definition loads (what the reader
 // repairs), "error N: ..." once `loaded` is set, which also sets `failed`.
 std::function<void(const model::ErrorReport&)> PrintReports(const bool& loaded, bool& failed);
+
+// The run of a mode that loads one character and works on it (tev air, preview, sheet): `parse`
+// takes the mode's options and returns the definition's name; SIGINT, SIGTERM and SIGHUP are held
+// for the work to ask between ticks; the load prints its warnings, and reports as the export's do;
+// `work` gets the loaded engine and the flag a report sets once it is loaded, and returns the exit
+// status. A UsageError it raises prints the usage (status 2); a tev::Error or a file system error
+// prints "tev MODE: error N: text" (status 1).
+int RunOnCharacter(const ModeSyntax& syntax, std::vector<std::string> args, const char* argv0,
+                   const std::function<std::string(CommandLine&)>& parse,
+                   const std::function<int(engine::Engine&, const bool& failed)>& work);
 
 // Writes each warning of the definition read last as "<lead>warning N: text", one a line.
 void PrintWarnings(const model::ErrorReport& report, std::ostream& out, const std::string& lead);

@@ -2,7 +2,9 @@
 
 #include "app/command_line.h"
 #include "formats/air_writer.h"
+#include "formats/frame_codec.h"
 #include "formats/sff_writer.h"
+#include "render/picture.h"
 #include "model/character_model.h"
 
 #include <iostream>
@@ -19,8 +21,13 @@ int RunSff(std::vector<std::string> args, const char* argv0);
 int RunAir(std::vector<std::string> args, const char* argv0);
 int RunGallery(std::vector<std::string> args, const char* argv0);
 int RunPreview(std::vector<std::string> args, const char* argv0);
+int RunDiff(std::vector<std::string> args, const char* argv0);
+int RunSheet(std::vector<std::string> args, const char* argv0);
 // The window program, run when no mode is named (3: no window can be opened).
 int RunWindow(std::vector<std::string> args, const char* argv0);
+
+// Gives the command-line modes the window system's fonts for the labels of their sheets.
+void UseWindowSystemFonts();
 
 // Each mode's syntax: its usage text and the table of the options its parser takes.
 const ModeSyntax& WindowSyntax();
@@ -31,10 +38,25 @@ const ModeSyntax& AirSyntax();
 const ModeSyntax& PoseSyntax();
 const ModeSyntax& GallerySyntax();
 const ModeSyntax& PreviewSyntax();
+const ModeSyntax& DiffSyntax();
+const ModeSyntax& SheetSyntax();
 // The window's syntax, then every mode's.
 std::vector<const ModeSyntax*> AllModeSyntaxes();
 // What "tev --help" prints: the modes, then the usage of each with all its options.
 std::string ProgramHelp();
+
+// The sprites of an export: the frames of the list named, or of the one list in the folder named.
+std::vector<formats::SpriteFrame> ReadExportSprites(const std::string& given);
+// Prints one line per sprite and the summary of how `after` differs from `before`; 1 when anything
+// differs, else 0.
+int PrintSpriteChanges(const std::vector<formats::SpriteFrame>& before, const std::vector<formats::SpriteFrame>& after,
+                       std::ostream& out);
+
+// The frame codec that writes a true-colour picture to `file`, chosen by its extension; raises
+// UsageError naming the extensions there are for any other.
+const formats::FrameCodec& PictureCodecFor(const std::string& file);
+// Writes `picture` to `file` in the format its extension names, through a temporary name.
+void WritePicture(const std::string& file, const render::Picture& picture);
 
 // What the archive and animation file commands say on the way: the archive written, and an
 // animation that makes no action because it writes no frame.

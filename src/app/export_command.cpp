@@ -1,3 +1,4 @@
+#include "app/character_archive.h"
 #include "app/character_export.h"
 #include "app/command_line.h"
 #include "app/commands.h"
@@ -52,9 +53,11 @@ struct ExportOptions {
     formats::SffVersion sffVersion = formats::SffVersion::V1;
     std::string air;  // --air, empty for none
     BuildFileChoice build;
+    std::string compare;  // --compare DIR: the export goes to a scratch folder and is compared with DIR
+    bool accept = false;  // --accept: then it replaces DIR's frames and list
 };
 
-// The frame formats as the usage names them: "bmp or pcx".
+// The frame formats as the usage names them: "bmp, pcx or png".
 std::string FormatChoice() {
     std::string names = formats::FrameCodecNames(", ");
     if (const auto last = names.rfind(", "); last != std::string::npos) names.replace(last, 2, " or ");
@@ -94,6 +97,12 @@ void ParseOptions(CommandLine& line, ExportOptions& o) {
     o.sff = line.TakeOption("--sff").value_or("");
     o.air = line.TakeOption("--air").value_or("");
     o.build = TakeBuildFileChoice(line);
+    o.compare = line.TakeOption("--compare").value_or("");
+    o.accept = line.TakeFlag("--accept");
+    if (o.accept && o.compare.empty()) throw UsageError{"--accept goes with --compare DIR"};
+    if (!o.compare.empty() && !std::filesystem::is_directory(o.compare)) {
+        throw UsageError{"--compare expects the folder of an earlier export, not \"" + o.compare + "\""};
+    }
     if (auto version = TakeSffVersion(line)) {
         if (o.sff.empty()) throw UsageError{"--sff-version goes with --sff FILE"};
         o.sffVersion = *version;
@@ -346,14 +355,14 @@ std::optional<int> ExportCharacter(engine::Engine& engine, const ExportOptions& 
 }
 
 // Says how the export ended and gives its exit status.
-int ReportExportEnd(engine::Engine& engine, const ExportOptions& options, const ExportEnd& end) {
+int ReportExportEnd(engine::Engine& engine, const ExportEnd& end) {
     if (const int signal = StopSignals::Received(); signal != 0 && !end.committed) {
         engine.SwitchListOff();
         std::cerr << "tev export: stopped by " << StopSignals::Name(signal) << ", frames written: "
-                  << engine.FramesWritten() << " (into " << (options.home / "pic").string() << ")\n";
+                  << engine.FramesWritten() << " (into " << engine.picFolder().string() << ")\n";
         return 128 + signal;
     }
-    std::cout << engine.FramesWritten() << " files written to " << (options.home / "pic").string() << "\n";
+    std::cout << engine.FramesWritten() << " files written to " << engine.picFolder().string() << "\n";
     if (engine.ListOn() && engine.FramesWritten() > 0) {
         std::cout << "list: " << engine.ListPath().string() << "\n";
         engine.SwitchListOff();
@@ -362,6 +371,42 @@ int ReportExportEnd(engine::Engine& engine, const ExportOptions& options, const 
         std::cout << "list: none\n";
     }
     return end.failed ? 1 : 0;
+}
+
+// The files of an export in `scratch` put into `folder`, each replacing the file of its name, the
+// list last, so that the folder never holds a list naming frames not yet there.
+std::size_t AcceptExport(const std::filesystem::path& scratch, const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch)) {
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    const auto isList = [](const std::filesystem::path& p) { return p.filename().string().starts_with("_"); };
+    std::stable_partition(files.begin(), files.end(), [&](const auto& p) { return !isList(p); });
+    for (const std::filesystem::path& file : files) {
+        const std::filesystem::path target = folder / file.filename();
+        WriteFileAtomically(target, ReadFileBytes(file, file.string()), target.string());
+    }
+    return files.size();
+}
+
+// With --compare: the export made in the scratch folder against the one in the folder named; the
+// diff's status, or 0 once --accept has put the new export in its place.
+int CompareExport(const ExportOptions& options, const std::filesystem::path& scratch) {
+    std::vector<formats::SpriteFrame> before;
+    try {
+        before = ReadExportSprites(options.compare);
+    } catch (const Error& e) {
+        // A folder without a list holds no earlier export: every sprite is new.
+        if (e.number() != kErrFileNotFound || !std::filesystem::is_directory(options.compare)) throw;
+    }
+    const int status = PrintSpriteChanges(before, ReadExportSprites(scratch.string()), std::cout);
+    if (!options.accept) {
+        std::cout << options.compare << " is left as it was (--accept replaces its frames and list)\n";
+        return status;
+    }
+    const std::size_t files = AcceptExport(scratch, options.compare);
+    std::cout << "accepted: " << files << " files written to " << options.compare << "\n";
+    return 0;
 }
 
 }  // namespace
@@ -374,7 +419,8 @@ const ModeSyntax& ExportSyntax() {
           "256 colours with the character's palette (the default), 256 with the system palette or 24-bit true "
           "colour"},
          {"--format", formats::FrameCodecNames("|"),
-          "pcx writes the frames as 8-bit PCX files, the names the list gives them (256 colours only)"},
+          "pcx writes the frames as 8-bit PCX files, the names the list gives them (256 colours only); png as "
+          "PNG files, indexed with index 0 transparent, or RGB in 24-bit colour"},
          {"--no-list", "", "leave the sffmaker list off"},
          {"--size", "WxH|auto",
           "the preview size (default 224x170, the window's); auto the smallest whose output canvas holds every "
@@ -384,6 +430,10 @@ const ModeSyntax& ExportSyntax() {
           "definition needs an axis part)"},
          {"--sff-version", "1|2", "with --sff: the archive's version, 1 (the default) or 2 for version 2.00"},
          {"--air", "FILE", "write the animation file FILE as \"tev air\" does, for the animations exported"},
+         {"--compare", "DIR",
+          "export into a scratch folder and compare with the earlier export in DIR, as \"tev diff\" does; DIR is "
+          "left as it was"},
+         {"--accept", "", "with --compare: then replace DIR's frames and list with the new ones"},
          kMugenOption,
          kNoMugenOption}};
     return syntax;
@@ -408,12 +458,20 @@ int RunExport(std::vector<std::string> args, const char* argv0) {
     ExportEnd end;
     engine.SetReportHandler(PrintReports(loaded, end.failed));
     try {
+        // --compare exports into a scratch folder of its own, removed with what is in it.
+        std::optional<StagingFolder> scratch;
+        if (!options.compare.empty()) {
+            scratch.emplace(std::filesystem::temp_directory_path());
+            engine.SetPicFolder(scratch->path());
+        }
         if (const auto status = ExportCharacter(engine, options, loaded, end)) return *status;
+        const int status = ReportExportEnd(engine, end);
+        if (!scratch || status != 0) return status;
+        return CompareExport(options, scratch->path());
     } catch (const Error& e) {
         std::cerr << "error " << e.number() << ": " << e.description() << "\n";
         return 1;
     }
-    return ReportExportEnd(engine, options, end);
 }
 
 }  // namespace tev::app

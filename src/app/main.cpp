@@ -32,12 +32,15 @@ int Dispatch(int argc, char** argv) {
     if (argc < 2 || argv[1][0] == '-') {
         return tev::app::RunWindow(std::vector<std::string>(argv + 1, argv + argc), argv[0]);
     }
+    tev::app::UseWindowSystemFonts();
     const std::string mode = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
     if (mode == "check") return tev::app::RunCheck(std::move(args), argv[0]);
     if (mode == "export") return tev::app::RunExport(std::move(args), argv[0]);
     if (mode == "sff") return tev::app::RunSff(std::move(args), argv[0]);
     if (mode == "air") return tev::app::RunAir(std::move(args), argv[0]);
+    if (mode == "sheet") return tev::app::RunSheet(std::move(args), argv[0]);
+    if (mode == "diff") return tev::app::RunDiff(std::move(args), argv[0]);
     if (mode == "preview") return tev::app::RunPreview(std::move(args), argv[0]);
     if (mode == "pose") return tev::app::RunPose(std::move(args), argv[0]);
     if (mode == "gallery") return tev::app::RunGallery(std::move(args), argv[0]);

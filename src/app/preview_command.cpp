@@ -120,33 +120,17 @@ const ModeSyntax& PreviewSyntax() {
 }
 
 int RunPreview(std::vector<std::string> args, const char* argv0) {
-    std::filesystem::path home;
     PreviewOptions options;
-    if (auto status = ParseModeArguments(PreviewSyntax(), std::move(args), argv0, home,
-                                         [&](CommandLine& line) { ParseOptions(line, options); })) {
-        return *status;
-    }
-    const StopSignals stopSignals;
-    engine::Engine engine(home);
-    bool loaded = false;
-    bool failed = false;
-    engine.SetReportHandler(PrintReports(loaded, failed));
-    try {
-        engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, engine::kPreviewBackground);
-        engine.SetColourMode(true, false);
-        LoadWarning(engine, options.name, "tev preview");
-        loaded = true;
-        return WritePreviews(engine, options, failed);
-    } catch (const UsageError& e) {
-        std::cerr << "tev preview: " << e.message << "\n" << PreviewSyntax().Usage();
-        return 2;
-    } catch (const Error& e) {
-        std::cerr << "tev preview: error " << e.number() << ": " << e.description() << "\n";
-        return 1;
-    } catch (const std::filesystem::filesystem_error& e) {
-        std::cerr << "tev preview: error " << kErrFileWrite << ": " << e.what() << "\n";
-        return 1;
-    }
+    return RunOnCharacter(
+        PreviewSyntax(), std::move(args), argv0,
+        [&](CommandLine& line) {
+            ParseOptions(line, options);
+            return options.name;
+        },
+        [&](engine::Engine& engine, const bool& failed) {
+            engine.SetColourMode(true, false);
+            return WritePreviews(engine, options, failed);
+        });
 }
 
 }  // namespace tev::app

@@ -8,6 +8,7 @@
 #include "app/window_scale.h"
 #include "base/error.h"
 #include "base/stop_signals.h"
+#include "platform/sdl/freetype_font.h"
 #include "platform/sdl/sdl_platform.h"
 
 #include <cstdlib>
@@ -52,8 +53,18 @@ const ModeSyntax& WindowSyntax() {
     return syntax;
 }
 
+void UseWindowSystemFonts() {
+    // Opened on first use: most modes draw no sheet.
+    SetLabelFontSource([] {
+        // The library outlives the font: statics go in the reverse order of their making.
+        static const std::shared_ptr<platform::FontLibrary> library = platform::FontLibrary::Create();
+        static const std::shared_ptr<const render::Font> font = library->Open("sans-serif", 8.0, 0);
+        return font;
+    });
+}
+
 std::vector<const ModeSyntax*> AllModeSyntaxes() {
-    return {&WindowSyntax(), &CheckSyntax(), &ExportSyntax(), &SffSyntax(), &AirSyntax(), &PreviewSyntax(), &PoseSyntax(), &GallerySyntax()};
+    return {&WindowSyntax(), &CheckSyntax(), &ExportSyntax(), &SffSyntax(), &AirSyntax(), &SheetSyntax(), &PreviewSyntax(), &DiffSyntax(), &PoseSyntax(), &GallerySyntax()};
 }
 
 std::string ProgramHelp() {

@@ -19,8 +19,9 @@ namespace {
 constexpr const char* kSffDescription =
     "Builds the sprite archive FILE from the sprite list LIST (the sffmaker list tev writes, or one\n"
     "written by hand in the same five-line format: frame file, group, image, axis x, axis y). Frame\n"
-    "names are relative to the list's folder; a .pcx frame that is missing is taken from the .bmp of\n"
-    "the same name. Frames must have 256 colours. A frame equal to the one before it is linked to it.\n"
+    "names are relative to the list's folder; a .pcx frame that is missing is taken from the .bmp, or\n"
+    "else the .png, of the same name. Frames must have 256 colours. A frame equal to the one before it\n"
+    "is linked to it.\n"
     "Exit status 0 when the archive was written, 1 on an error (nothing is written then, and\n"
     "an earlier FILE stays as it was), 2 for wrong arguments; 130, 143 or 129 when SIGINT, SIGTERM or\n"
     "SIGHUP stopped it (nothing is written then either). FILE may not be the list or one of its frames.\n";
@@ -108,68 +109,66 @@ int RunSff(std::vector<std::string> args, const char* argv0) {
     return 0;
 }
 
+namespace {
+
+// The air mode's work on the loaded character: the scan of every animation that makes an action,
+// then the file.
+int WriteAir(engine::Engine& engine, const std::string& name, const std::string& output, const BuildFileChoice& choice,
+             const bool& failed) {
+    const engine::CharacterBuild build = LoadChosenBuild(choice, engine.appFolder(), name, engine.model());
+    // The scan plays the animations that make actions in order; a new current animation is the
+    // next of them.
+    std::size_t count = 0;
+    for (std::size_t a = 0; a < engine.model().AnimSet.size(); ++a) {
+        count += engine::MakesAction(engine.model(), static_cast<std::int32_t>(a)) ? 1 : 0;
+    }
+    ScanProgress progress("tev air", std::cerr, StandardErrorIsTerminal());
+    std::int32_t scanning = -1;
+    std::size_t index = 0;
+    const auto actions = engine::ScanActions(
+        engine,
+        [&](std::int32_t a) {
+            progress.Clear();
+            SayNoAction(engine.model(), a, "tev air");
+        },
+        [&] {
+            if (engine.model().CurrentAnim != scanning) {
+                scanning = engine.model().CurrentAnim;
+                progress.Start(engine, scanning, ++index, count);
+            }
+            progress.Tick();
+            return StopSignals::Received() != 0;
+        },
+        build);
+    progress.Clear();
+    if (const int signal = StopSignals::Received(); signal != 0) {
+        std::cerr << "tev air: stopped by " << StopSignals::Name(signal) << "; " << output << " is not written\n";
+        return 128 + signal;
+    }
+    if (failed) return 1;
+    if (actions.empty()) throw Error(kErrBadImage, name + " has no animation that writes frames with a scan number");
+    WarnOfLongLoops(actions, engine.model(), "tev air");
+    WriteFileAtomically(output, formats::EncodeAir(actions, name), output);
+    std::cout << output << ": " << actions.size() << " actions" << std::endl;
+    return 0;
+}
+
+}  // namespace
+
 int RunAir(std::vector<std::string> args, const char* argv0) {
-    std::filesystem::path home;
     std::string name;
     std::string output;
     BuildFileChoice buildChoice;
-    if (auto status = ParseModeArguments(AirSyntax(), std::move(args), argv0, home, [&](CommandLine& line) {
+    // SIGINT, SIGTERM and SIGHUP end the scan between two ticks, before anything is written.
+    return RunOnCharacter(
+        AirSyntax(), std::move(args), argv0,
+        [&](CommandLine& line) {
             output = TakeOutput(line);
             buildChoice = TakeBuildFileChoice(line);
             name = line.TakeName();
-        })) {
-        return *status;
-    }
-    // SIGINT, SIGTERM and SIGHUP end the scan between two ticks, before anything is written.
-    const StopSignals stopSignals;
-    engine::Engine engine(home);
-    bool loaded = false;
-    bool failed = false;
-    engine.SetReportHandler(PrintReports(loaded, failed));
-    try {
-        engine.SetupPreview(engine::kPreviewWidth, engine::kPreviewHeight, engine::kPreviewBackground);
-        LoadWarning(engine, name, "tev air");
-        loaded = true;
-        const engine::CharacterBuild build = LoadChosenBuild(buildChoice, home, name, engine.model());
-        // The scan plays the animations that make actions in order; a new current animation is the
-        // next of them.
-        std::size_t count = 0;
-        for (std::size_t a = 0; a < engine.model().AnimSet.size(); ++a) {
-            count += engine::MakesAction(engine.model(), static_cast<std::int32_t>(a)) ? 1 : 0;
-        }
-        ScanProgress progress("tev air", std::cerr, StandardErrorIsTerminal());
-        std::int32_t scanning = -1;
-        std::size_t index = 0;
-        const auto actions = engine::ScanActions(
-            engine,
-            [&](std::int32_t a) {
-                progress.Clear();
-                SayNoAction(engine.model(), a, "tev air");
-            },
-            [&] {
-                if (engine.model().CurrentAnim != scanning) {
-                    scanning = engine.model().CurrentAnim;
-                    progress.Start(engine, scanning, ++index, count);
-                }
-                progress.Tick();
-                return StopSignals::Received() != 0;
-            },
-            build);
-        progress.Clear();
-        if (const int signal = StopSignals::Received(); signal != 0) {
-            std::cerr << "tev air: stopped by " << StopSignals::Name(signal) << "; " << output << " is not written\n";
-            return 128 + signal;
-        }
-        if (failed) return 1;
-        if (actions.empty()) throw Error(kErrBadImage, name + " has no animation that writes frames with a scan number");
-        WarnOfLongLoops(actions, engine.model(), "tev air");
-        WriteFileAtomically(output, formats::EncodeAir(actions, name), output);
-        std::cout << output << ": " << actions.size() << " actions" << std::endl;
-    } catch (const Error& e) {
-        std::cerr << "tev air: error " << e.number() << ": " << e.description() << "\n";
-        return 1;
-    }
-    return 0;
+            return name;
+        },
+        [&](engine::Engine& engine, const bool& failed) { return WriteAir(engine, name, output, buildChoice, failed); });
 }
 
 void WarnOfLongLoops(const std::vector<formats::AirAction>& actions, const model::CharacterModel& model,

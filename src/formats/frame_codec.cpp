@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "formats/bmp_writer.h"
 #include "formats/pcx.h"
+#include "formats/png.h"
 
 namespace tev::formats {
 
@@ -20,8 +21,9 @@ std::string EncodePcxFrame(const FrameImage& image) {
 
 // A new frame format is one entry here, with its encoder and decoder.
 constexpr FrameCodec kFrameCodecs[] = {
-    {"bmp", ".bmp", true, EncodeBmpFrame, DecodeBmp},
-    {"pcx", ".pcx", false, EncodePcxFrame, DecodePcx},
+    {"bmp", ".bmp", "BM", true, EncodeBmpFrame, DecodeBmp},
+    {"pcx", ".pcx", "\x0A", false, EncodePcxFrame, DecodePcx},
+    {"png", ".png", std::string_view("\x89PNG\r\n\x1A\n", 8), true, EncodePng, DecodePng},
 };
 
 }  // namespace
@@ -33,6 +35,13 @@ const FrameCodec& DefaultFrameCodec() { return kFrameCodecs[0]; }
 const FrameCodec* FindFrameCodec(std::string_view name) {
     for (const FrameCodec& codec : kFrameCodecs) {
         if (codec.name == name) return &codec;
+    }
+    return nullptr;
+}
+
+const FrameCodec* FrameCodecOf(std::string_view bytes) {
+    for (const FrameCodec& codec : kFrameCodecs) {
+        if (bytes.starts_with(codec.signature)) return &codec;
     }
     return nullptr;
 }

@@ -24,9 +24,11 @@ struct FrameImage {
 // One file format written frames can take. Every codec takes the 256-colour frames; `takesTrueColor`
 // says whether it also stores true-colour ones. `encode` raises tev::Error for a frame it cannot
 // store; `decode` reads a 256-colour frame back, as sprite archives take it, naming `shown` in errors.
+// Files are told apart by their first bytes, `signature`, never by their extension.
 struct FrameCodec {
     std::string_view name;       // as --format takes it
     std::string_view extension;  // of the written files, with its dot
+    std::string_view signature;  // the bytes every file of the format starts with
     bool takesTrueColor = false;
     std::string (*encode)(const FrameImage& image) = nullptr;
     IndexedImage (*decode)(std::string_view bytes, const std::string& shown) = nullptr;
@@ -42,7 +44,10 @@ const FrameCodec& DefaultFrameCodec();
 // The codec of that name, or null.
 const FrameCodec* FindFrameCodec(std::string_view name);
 
-// The codec names joined by `separator`, in table order ("bmp|pcx").
+// The first codec of the table whose files start as `bytes` do, or null.
+const FrameCodec* FrameCodecOf(std::string_view bytes);
+
+// The codec names joined by `separator`, in table order ("bmp|pcx|png").
 std::string FrameCodecNames(std::string_view separator);
 
 }  // namespace tev::formats

@@ -5,6 +5,8 @@
 #include "formats/bmp_writer.h"
 #include "formats/little_endian.h"
 
+#include <algorithm>
+
 namespace tev::formats {
 
 namespace {
@@ -14,8 +16,8 @@ namespace {
 constexpr int kMaxPcxSide = 32767;
 constexpr std::int64_t kMaxPcxPixels = std::int64_t{1} << 26;
 
-bool PictureSizeAllowed(std::int64_t width, std::int64_t height) {
-    return width <= kMaxPcxSide && height <= kMaxPcxSide && width * height <= kMaxPcxPixels;
+bool PictureSizeAllowed(std::int64_t width, std::int64_t height, std::int64_t maxSide = kMaxPcxSide) {
+    return width <= maxSide && height <= maxSide && width * height <= kMaxPcxPixels;
 }
 
 constexpr std::size_t kHeaderSize = 128;
@@ -77,7 +79,9 @@ std::string EncodePcx8(int width, int height, const std::vector<std::uint8_t>& i
     return out;
 }
 
-IndexedImage DecodePcx(std::string_view bytes, const std::string& shown) {
+IndexedImage DecodePcx(std::string_view bytes, const std::string& shown) { return DecodePcx(bytes, shown, kMaxPcxSide); }
+
+IndexedImage DecodePcx(std::string_view bytes, const std::string& shown, int maxSide) {
     const auto bad = [&shown](const std::string& problem) {
         return Error(kErrBadImage, shown + " is not a valid 256-colour PCX file: " + problem);
     };
@@ -91,9 +95,11 @@ IndexedImage DecodePcx(std::string_view bytes, const std::string& shown) {
     const int height = yMax - yMin + 1;
     const int bytesPerLine = U16(bytes, 66);
     if (bytesPerLine < width) throw bad("its lines are shorter than its width");
-    if (!PictureSizeAllowed(width, height)) {
+    if (!PictureSizeAllowed(width, height, std::min(maxSide, kMaxPcxSide))) {
         throw Error(kErrBadImage, shown + ": the image of " + std::to_string(width) + " x " + std::to_string(height) +
-                                      " pixels is larger than tev reads");
+                                      " pixels is larger than tev reads here: at most " +
+                                      std::to_string(std::min(maxSide, kMaxPcxSide)) + " pixels on a side and " +
+                                      std::to_string(kMaxPcxPixels) + " pixels in all");
     }
     if (bytes.size() < kHeaderSize + kTrailerSize) throw Error(kErrReadPastEnd, shown + " ends before its palette");
     const std::size_t trailer = bytes.size() - kTrailerSize;

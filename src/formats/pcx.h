@@ -19,7 +19,9 @@ std::string EncodePcx8(int width, int height, const std::vector<std::uint8_t>& i
 
 // Decodes an 8-bit, one-plane, RLE PCX with its 256-colour palette. Files of another kind raise
 // error 321 naming `shown` and what is wrong, truncated ones error 62; sizes are checked against the
-// picture limits before anything is allocated.
+// picture limits (32767 pixels on a side, or `maxSide` when smaller; 2^26 pixels in all) before
+// anything is allocated.
 IndexedImage DecodePcx(std::string_view bytes, const std::string& shown);
+IndexedImage DecodePcx(std::string_view bytes, const std::string& shown, int maxSide);
 
 }  // namespace tev::formats

@@ -4,6 +4,7 @@
 #include "base/files.h"
 #include "base/stop_signals.h"
 #include "base/text_encoding.h"
+#include "formats/frame_codec.h"
 #include "formats/pcx.h"
 
 #include <map>
@@ -20,18 +21,26 @@ int U16(std::string_view bytes, std::size_t at) {
     return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::uint8_t>(bytes[at + 1]) << 8;
 }
 
-// The bits per pixel of a BMP file, 0 when its header is too short to say.
-int BmpBitsPerPixel(std::string_view bytes) {
+// The bits per pixel of a BMP or PNG file, 0 when its header is too short to say.
+int FrameBitsPerPixel(std::string_view bytes, const FrameCodec* codec) {
+    if (codec != nullptr && codec->name == "png") {
+        // The header chunk follows the signature: length, type, width, height, depth, colour type.
+        if (bytes.size() < 26) return 0;
+        const int depth = static_cast<std::uint8_t>(bytes[24]);
+        const int colourType = static_cast<std::uint8_t>(bytes[25]);
+        const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+        return depth * channels;
+    }
     if (bytes.size() < 30 || bytes.substr(0, 2) != "BM") return 0;
     const int headerSize = U16(bytes, 14);
     return headerSize == 12 ? U16(bytes, 24) : U16(bytes, 28);
 }
 
-std::string WithExtension(const std::string& name, const char* extension) {
+std::string WithExtension(const std::string& name, std::string_view extension) {
     const auto dot = name.find_last_of('.');
     const auto slash = name.find_last_of("/\\");
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExtension ? name.substr(0, dot) : name) + extension;
+    return (hasExtension ? name.substr(0, dot) : name) + std::string(extension);
 }
 
 bool IsPcxName(const std::string& name) {
@@ -86,11 +95,15 @@ FrameFile FindFrame(const SpriteListEntry& entry, FrameFinder& finder, const std
     fs::path path = finder.Find(name);
     std::error_code ec;
     if (!fs::exists(path, ec) && IsPcxName(name)) {
-        const std::string bmp = WithExtension(name, ".bmp");
-        const fs::path bmpPath = finder.Find(bmp);
-        if (fs::exists(bmpPath, ec)) {
-            name = bmp;
-            path = bmpPath;
+        // The frames were written in another format: the first of the table's that is there.
+        for (const FrameCodec& codec : FrameCodecs()) {
+            const std::string other = WithExtension(name, codec.extension);
+            const fs::path otherPath = finder.Find(other);
+            if (codec.extension != ".pcx" && fs::exists(otherPath, ec)) {
+                name = other;
+                path = otherPath;
+                break;
+            }
         }
     }
     return {path, (IsAbsoluteName(name) ? "" : shownFolder) + QuotedListText(name),
@@ -100,12 +113,14 @@ FrameFile FindFrame(const SpriteListEntry& entry, FrameFinder& finder, const std
 formats::IndexedImage DecodeFrame(const FrameFile& file) {
     try {
         const std::string bytes = ReadFileBytes(file.path, file.shown);
-        if (const int bits = BmpBitsPerPixel(bytes); bits > 8) {
+        const FrameCodec* codec = FrameCodecOf(bytes);
+        if (const int bits = FrameBitsPerPixel(bytes, codec); bits > 8) {
             throw Error(kErrBadImage, file.shown + " is a " + std::to_string(bits) +
                                           "-bit frame; a sprite archive needs 256-colour frames (export them with "
                                           "--colors 256 or --colors system)");
         }
-        return bytes.substr(0, 2) == "BM" ? formats::DecodeBmp(bytes, file.shown) : formats::DecodePcx(bytes, file.shown);
+        // A file of no known signature is read as PCX, whose reader names what is wrong.
+        return codec != nullptr ? codec->decode(bytes, file.shown) : formats::DecodePcx(bytes, file.shown);
     } catch (const Error& e) {
         throw Error(e.number(), e.description() + file.where);
     }

@@ -12,11 +12,12 @@
 namespace tev::formats {
 
 // Reads the frame of each entry from `folder` (where the list lies): the file the entry names, or,
-// when a ".pcx" file is missing, the ".bmp" file of the same stem (the frames are BMP unless PCX was
-// chosen). A name is found in any letter case, and a name starting with "/" or "\" is taken from the
-// root. `shownFolder` prefixes relative file names in messages. A missing frame raises error 53
-// naming the file and its list line; a frame of more than 256 colours or a broken one raises error
-// 321 naming them.
+// when a ".pcx" file is missing, the file of the same stem with the extension of another frame
+// codec, in table order (".bmp", then ".png": the list names ".pcx" files whatever format the frames
+// were written in). Each file is decoded by the codec its first bytes name. A name is found in any
+// letter case, and a name starting with "/" or "\" is taken from the root. `shownFolder` prefixes
+// relative file names in messages. A missing frame raises error 53 naming the file and its list line;
+// a frame of more than 256 colours or a broken one raises error 321 naming them.
 std::vector<SpriteFrame> ReadListFrames(std::span<const SpriteListEntry> entries, const std::filesystem::path& folder,
                                         const std::string& shownFolder);
 

@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "base/numeric.h"
+#include "formats/part_image_file.h"
 #include "render/part_image.h"
 
 namespace tev::render {
@@ -23,7 +24,7 @@ void DropCaches(RenderState& state) {
 }
 
 formats::IndexedImage ReadPartImage(const std::filesystem::path& appFolder, const std::string& resName) {
-    return formats::ReadBmpFile(ResolvePath(appFolder / "chars", resName), "chars/" + resName);
+    return formats::ReadPartImageFile(ResolvePath(appFolder / "chars", resName), "chars/" + resName);
 }
 
 void SetPartImage(RenderState& state, formats::IndexedImage image) {

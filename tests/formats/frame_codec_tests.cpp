@@ -59,7 +59,7 @@ TEST(FrameCodecTest, TableNamesFormatsOnceAndKeepsColourModes) {
     }
     EXPECT_TRUE(DefaultFrameCodec().takesTrueColor);
     EXPECT_EQ(FindFrameCodec("gif"), nullptr);
-    EXPECT_EQ(FrameCodecNames("|"), "bmp|pcx");
+    EXPECT_EQ(FrameCodecNames("|"), "bmp|pcx|png");
 }
 
 }  // namespace
