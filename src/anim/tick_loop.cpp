@@ -47,10 +47,12 @@ bool TickLoop::RunPass() {
         secondMarked_ = true;
     }
 
-    const double elapsed = static_cast<double>(tickNow - tickLastFrame_);
-    const double early = kBaseInterval - (elapsed - static_cast<double>(view_.FrameDelay));
+    const double early = Early(tickNow);
     if (early > 0.0) {
         if (calls_.wait) calls_.wait(static_cast<std::uint32_t>(std::clamp(std::ceil(early), 1.0, kLongestWait)));
+        // A concealed window whose wait lasted until the frame is due leaves the pump to that frame:
+        // it pumps once a frame. A wait that an event or a timer ended pumps at once.
+        if (Concealed() && Early(calls_.tickCount ? calls_.tickCount() : 0) <= 0.0) return false;
         Call(calls_.pumpEvents);
         return false;
     }
@@ -59,8 +61,13 @@ bool TickLoop::RunPass() {
     RunDueFrame(view_, [this] { RunEngineFrame(); });
     Call(calls_.presentFrame);
     Call(calls_.pumpEvents);
-    Call(calls_.pumpEvents);
+    if (!Concealed()) Call(calls_.pumpEvents);
     return true;
+}
+
+double TickLoop::Early(std::uint32_t tickNow) const {
+    const double elapsed = static_cast<double>(tickNow - tickLastFrame_);
+    return kBaseInterval - (elapsed - static_cast<double>(view_.FrameDelay));
 }
 
 void TickLoop::RunEngineFrame() {

@@ -20,6 +20,10 @@ struct TickLoopCalls {
     std::function<void()> pumpEvents;
     std::function<void()> runFrame;  // the auto-scan step, the pose pass and the compositor
     std::function<void()> presentFrame;  // copies P0 onto P1
+    // True while nothing of the window shows (minimised): the loop then pumps events once a frame
+    // (after the frame, and after a wait only when something ended it before the frame was due),
+    // since nothing waits to be drawn.
+    std::function<bool()> concealed;
 };
 
 // The part of a due frame that does not depend on the clock: FrameCount counts it (modulo 2^32),
@@ -28,8 +32,9 @@ void RunDueFrame(model::ViewState& view, const std::function<void()>& runFrame);
 
 // The loop that drives the program. A frame is due when the milliseconds since the last one, less
 // FrameDelay, reach 15 (compared in double precision); a pass without a due frame waits for an event
-// at most until the frame is due and pumps events once. A due frame runs as RunDueFrame says, copies the frame onto the preview even
-// while halted, and pumps events twice. Fps is counted at one-second marks.
+// at most until the frame is due and pumps events once (see `concealed`). A due frame runs as
+// RunDueFrame says, copies the frame onto the preview even while halted, and pumps events twice (once
+// while the window is concealed). Fps is counted at one-second marks.
 //
 // Tick differences use wrapping unsigned 32-bit arithmetic, so the loop keeps its pace across the
 // counter's wrap; FrameCount counts modulo 2^32 for the same reason.
@@ -52,6 +57,9 @@ public:
 
 private:
     void RunEngineFrame();
+    // The milliseconds until the next frame is due at the tick (0 or less: it is due).
+    double Early(std::uint32_t tickNow) const;
+    bool Concealed() const { return calls_.concealed && calls_.concealed(); }
     static void Call(const std::function<void()>& call) {
         if (call) call();
     }

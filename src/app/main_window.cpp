@@ -766,6 +766,7 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
     calls.presentFrame = [this] {
         if (engine.PreviewShown()) ShowPreviewFrame();
     };
+    calls.concealed = [this] { return !engine.PreviewShown(); };
     return calls;
 }
 

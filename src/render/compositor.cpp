@@ -7,6 +7,7 @@
 #include "render/raster.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <bit>
 #include <limits>
 
@@ -165,12 +166,16 @@ void DrawReadouts(Picture& p0, const model::CharacterModel& model, const model::
     const std::int32_t vx = view.ViewOffsetX;
     const std::int32_t vy = view.ViewOffsetY;
     const std::int32_t anim = model.HasCurrentAnim() ? model.CurrentAnim : -1;
-    OverlayText(p0, 2, 2,
-                "[" + std::to_string(view.FrameCount) + "] [" + std::to_string(view.Fps) + "fps] [software mode]");
-    OverlayText(p0, 2, H - 16,
-                "X=" + std::to_string(std::int64_t{vx} - W / 2) + " Y=" + std::to_string(std::int64_t{vy} - H / 2) +
-                    " Z=" + std::to_string(std::int64_t{view.ViewZoom} - 100) + " A=" +
-                    FormatSingle(view.ViewAngle - 360.0f));
+    // Written into a buffer of their own: these two change little and are drawn on every frame.
+    char line[128];
+    int length = std::snprintf(line, sizeof line, "[%d] [%dfps] [software mode]", static_cast<int>(view.FrameCount),
+                               static_cast<int>(view.Fps));
+    OverlayText(p0, 2, 2, std::string_view(line, static_cast<std::size_t>(std::clamp<int>(length, 0, sizeof line - 1))));
+    length = std::snprintf(line, sizeof line, "X=%lld Y=%lld Z=%lld A=%s", static_cast<long long>(std::int64_t{vx} - W / 2),
+                           static_cast<long long>(std::int64_t{vy} - H / 2),
+                           static_cast<long long>(std::int64_t{view.ViewZoom} - 100),
+                           FormatSingle(view.ViewAngle - 360.0f).c_str());
+    OverlayText(p0, 2, H - 16, std::string_view(line, static_cast<std::size_t>(std::clamp<int>(length, 0, sizeof line - 1))));
     if (view.AutoScan && anim >= 0) {
         const auto a = static_cast<std::size_t>(anim);
         const std::int64_t pos = a < scan.AnimScanPos.size() ? scan.AnimScanPos[a] : 0;

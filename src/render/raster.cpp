@@ -894,6 +894,19 @@ void StretchPixels(Picture& target, int x, int y, int w, int h, const Picture& s
     const std::int64_t psx = sx * ss, psy = sy * ss, psw = sw * ss, psh = sh * ss;
     const Span s = ClipBox(target, px, py, px + pw, py + ph);
     PictureAccess::Mark(target, s);
+    if (pw == psw && ph == psh && &target != &source) {
+        // Pixel for pixel the sampling picks source pixel (psx + i, psy + j) for destination pixel
+        // (px + i, py + j): whole row pieces, without a division per pixel.
+        const std::int64_t x0 = std::max(s.x0, px - psx);
+        const std::int64_t x1 = std::min(s.x1, px - psx + source.pixelWidth());
+        for (std::int64_t ty = std::max(s.y0, py - psy); ty < std::min(s.y1, py - psy + source.pixelHeight()) && x0 < x1;
+             ++ty) {
+            const Color* in = source.Row(static_cast<int>(psy + ty - py)) + (psx - px);
+            Color* out = PictureAccess::Row(target, ty);
+            for (std::int64_t tx = x0; tx < x1; ++tx) out[tx] = put(in[tx], out[tx]);
+        }
+        return;
+    }
     for (std::int64_t ty = s.y0; ty < s.y1; ++ty) {
         // The source row and column under the centre of the destination pixel.
         const std::int64_t j = ty - py;

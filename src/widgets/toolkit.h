@@ -29,7 +29,7 @@ public:
     // A quiet timer keeps its pace (it is due again an interval after each pass that finds it due)
     // but its tick is not called and the event loop does not wake up for it: for a tick known to
     // change nothing until its owner makes it loud again. Stopping a timer makes it loud.
-    void SetQuiet(bool quiet) { quiet_ = quiet; }
+    void SetQuiet(bool quiet);
     bool quiet() const { return quiet_; }
 
 private:
@@ -76,9 +76,20 @@ private:
     std::vector<Timer*> timers_;
     // How many of the timers run; a pass without a running timer skips them.
     int runningTimers_ = 0;
+    // How many running timers are not quiet; the event loop's wait looks for none while there is none.
+    int loudTimers_ = 0;
+    // No running timer is due before this tick (a pass before it skips the timers), while
+    // dueKnown_; starting a timer or changing its interval moves it earlier. A timer never becomes
+    // due sooner otherwise: a stopped one only makes a pass look in vain.
+    std::uint32_t earliestDue_ = 0;
+    bool dueKnown_ = false;
+    void NoteDue(std::uint32_t due);
+    void FireDueTimers(std::uint32_t now);
     // Counts destroyed timers, so that a pass knows whether a tick destroyed any.
     std::uint64_t timersDestroyed_ = 0;
     std::vector<Form*> forms_;
+    std::vector<Form*> presentSnapshot_;
+    bool presenting_ = false;
     std::int32_t blurDepth_ = 0;
 };
 

@@ -24,6 +24,7 @@ struct FakeProgram {
     std::vector<std::string> calls;
     std::vector<std::pair<int, std::string>> reports;
     std::function<void()> pose = [] {};
+    bool concealed = false;
     TickLoop loop;
 
     explicit FakeProgram(std::uint32_t start = 0)
@@ -41,6 +42,7 @@ struct FakeProgram {
                        pose();
                    },
                    [this] { calls.push_back("present"); },
+                   [this] { return concealed; },
                }) {
         report.onShow = [this](const model::ErrorReport& r) { reports.emplace_back(r.ErrNumber, r.ErrText[0]); };
     }
@@ -156,6 +158,24 @@ TEST(LoopFrames, CallOrderOfADueFrame) {
     EXPECT_EQ(p.calls, (std::vector<std::string>{"frame", "present", "pump", "pump"}));
 }
 
+TEST(LoopFrames, AConcealedWindowPumpsOnceAFrameUnlessAWaitIsCutShort) {
+    FakeProgram p(100);
+    p.concealed = true;
+    ASSERT_TRUE(p.loop.RunPass());
+    EXPECT_FALSE(p.loop.RunPass());  // waits until the frame is due
+    EXPECT_TRUE(p.loop.RunPass());
+    p.wakeAfter = 5;
+    EXPECT_FALSE(p.loop.RunPass());  // an event ends the wait early
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"frame", "present", "pump", "wait 15", "frame", "present", "pump",
+                                                 "wait 15", "pump"}));
+    p.wakeAfter = std::numeric_limits<std::uint32_t>::max();
+    p.calls.clear();
+    p.concealed = false;
+    p.now += 15;
+    ASSERT_TRUE(p.loop.RunPass());
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"frame", "present", "pump", "pump"}));
+}
+
 TEST(LoopFrames, HaltedEngineStillPresentsAndCountsFrames) {
     FakeProgram p(100);
     p.view.EngineHalted = true;
@@ -193,7 +213,7 @@ TEST(LoopFrames, SingleStepRunsOneFrameAndPausesAgain) {
     std::uint32_t now = 0;
     TickLoop loop(c.view, c.report,
                   TickLoopCalls{[&] { return now; }, [&](std::uint32_t ms) { now += ms; }, {},
-                                [&] { PosePass(c.model, c.view, c.report, c.state, c.hooks); }, {}});
+                                [&] { PosePass(c.model, c.view, c.report, c.state, c.hooks); }, {}, {}});
     now = 15;
     loop.RunPass();
     c.view.Paused = true;

@@ -6,7 +6,7 @@
 set -euo pipefail
 tev=$(realpath "$1")
 source_dir=$(realpath "$2")
-ext=${3:-bmp}
+ext=${3:-png}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -201,6 +201,22 @@ TEST(AlphaBlendTest, ConstantAlphaWithStretching) {
     EXPECT_EQ(ToGrid(small), (Grid{"GY"}));
 }
 
+TEST(StretchBltTest, PixelForPixelCopiesAsBitBltDoesWhereverItIsClipped) {
+    const Picture source = FromGrid({"RGBY", "WRGB", "YWRG"});
+    struct Box {
+        int x, y, w, h, sx, sy;
+    };
+    // Inside both, cut by the target's edges, reaching past the source's edges on every side.
+    for (const Box b : {Box{1, 1, 3, 2, 0, 0}, Box{-2, -1, 4, 3, 0, 0}, Box{3, 2, 4, 3, 1, 0},
+                        Box{0, 0, 6, 5, -2, -1}, Box{1, 0, 4, 4, 2, 1}}) {
+        Picture stretched(5, 4, 0x808080u);
+        Picture copied(5, 4, 0x808080u);
+        StretchBlt(stretched, b.x, b.y, b.w, b.h, source, b.sx, b.sy, b.w, b.h);
+        BitBlt(copied, b.x, b.y, b.w, b.h, source, b.sx, b.sy, RasterOp::SrcCopy);
+        EXPECT_EQ(ToGrid(stretched), ToGrid(copied)) << b.x << "," << b.y << " from " << b.sx << "," << b.sy;
+    }
+}
+
 TEST(BlendTintedTest, TintsOnlyWhereCovered) {
     // Colour (r 30, g 60, b 90) and tint (r 255, g 0, b 0): the tinted colour is r 180, g 20, b 30.
     const Picture colours(3, 1, Rgb(30, 60, 90));

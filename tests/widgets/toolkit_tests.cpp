@@ -61,6 +61,27 @@ TEST_F(ToolkitTest, TellsHowLongTheLoopMaySleepBeforeTheNextTimer) {
     EXPECT_EQ(toolkit.MillisecondsToNextTimer(), -1);  // a destroyed running timer counts no more
 }
 
+// Passes skip the timers until the earliest is due; a timer started or shortened in between is
+// still fired on time.
+TEST_F(ToolkitTest, ATimerStartedOrShortenedAfterAPassFiresOnTime) {
+    int slowTicks = 0;
+    int fastTicks = 0;
+    Timer slow(toolkit, [&] { ++slowTicks; });
+    Timer fast(toolkit, [&] { ++fastTicks; });
+    slow.SetInterval(100);
+    fast.SetInterval(10);
+    slow.Start();
+    Wait(3);
+    fast.Start();
+    Wait(10);
+    EXPECT_EQ(fastTicks, 1);
+    fast.Stop();
+    Wait(3);
+    slow.SetInterval(5);
+    Wait(5);
+    EXPECT_EQ(slowTicks, 1);
+}
+
 TEST_F(ToolkitTest, AQuietTimerKeepsItsPaceWithoutTickingAndIsNotWaitedFor) {
     int ticks = 0;
     Timer timer(toolkit, [&] { ++ticks; });

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <string>
 #include <tuple>
@@ -133,11 +134,31 @@ public:
     void DrawText(render::Picture& target, int x, int y, std::string_view text,
                   render::Color color) const override {
         if (!primary_->ok()) return;
+        if (DrawOverBlank(target, x, y, text, color)) return;
+        Blend(target, x, y, text, color);
+    }
+
+    // The ink mixed over the old pixel by the coverage a, rounded to nearest; no coverage keeps the
+    // old pixel and full coverage gives the ink, so no pixel needs a branch. (s + 1 + (s >> 8)) >> 8 is
+    // s / 255 for s below 65535.
+    static render::Color Mix(render::Color old, std::uint32_t a, render::Color ink) {
+        const std::uint32_t rest = 255u - a;
+        const auto mix = [a, rest, old, ink](int shift) {
+            const std::uint32_t sum = ((ink >> shift) & 0xFFu) * a + ((old >> shift) & 0xFFu) * rest + 127u;
+            return ((sum + 1u + (sum >> 8)) >> 8) << shift;
+        };
+        return (old & 0xFF000000u) | mix(0) | mix(8) | mix(16);
+    }
+
+    // Blends the glyphs over the picture's pixels. With `overBlank` every pixel the text may change has
+    // the picture's blank colour: a glyph whose columns no glyph before it reached then takes its
+    // pixels from a table of the ink mixed over the blank by each coverage.
+    void Blend(render::Picture& target, int x, int y, std::string_view text, render::Color color,
+               bool overBlank = false) const {
         const long long baseline = static_cast<long long>(y) + primary_->ascender();
         long long pen = x;
-        const std::uint32_t cr = color & 0xFFu;
-        const std::uint32_t cg = (color >> 8) & 0xFFu;
-        const std::uint32_t cb = (color >> 16) & 0xFFu;
+        long long reached = std::numeric_limits<long long>::min();  // right of every glyph drawn
+        const render::Color* blankTable = overBlank ? MixTable(color, target.Blank()) : nullptr;
         for (std::size_t i = 0; i < text.size();) {
             const char32_t cp = utf8::NextCodePoint(text, i);
             const Glyph& g = GlyphOf(cp);
@@ -148,27 +169,84 @@ public:
             const int c1 = static_cast<int>(std::clamp<long long>(target.pixelWidth() - left, 0, g.width));
             const int r0 = static_cast<int>(std::clamp<long long>(-top, 0, g.rows));
             const int r1 = static_cast<int>(std::clamp<long long>(target.pixelHeight() - top, 0, g.rows));
+            const render::Color* table = left >= reached ? blankTable : nullptr;
             for (int r = r0; r < r1; ++r) {
                 render::Color* row = target.Row(static_cast<int>(top + r));
                 const std::uint8_t* coverage = g.coverage.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(g.width);
                 const auto [first, last] = g.inked[static_cast<std::size_t>(r)];
-                for (int c = std::max(c0, first); c < std::min(c1, last); ++c) {
-                    // Coverage mixes the text colour over the old pixel, rounded to nearest; no
-                    // coverage keeps the old pixel and full coverage gives the text colour, so no
-                    // pixel needs a branch. (s + 1 + (s >> 8)) >> 8 is s / 255 for s below 65535.
-                    const std::uint32_t a = coverage[c];
-                    const std::uint32_t rest = 255u - a;
-                    render::Color& pixel = row[left + c];
-                    const render::Color old = pixel;
-                    const auto mix = [a, rest, old](std::uint32_t ink, int shift) {
-                        const std::uint32_t sum = ink * a + ((old >> shift) & 0xFFu) * rest + 127u;
-                        return ((sum + 1u + (sum >> 8)) >> 8) << shift;
-                    };
-                    pixel = (old & 0xFF000000u) | mix(cr, 0) | mix(cg, 8) | mix(cb, 16);
+                const int from = std::max(c0, first);
+                const int to = std::min(c1, last);
+                if (table != nullptr) {
+                    for (int c = from; c < to; ++c) row[left + c] = table[coverage[c]];
+                } else {
+                    for (int c = from; c < to; ++c) row[left + c] = Mix(row[left + c], coverage[c], color);
                 }
             }
+            if (g.width > 0 && g.rows > 0) reached = std::max(reached, left + g.width);
             pen += g.advance;
         }
+    }
+
+    // Text drawn where every pixel of its ink box has the picture's blank colour (see Picture) comes
+    // out the same wherever it is drawn: such a text is kept as drawn, and the same text in the same
+    // colour over the same blank is copied in again instead of blended. The readouts over the
+    // preview draw the same texts on every frame. False when the text is not drawn this way.
+    bool DrawOverBlank(render::Picture& target, int x, int y, std::string_view text, render::Color color) const {
+        if (!target.DrawnKnown() || text.empty()) return false;
+        const render::Color blank = target.Blank();
+        KeptText* found = nullptr;
+        KeptText* oldest = &kept_[0];
+        for (KeptText& k : kept_) {
+            if (k.lastUse != 0 && k.color == color && k.blank == blank && k.text == text) found = &k;
+            if (k.lastUse < oldest->lastUse) oldest = &k;
+        }
+        const render::TextBox box = found != nullptr ? found->box : *InkBox(text);
+        const long long left = x + box.left;
+        const long long top = y + box.top;
+        const long long right = x + box.right;
+        const long long bottom = y + box.bottom;
+        if (left >= right || top >= bottom || left < 0 || top < 0 || right > target.pixelWidth() ||
+            bottom > target.pixelHeight()) {
+            return false;
+        }
+        for (long long row = top; row < bottom; ++row) {
+            const render::Picture::DrawnSpan span = target.DrawnRow(static_cast<int>(row));
+            if (span.left < span.right && span.left < right && span.right > left) return false;
+        }
+        const auto width = static_cast<std::size_t>(right - left);
+        if (found != nullptr) {
+            for (long long row = top; row < bottom; ++row) {
+                const auto from = found->pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row - top) * width);
+                std::copy(from, from + static_cast<std::ptrdiff_t>(width), target.Row(static_cast<int>(row)) + left);
+            }
+            found->lastUse = ++uses_;
+            return true;
+        }
+        Blend(target, x, y, text, color, true);
+        // The oldest kept text makes room; its memory is reused.
+        oldest->text.assign(text);
+        oldest->color = color;
+        oldest->blank = blank;
+        oldest->box = box;
+        oldest->pixels.clear();
+        const render::Picture& drawn = target;
+        for (long long row = top; row < bottom; ++row) {
+            const render::Color* at = drawn.Row(static_cast<int>(row)) + left;
+            oldest->pixels.insert(oldest->pixels.end(), at, at + width);
+        }
+        oldest->lastUse = ++uses_;
+        return true;
+    }
+
+    // The ink mixed over the blank by each coverage, made when first asked for.
+    const render::Color* MixTable(render::Color ink, render::Color blank) const {
+        if (!mixKnown_ || mixInk_ != ink || mixBlank_ != blank) {
+            for (std::uint32_t a = 0; a < 256; ++a) mixTable_[a] = Mix(blank, a, ink);
+            mixInk_ = ink;
+            mixBlank_ = blank;
+            mixKnown_ = true;
+        }
+        return mixTable_.data();
     }
 
     std::optional<render::TextBox> InkBox(std::string_view text) const override {
@@ -222,8 +300,25 @@ private:
         return *it->second;
     }
 
+    // A text drawn over blank pixels: its ink box (relative to its top-left corner) as drawn.
+    struct KeptText {
+        std::string text;
+        render::Color color = 0;
+        render::Color blank = 0;
+        render::TextBox box;
+        std::vector<render::Color> pixels;
+        std::uint64_t lastUse = 0;  // 0: holds nothing
+    };
+    static constexpr std::size_t kKeptTexts = 4;
+
     std::shared_ptr<const Face> primary_;
     std::shared_ptr<const Face> fallback_;
+    mutable std::array<KeptText, kKeptTexts> kept_{};
+    mutable std::uint64_t uses_ = 0;
+    mutable std::array<render::Color, 256> mixTable_{};
+    mutable render::Color mixInk_ = 0;
+    mutable render::Color mixBlank_ = 0;
+    mutable bool mixKnown_ = false;
     // Glyphs stay where the faces' caches put them (the nodes of an unordered map do not move).
     mutable std::array<const Glyph*, 128> ascii_{};
     mutable std::unordered_map<char32_t, const Glyph*> glyphs_;

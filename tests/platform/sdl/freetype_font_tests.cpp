@@ -124,6 +124,32 @@ TEST(FreeTypeFont, ClipsAtThePictureEdges) {
     }
 }
 
+// A text drawn again over blank pixels is copied in as first drawn; over pixels drawn on, or another
+// blank colour, or in another colour, it is blended anew. Each drawing must match the text blended
+// into a picture that does not know where it was drawn.
+TEST(FreeTypeFont, TextDrawnAgainLooksAsTextDrawnOnce) {
+    auto font = FontLibrary::Create()->Open("sans-serif", 12, 0);
+    struct Case {
+        render::Color fill;
+        bool boxUnder;
+        int x;
+        render::Color ink;
+    };
+    const auto draw = [&font](const Case& c, bool forget) {
+        render::Picture p(200, 40, c.fill);
+        if (forget) p.pixels();  // writing access makes the picture forget
+        if (c.boxUnder) render::FillBox(p, c.x + 4, 0, c.x + 9, 40, 0x0000FFu);
+        font->DrawText(p, c.x, 10, "[123] fj X=4 Wj", c.ink);
+        return std::as_const(p).pixels();
+    };
+    for (const Case& c : {Case{0xFFFFFFu, false, 3, 0u}, Case{0xFFFFFFu, false, 30, 0u}, Case{0xFFFFFFu, true, 30, 0u},
+                          Case{0xB4B4B4u, false, 30, 0u}, Case{0xFFFFFFu, false, 30, 0x00FF00u},
+                          Case{0xFFFFFFu, false, 3, 0u}}) {
+        EXPECT_EQ(draw(c, false), draw(c, true)) << c.x << (c.boxUnder ? " over a box" : "") << std::hex << " on "
+                                                   << c.fill << " in " << c.ink;
+    }
+}
+
 // The ink box holds every pixel the text changes, for glyphs that reach left of the pen or below the
 // line, accents above it, and Japanese text from the fallback face. A picture cleared through its
 // record of what was drawn relies on it.
