@@ -82,13 +82,13 @@ void BM_PosePass49Parts(benchmark::State& state) {
     if (before == 0) state.SkipWithError("the counting operator new is not in use");
     for (auto _ : state) {
         anim::PosePass(model, view, report, engineState, hooks);
-        benchmark::DoNotOptimize(model.Part[49].posX);
+        benchmark::DoNotOptimize(model.Pose[49].posX);
     }
     const long long during = allocations.load() - before;
     state.counters["allocations"] = static_cast<double>(during);
     if (during != 0) state.SkipWithError("the pose pass allocated memory");
     for (int i = 1; i <= 49; ++i) {
-        if (model.Part[i].keyIndex != 1 || !model.Part[i].placementValid) {
+        if (model.Pose[i].keyIndex != 1 || !model.Pose[i].placementValid) {
             state.SkipWithError("a part is not on its key or not placed");
             break;
         }

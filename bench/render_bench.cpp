@@ -109,6 +109,7 @@ void BM_ComposeFrame49PartsRedrawn(benchmark::State& s) {
     render::RenderState state;
     model::CharacterModel model;
     model::ViewState view;
+    const anim::ScanState scan;
     render::SetPartImage(state, RandomImage(7 * kTile, 7 * kTile, 49));
     view.ScreenInfo.width = static_cast<std::int32_t>(s.range(0));
     view.ScreenInfo.height = static_cast<std::int32_t>(s.range(1));
@@ -122,8 +123,8 @@ void BM_ComposeFrame49PartsRedrawn(benchmark::State& s) {
     model.CurrentAnim = -1;
     model.PartCount = 49;
     for (int p = 1; p <= 49; ++p) {
-        auto& part = model.Part[static_cast<std::size_t>(p)];
-        part.name = "p" + std::to_string(p);
+        model.Part[static_cast<std::size_t>(p)].name = "p" + std::to_string(p);
+        auto& part = model.Pose[static_cast<std::size_t>(p)];
         part.rectX = ((p - 1) % 7) * kTile;
         part.rectY = ((p - 1) / 7) * kTile;
         part.rectW = kTile;
@@ -142,12 +143,12 @@ void BM_ComposeFrame49PartsRedrawn(benchmark::State& s) {
     for (auto _ : s) {
         if (turning) {
             turn = turn == 0.0f ? 1.0f : 0.0f;
-            for (int p = 1; p <= 49; ++p) model.Part[static_cast<std::size_t>(p)].angle = static_cast<float>(p) * 37.3f + turn;
+            for (int p = 1; p <= 49; ++p) model.Pose[static_cast<std::size_t>(p)].angle = static_cast<float>(p) * 37.3f + turn;
         } else {
             render::DropCaches(state);
         }
         view.OutputRequested = true;
-        benchmark::DoNotOptimize(render::ComposeFrame(state, model, view, {}));
+        benchmark::DoNotOptimize(render::ComposeFrame(state, model, view, scan, {}));
     }
 }
 BENCHMARK(BM_ComposeFrame49PartsRedrawn)

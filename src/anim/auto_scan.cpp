@@ -45,14 +45,24 @@ Due Pop(ScanSchedule& s) {
     return top;
 }
 
-void Rebuild(ScanSchedule& s, const model::AnimSetType& set, std::int32_t anim, std::int64_t frame) {
+void Rebuild(ScanState& scan, const model::AnimSetType& set, std::int32_t anim, std::int64_t frame) {
+    ScanSchedule& s = scan.schedule;
     s.stale = false;
     s.anim = anim;
     s.frame = frame;
     s.due.clear();
     for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
-        if (!set.scan[i].done) Push(s, NextMatch(set.scan[i], frame), i);
+        if (!ScanEntryDone(scan, anim, i)) Push(s, NextMatch(set.scan[i], frame), i);
     }
+}
+
+// The done marks of animation `anim`, one per entry that counts.
+std::vector<bool>& MarksOf(ScanState& scan, std::int32_t anim, std::size_t entries) {
+    const auto a = static_cast<std::size_t>(anim);
+    if (scan.entryDone.size() <= a) scan.entryDone.resize(a + 1);
+    std::vector<bool>& marks = scan.entryDone[a];
+    if (marks.size() < entries) marks.resize(entries, false);
+    return marks;
 }
 
 // Brings the schedule to `frame`: entries whose match lay on a frame the step did not see take
@@ -67,18 +77,19 @@ void CatchUp(ScanSchedule& s, const model::AnimSetType& set, std::int64_t frame)
 
 }  // namespace
 
-void AutoScanStep(model::CharacterModel& model, model::ViewState& view, ScanState& scan, EngineHooks& hooks) {
+void AutoScanStep(const model::CharacterModel& model, model::ViewState& view, ScanState& scan, EngineHooks& hooks) {
     if (view.EngineHalted) return;
     if (!model.HasCurrentAnim()) return;
     const std::int32_t a = model.CurrentAnim;
-    model::AnimSetType& set = model.AnimSet[static_cast<std::size_t>(a)];
+    const model::AnimSetType& set = model.AnimSet[static_cast<std::size_t>(a)];
     if (set.scanCount < 1) return;
 
     if (hooks.ListOpen() && view.AutoScan && set.scanNum < 1) return;
 
     if (scan.lastAnim != a) {
         scan.lastAnim = a;
-        for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) set.scan[i].done = false;
+        std::vector<bool>& marks = MarksOf(scan, a, model::ScanEntryCount(set));
+        std::fill(marks.begin(), marks.end(), false);
         scan.schedule.stale = true;
         if (hooks.ListOpen()) {
             hooks.WriteListLine(kScanSeparator);
@@ -99,7 +110,7 @@ void AutoScanStep(model::CharacterModel& model, model::ViewState& view, ScanStat
     ScanSchedule& schedule = scan.schedule;
     const std::int64_t frame = scan.lastFrame;
     if (schedule.stale || schedule.anim != a || frame < schedule.frame) {
-        Rebuild(schedule, set, a, frame);
+        Rebuild(scan, set, a, frame);
     } else {
         CatchUp(schedule, set, frame);
     }
@@ -110,16 +121,29 @@ void AutoScanStep(model::CharacterModel& model, model::ViewState& view, ScanStat
             Push(schedule, NextMatch(set.scan[i], frame + 1), i);
             continue;
         }
-        if (static_cast<std::size_t>(a) < model.AnimScanPos.size()) {
-            model.AnimScanPos[static_cast<std::size_t>(a)] = static_cast<std::int32_t>(i);
-        }
+        if (scan.AnimScanPos.size() <= static_cast<std::size_t>(a)) scan.AnimScanPos.resize(static_cast<std::size_t>(a) + 1, 0);
+        scan.AnimScanPos[static_cast<std::size_t>(a)] = static_cast<std::int32_t>(i);
         view.OutputRequested = true;
         scan.firedThisFrame = true;
-        set.scan[i].done = true;
+        MarksOf(scan, a, model::ScanEntryCount(set))[i] = true;
     }
 }
 
 std::size_t ScanEntriesLeft(const ScanState& scan) { return scan.schedule.due.size(); }
+
+bool ScanEntryDone(const ScanState& scan, std::int32_t anim, std::size_t entry) {
+    if (anim < 0 || static_cast<std::size_t>(anim) >= scan.entryDone.size()) return false;
+    const std::vector<bool>& marks = scan.entryDone[static_cast<std::size_t>(anim)];
+    return entry < marks.size() && marks[entry];
+}
+
+bool AllScanEntriesDone(const model::CharacterModel& model, const ScanState& scan, std::int32_t anim) {
+    const std::size_t entries = model::ScanEntryCount(model.AnimSet[static_cast<std::size_t>(anim)]);
+    for (std::size_t i = 0; i < entries; ++i) {
+        if (!ScanEntryDone(scan, anim, i)) return false;
+    }
+    return true;
+}
 
 bool ScanEntryMatches(const model::ScanType& entry, std::int64_t frame) { return NextMatch(entry, frame) == frame; }
 

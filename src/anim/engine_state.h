@@ -25,6 +25,11 @@ struct ScanState {
     std::int32_t lastAnim = 0;
     bool firedThisFrame = false;
     ScanSchedule schedule;
+    // The entry that fired last, per animation; the output step names the frame after it.
+    std::vector<std::int32_t> AnimScanPos;
+    // Per animation, per scan entry: whether it fired since the animation was last entered (an
+    // animation never entered has none marked).
+    std::vector<std::vector<bool>> entryDone;
 };
 
 // The state the animation engine keeps besides the model and the view. The application owns one

@@ -24,9 +24,9 @@ void OnionTimeline::Start(const model::CharacterModel& live) {
     ended_ = false;
     anim_ = live.CurrentAnim;
     copy_ = live;
-    scratch_ = live;
     copyState_ = EngineState{};
     SelectAnim(copy_, copyState_, anim_);
+    scratch_ = copy_;
     copyView_ = model::ViewState{};
     const model::AnimSetType& set = copy_.AnimSet[static_cast<std::size_t>(anim_)];
     byScanLines_ = false;
@@ -51,7 +51,7 @@ bool OnionTimeline::FrameStartsAt(std::int32_t animFrame) const {
     for (int p = 1; p <= count; ++p) {
         if (static_cast<std::size_t>(p) >= set.track.size()) break;
         const model::TrackType& track = set.track[static_cast<std::size_t>(p)];
-        if (track.keyLast >= 1 && track.key.size() >= 2 && copy_.Part[static_cast<std::size_t>(p)].keyRemain < 1) {
+        if (track.keyLast >= 1 && track.key.size() >= 2 && copy_.Pose[static_cast<std::size_t>(p)].keyRemain < 1) {
             return true;
         }
     }
@@ -64,7 +64,7 @@ void OnionTimeline::PlayOne() {
         ended_ = true;
         return;
     }
-    if (FrameStartsAt(f)) starts_[f + 1] = TickStart{copy_.Part, copy_.DrawOrder};
+    if (FrameStartsAt(f)) starts_[f + 1] = TickStart{copy_.Pose, copy_.DrawOrder};
     EngineHooks none;
     try {
         PosePass(copy_, copyView_, quietReport_, copyState_, none);
@@ -76,21 +76,20 @@ void OnionTimeline::PlayOne() {
 
 bool OnionTimeline::PoseAt(std::int32_t tick, const TickStart& start, const model::ViewState& view,
                            OnionPose& pose) {
-    scratch_.Part = start.parts;
+    scratch_.Pose = start.parts;
     scratch_.DrawOrder = start.drawOrder;
     scratch_.AnimFrame = tick - 1;
     model::ViewState posed;
     posed.ViewAngle = view.ViewAngle;
     posed.ViewZoom = view.ViewZoom;
     EngineState state;
-    EngineHooks none;
     try {
-        PosePass(scratch_, posed, quietReport_, state, none);
+        PoseParts(copy_, scratch_, posed, quietReport_, state);
     } catch (const Error&) {
         return false;
     }
     pose.tick = tick;
-    pose.parts = scratch_.Part;
+    pose.parts = scratch_.Pose;
     pose.drawOrder = scratch_.DrawOrder;
     return true;
 }

@@ -16,7 +16,7 @@ namespace tev::anim {
 struct OnionPose {
     std::int32_t offset = 0;  // -1, -2... for the frames before the one shown, 1, 2... for those after
     std::int32_t tick = 0;    // the AnimFrame the engine shows with this pose
-    std::array<model::PartType, model::kPartSlots> parts;
+    std::array<model::PartPose, model::kPartSlots> parts;
     std::array<std::uint8_t, model::kPartSlots> drawOrder{};
 };
 
@@ -57,7 +57,7 @@ public:
 private:
     // What a tick of the animation starts from.
     struct TickStart {
-        std::array<model::PartType, model::kPartSlots> parts;
+        std::array<model::PartPose, model::kPartSlots> parts;
         std::array<std::uint8_t, model::kPartSlots> drawOrder{};
     };
 
@@ -73,7 +73,7 @@ private:
     std::int32_t lastShown_ = 0;
     std::int32_t keptEach_ = 0;
     model::CharacterModel copy_;     // plays the animation ahead
-    model::CharacterModel scratch_;  // poses one tick from a kept start
+    model::CharacterPose scratch_;   // poses one tick from a kept start, on the copy's definition
     model::ViewState copyView_;
     EngineState copyState_;
     model::ErrorReport quietReport_;  // reports of the copies; the engine makes its own

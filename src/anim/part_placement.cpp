@@ -21,7 +21,7 @@ double Sign(float value) {
 
 // How far a corner of the drawn part can lie from its pivot, whatever the angle: the scaled
 // distances of the farthest rectangle edge in x and in y, added. NaN when a scale is not a number.
-double DrawnReach(const model::PartType& part) {
+double DrawnReach(const model::PartPose& part) {
     const double reachX = std::fabs(static_cast<double>(part.scaleX)) *
                           (std::fabs(static_cast<double>(part.rectW)) + std::fabs(static_cast<double>(part.centerX)));
     const double reachY = std::fabs(static_cast<double>(part.scaleY)) *
@@ -31,8 +31,8 @@ double DrawnReach(const model::PartType& part) {
 
 }  // namespace
 
-float ParentAngle(const model::CharacterModel& model, const model::ViewState& view, const model::PartType& part) {
-    return part.parent != 0 ? model.Part[part.parent].angle : view.ViewAngle;
+float ParentAngle(const model::CharacterPose& pose, const model::ViewState& view, const model::PartType& part) {
+    return part.parent != 0 ? pose.Pose[part.parent].angle : view.ViewAngle;
 }
 
 void TurnKeyOffset(double theta, std::int32_t keyDX, std::int32_t keyDY, std::int32_t& x, std::int32_t& y) {
@@ -48,27 +48,28 @@ void TurnKeyOffset(double theta, std::int32_t keyDX, std::int32_t keyDY, std::in
     y = ToInt32(-std::sin(t) * dx - dy * std::sin(t90), "key offset");
 }
 
-void ApplyKey(model::CharacterModel& model, const model::ViewState& view, int p, const model::KeyType& key,
-              TurnOffsets& offsets) {
-    model::PartType& part = model.Part[p];
-    const float parentAngle = ParentAngle(model, view, part);
+void ApplyKey(const model::CharacterDefinition& definition, model::CharacterPose& pose, const model::ViewState& view,
+              int p, const model::KeyType& key, TurnOffsets& offsets) {
+    const model::PartType& defined = definition.Part[p];
+    model::PartPose& part = pose.Pose[p];
+    const float parentAngle = ParentAngle(pose, view, defined);
 
     switch (key.rotMode) {
         case 1:
             part.baseAngle = parentAngle;
             break;
         case 2:
-            part.baseAngle = static_cast<float>(static_cast<double>(view.ViewAngle) + part.posA);
+            part.baseAngle = static_cast<float>(static_cast<double>(view.ViewAngle) + defined.posA);
             break;
         case 3:
             part.baseAngle = view.ViewAngle;
             break;
         default:
-            part.baseAngle = static_cast<float>(static_cast<double>(parentAngle) + part.posA);
+            part.baseAngle = static_cast<float>(static_cast<double>(parentAngle) + defined.posA);
             break;
     }
 
-    if (!(view.Paused && model.AnimFrame != 0)) {
+    if (!(view.Paused && pose.AnimFrame != 0)) {
         // On the key's first tick keyRemain equals its ticks, so the steps taken so far grow from 0 by
         // rotStep per tick; the part turns while they are below |rot|, the last step may pass it.
         const float elapsed = static_cast<float>(
@@ -91,37 +92,39 @@ void ApplyKey(model::CharacterModel& model, const model::ViewState& view, int p,
 
     // Width and height each test the other dimension of the key, so a key giving only one of them
     // leaves a zero in the rectangle.
-    part.rectX = key.rectX != 0 ? key.rectX : part.rectXDef;
-    part.rectY = key.rectY != 0 ? key.rectY : part.rectYDef;
-    part.rectW = key.rectH != 0 ? key.rectW : part.rectWDef;
-    part.rectH = key.rectW != 0 ? key.rectH : part.rectHDef;
+    part.rectX = key.rectX != 0 ? key.rectX : defined.rectXDef;
+    part.rectY = key.rectY != 0 ? key.rectY : defined.rectYDef;
+    part.rectW = key.rectH != 0 ? key.rectW : defined.rectWDef;
+    part.rectH = key.rectW != 0 ? key.rectH : defined.rectHDef;
 
     part.keyScaleX = key.scaleX;
     part.keyScaleY = key.scaleY;
 
-    const std::int32_t layer = key.layer != 0 ? key.layer : part.layerDef;
+    const std::int32_t layer = key.layer != 0 ? key.layer : defined.layerDef;
     if (layer != part.layer) {
         part.layer = layer;
-        model::SortDrawOrder(model);
+        model::SortDrawOrder(definition, pose);
     }
 }
 
-bool PlacePart(model::CharacterModel& model, const model::ViewState& view, int p, const TurnOffsets& offsets) {
-    model::PartType& part = model.Part[p];
+bool PlacePart(const model::CharacterDefinition& definition, model::CharacterPose& pose, const model::ViewState& view,
+               int p, const TurnOffsets& offsets) {
+    const model::PartType& defined = definition.Part[p];
+    model::PartPose& part = pose.Pose[p];
     part.zoom = static_cast<float>(static_cast<double>(view.ViewZoom) / 100.0);
     part.angle = static_cast<float>(static_cast<double>(part.baseAngle) + part.rotAccum);
 
     const double zoom = part.zoom;
     const float scaleX = part.keyScaleX == 0.0f
-                             ? part.scaleXDef
-                             : static_cast<float>(static_cast<double>(part.scaleXDef) * part.keyScaleX);
+                             ? defined.scaleXDef
+                             : static_cast<float>(static_cast<double>(defined.scaleXDef) * part.keyScaleX);
     const float scaleY = part.keyScaleY == 0.0f
-                             ? part.scaleYDef
-                             : static_cast<float>(static_cast<double>(part.scaleYDef) * part.keyScaleY);
+                             ? defined.scaleYDef
+                             : static_cast<float>(static_cast<double>(defined.scaleYDef) * part.keyScaleY);
     part.scaleX = static_cast<float>(zoom * scaleX);
     part.scaleY = static_cast<float>(zoom * scaleY);
 
-    const model::PartType& q = model.Part[part.parent];
+    const model::PartPose& q = pose.Pose[defined.parent];
     if (!offsets.valid || !q.placementValid) {
         part.placementValid = false;
         return false;
@@ -131,8 +134,8 @@ bool PlacePart(model::CharacterModel& model, const model::ViewState& view, int p
         const std::int32_t sumY = AddInt32(offsets.ownY, offsets.parentY, "key offsets");
         const float tx = static_cast<float>(zoom * sumX + q.posX);
         const float ty = static_cast<float>(zoom * sumY + q.posY);
-        const double a = (static_cast<double>(q.angle) + part.posAngle) * kRad;
-        const double radius = part.radius;
+        const double a = (static_cast<double>(q.angle) + defined.posAngle) * kRad;
+        const double radius = defined.radius;
         const std::int32_t x = ToInt32(radius * std::cos(a) * zoom + tx, "part position");
         const std::int32_t y = ToInt32(ty - radius * std::sin(a) * zoom, "part position");
 

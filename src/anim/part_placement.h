@@ -25,7 +25,7 @@ struct TurnOffsets {
 // The angle a part takes as its parent's when a key or the default pose asks for it: the parent's
 // absolute angle, or ViewAngle for a root part (the placement itself turns roots with slot 0's
 // angle instead).
-float ParentAngle(const model::CharacterModel& model, const model::ViewState& view, const model::PartType& part);
+float ParentAngle(const model::CharacterPose& pose, const model::ViewState& view, const model::PartType& part);
 
 // Turns the key offset (keyDX, keyDY) by `theta` degrees: with dx = keyDX and dy = -keyDY,
 // x = nearest(cos(theta k) dx + dy cos((theta + 90) k)) and y = nearest(-sin(theta k) dx - dy sin((theta + 90) k)).
@@ -37,14 +37,15 @@ void TurnKeyOffset(double theta, std::int32_t keyDX, std::int32_t keyDY, std::in
 // the rotation step (frozen while paused after the first frame), the own- and parent-frame offsets
 // into `offsets`, the source rectangle, the key scales and the layer, rebuilding the draw order at
 // once when the layer changes.
-void ApplyKey(model::CharacterModel& model, const model::ViewState& view, int p, const model::KeyType& key,
-              TurnOffsets& offsets);
+void ApplyKey(const model::CharacterDefinition& definition, model::CharacterPose& pose, const model::ViewState& view,
+              int p, const model::KeyType& key, TurnOffsets& offsets);
 
 // Places part `p` from its parent's already placed values, the view zoom and the turn's offsets:
 // zoom, absolute angle and drawing scale always; the pivot position and placementValid = true when
 // the position and the drawn extent of the part fit the 32-bit range. Otherwise the position keeps
 // its last value, placementValid becomes false, and the result is false. A part whose parent is not
 // placed cannot be placed either.
-bool PlacePart(model::CharacterModel& model, const model::ViewState& view, int p, const TurnOffsets& offsets);
+bool PlacePart(const model::CharacterDefinition& definition, model::CharacterPose& pose, const model::ViewState& view,
+               int p, const TurnOffsets& offsets);
 
 }  // namespace tev::anim

@@ -15,45 +15,48 @@ namespace tev::anim {
 
 namespace {
 
+using model::CharacterDefinition;
 using model::CharacterModel;
+using model::CharacterPose;
+using model::PartPose;
 using model::PartType;
 using model::TrackType;
 using model::ViewState;
 
-bool ClockStands(const CharacterModel& model, const ViewState& view) {
-    return view.Paused && model.AnimFrame != 0;
+bool ClockStands(const CharacterPose& pose, const ViewState& view) {
+    return view.Paused && pose.AnimFrame != 0;
 }
 
 // The track part `p` plays in the current animation, or nothing when the part shows its defined
 // pose: no animation selected, an index outside AnimSet, or no keys for the part.
-const TrackType* TrackOf(const CharacterModel& model, int p) {
-    if (!model.HasCurrentAnim()) return nullptr;
-    const auto& tracks = model.AnimSet[static_cast<std::size_t>(model.CurrentAnim)].track;
+const TrackType* TrackOf(const CharacterDefinition& definition, const CharacterPose& pose, int p) {
+    if (!model::HasCurrentAnim(definition, pose)) return nullptr;
+    const auto& tracks = definition.AnimSet[static_cast<std::size_t>(pose.CurrentAnim)].track;
     if (static_cast<std::size_t>(p) >= tracks.size()) return nullptr;
     const TrackType& track = tracks[static_cast<std::size_t>(p)];
     if (track.keyLast < 1 || track.key.size() < 2) return nullptr;
     return &track;
 }
 
-void ShowDefinedPose(CharacterModel& model, const ViewState& view, PartType& part) {
-    part.keyRemain = 0;
-    part.keyTicks = 0;
-    part.keyIndex = 0;
-    part.rotAccum = 0.0f;
-    part.baseAngle = static_cast<float>(static_cast<double>(ParentAngle(model, view, part)) + part.posA);
+void ShowDefinedPose(const CharacterPose& pose, const ViewState& view, const PartType& part, PartPose& posed) {
+    posed.keyRemain = 0;
+    posed.keyTicks = 0;
+    posed.keyIndex = 0;
+    posed.rotAccum = 0.0f;
+    posed.baseAngle = static_cast<float>(static_cast<double>(ParentAngle(pose, view, part)) + part.posA);
     // Selecting an animation restores the defined layers with a draw-order rebuild, so a part arrives
     // here with its defined layer already and no rebuild is needed.
-    part.layer = part.layerDef;
-    model::RestoreDefinedRect(part);
-    part.scaleX = part.scaleXDef;
-    part.scaleY = part.scaleYDef;
-    part.keyScaleX = 0.0f;
-    part.keyScaleY = 0.0f;
+    posed.layer = part.layerDef;
+    model::RestoreDefinedRect(part, posed);
+    posed.scaleX = part.scaleXDef;
+    posed.scaleY = part.scaleYDef;
+    posed.keyScaleX = 0.0f;
+    posed.keyScaleY = 0.0f;
 }
 
 // Moves the part to its next key when the current one has run out and returns the key in force, or
 // nothing on a tick without a key (key 0, or a key of 0 or fewer ticks).
-const model::KeyType* KeyInForce(PartType& part, const TrackType& track) {
+const model::KeyType* KeyInForce(PartPose& part, const TrackType& track) {
     const std::int32_t last = std::min<std::int32_t>(track.keyLast, static_cast<std::int32_t>(track.key.size()) - 1);
     // A key index outside the track can only come from an animation changed without a selection;
     // the part then starts the track from the beginning instead of reading outside it.
@@ -74,35 +77,37 @@ const model::KeyType* KeyInForce(PartType& part, const TrackType& track) {
     return &track.key[static_cast<std::size_t>(part.keyIndex)];
 }
 
-void ReportUnplaced(const CharacterModel& model, int p, model::ErrorReport& report, EngineState& state) {
+void ReportUnplaced(const CharacterDefinition& definition, int p, model::ErrorReport& report, EngineState& state) {
     if (state.placementReported) return;
     state.placementReported = true;
     std::string label = "part " + std::to_string(p);
-    if (!model.Part[p].name.empty()) label += " (" + model.Part[p].name + ")";
+    if (!definition.Part[p].name.empty()) label += " (" + definition.Part[p].name + ")";
     report.Show(kErrOverflow, "Overflow",
                 label + " lies outside the 32-bit range and is not drawn until it fits again");
 }
 
-void TakeTurn(CharacterModel& model, ViewState& view, model::ErrorReport& report, EngineState& state, int p) {
-    PartType& part = model.Part[p];
-    if (part.highlight > 0) part.highlight -= 1;
+void TakeTurn(const CharacterDefinition& definition, CharacterPose& pose, const ViewState& view,
+              model::ErrorReport& report, EngineState& state, int p) {
+    const PartType& part = definition.Part[p];
+    PartPose& posed = pose.Pose[p];
+    if (posed.highlight > 0) posed.highlight -= 1;
 
     TurnOffsets offsets;
     if (part.parent >= model::kPartSlots) {
         // Preparation refuses such a parent; should one appear anyway, the part stays unplaced.
-        part.placementValid = false;
-        ReportUnplaced(model, p, report, state);
+        posed.placementValid = false;
+        ReportUnplaced(definition, p, report, state);
         return;
     }
-    if (const TrackType* track = TrackOf(model, p)) {
-        if (const model::KeyType* key = KeyInForce(part, *track)) ApplyKey(model, view, p, *key, offsets);
+    if (const TrackType* track = TrackOf(definition, pose, p)) {
+        if (const model::KeyType* key = KeyInForce(posed, *track)) ApplyKey(definition, pose, view, p, *key, offsets);
     } else {
-        ShowDefinedPose(model, view, part);
+        ShowDefinedPose(pose, view, part, posed);
     }
 
-    if (!ClockStands(model, view) && part.keyRemain > 0) part.keyRemain -= 1;
+    if (!ClockStands(pose, view) && posed.keyRemain > 0) posed.keyRemain -= 1;
 
-    if (!PlacePart(model, view, p, offsets)) ReportUnplaced(model, p, report, state);
+    if (!PlacePart(definition, pose, view, p, offsets)) ReportUnplaced(definition, p, report, state);
 }
 
 std::int32_t SliderValue(float angle) {
@@ -114,6 +119,25 @@ std::int32_t SliderValue(float angle) {
 
 }  // namespace
 
+void PoseParts(const model::CharacterDefinition& definition, model::CharacterPose& pose, const model::ViewState& view,
+               model::ErrorReport& report, EngineState& state) {
+    const int count = std::min<int>(definition.PartCount, model::kMaxParts);
+    for (int n = 1; n <= count; ++n) {
+        const int p = definition.EvalOrder[static_cast<std::size_t>(n)];
+        if (p < 1 || p >= model::kPartSlots) continue;
+        try {
+            TakeTurn(definition, pose, view, report, state, p);
+        } catch (const Error& e) {
+            throw model::WithPartContext(e, definition, pose, p);
+        }
+    }
+
+    // The frame counter stops at its largest value instead of wrapping to negative frames.
+    if (!ClockStands(pose, view) && pose.AnimFrame < std::numeric_limits<std::int32_t>::max()) {
+        pose.AnimFrame += 1;
+    }
+}
+
 void PosePass(CharacterModel& model, ViewState& view, model::ErrorReport& report, EngineState& state,
               EngineHooks& hooks) {
     if (view.EngineHalted) return;
@@ -122,25 +146,12 @@ void PosePass(CharacterModel& model, ViewState& view, model::ErrorReport& report
         view.ViewAngle = view.ViewAngle + 2.0f;
         if (view.ViewAngle > 720.0f) view.ViewAngle = 0.0f;
         if (!std::isnan(view.ViewAngle)) hooks.SetRotationSlider(SliderValue(view.ViewAngle));
-        // Handlers run here may change anything, so the walk reads the model only afterwards.
+        // Handlers run here may change anything, the definition included (a load), so the walk reads
+        // the model only afterwards.
         hooks.PumpEvents();
     }
 
-    const int count = std::min<int>(model.PartCount, model::kMaxParts);
-    for (int n = 1; n <= count; ++n) {
-        const int p = model.EvalOrder[static_cast<std::size_t>(n)];
-        if (p < 1 || p >= model::kPartSlots) continue;
-        try {
-            TakeTurn(model, view, report, state, p);
-        } catch (const Error& e) {
-            throw model::WithPartContext(e, model, p);
-        }
-    }
-
-    // The frame counter stops at its largest value instead of wrapping to negative frames.
-    if (!ClockStands(model, view) && model.AnimFrame < std::numeric_limits<std::int32_t>::max()) {
-        model.AnimFrame += 1;
-    }
+    PoseParts(model, model, view, report, state);
 }
 
 }  // namespace tev::anim

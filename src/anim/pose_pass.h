@@ -19,4 +19,9 @@ namespace tev::anim {
 void PosePass(model::CharacterModel& model, model::ViewState& view, model::ErrorReport& report,
               EngineState& state, EngineHooks& hooks);
 
+// The walk of the pose pass after the view's auto-rotation and its event pump: each part in EvalOrder
+// takes its turn, then AnimFrame counts the tick. The definition is only read.
+void PoseParts(const model::CharacterDefinition& definition, model::CharacterPose& pose, const model::ViewState& view,
+               model::ErrorReport& report, EngineState& state);
+
 }  // namespace tev::anim

@@ -6,14 +6,16 @@
 
 namespace tev::anim {
 
-void SelectAnim(model::CharacterModel& model, EngineState& state, std::int32_t index) {
-    model.AnimFrame = 0;
-    model.CurrentAnim = index;
+void SelectAnim(const model::CharacterDefinition& definition, model::CharacterPose& pose, EngineState& state,
+                std::int32_t index) {
+    pose.AnimFrame = 0;
+    pose.CurrentAnim = index;
     state.placementReported = false;
     state.scanState.schedule.stale = true;
-    const int count = std::min<int>(model.PartCount, model::kMaxParts);
+    const int count = std::min<int>(definition.PartCount, model::kMaxParts);
     for (int i = 1; i <= count; ++i) {
-        model::PartType& part = model.Part[i];
+        const model::PartType& defined = definition.Part[i];
+        model::PartPose& part = pose.Pose[i];
         part.keyScaleX = 0.0f;
         part.keyScaleY = 0.0f;
         part.keyRemain = 0;
@@ -21,13 +23,13 @@ void SelectAnim(model::CharacterModel& model, EngineState& state, std::int32_t i
         part.keyIndex = 0;
         part.rotAccum = 0.0f;
         part.baseAngle = 0.0f;
-        if (part.layer != part.layerDef) {
-            part.layer = part.layerDef;
-            model::SortDrawOrder(model);
+        if (part.layer != defined.layerDef) {
+            part.layer = defined.layerDef;
+            model::SortDrawOrder(definition, pose);
         }
-        model::RestoreDefinedRect(part);
-        part.scaleX = part.scaleXDef;
-        part.scaleY = part.scaleYDef;
+        model::RestoreDefinedRect(defined, part);
+        part.scaleX = defined.scaleXDef;
+        part.scaleY = defined.scaleYDef;
     }
 }
 

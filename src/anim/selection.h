@@ -12,7 +12,11 @@ namespace tev::anim {
 // rectangle, pivot and scale as defined; the defined layer, with a draw-order rebuild at once when a
 // layer changes. Every part then starts the animation at key 1 on the next tick. Also re-arms the
 // report of a part that cannot be placed.
-void SelectAnim(model::CharacterModel& model, EngineState& state, std::int32_t index);
+void SelectAnim(const model::CharacterDefinition& definition, model::CharacterPose& pose, EngineState& state,
+                std::int32_t index);
+inline void SelectAnim(model::CharacterModel& model, EngineState& state, std::int32_t index) {
+    SelectAnim(model, model, state, index);
+}
 
 // The preview size in pixels, as the main window's load handler takes it from the visible preview:
 // width, height and the centre (each halved by integer division).

@@ -175,9 +175,9 @@ std::optional<CharacterArchive> BuildCharacterArchive(const std::filesystem::pat
             return std::nullopt;
         }
         if (failure) throw *failure;
-        if (!AllFired(set)) {
+        if (!AllFired(model, engine.animation().scanState, a)) {
             archive.notes.push_back("animation " + std::to_string(a) + " \"" + model.Anim[static_cast<std::size_t>(a)].name +
-                                    "\": these scan entries never fired:" + UnfiredEntries(set));
+                                    "\": these scan entries never fired:" + UnfiredEntries(model, engine.animation().scanState, a));
         }
     }
     AddScanNotes(archive.notes, withoutScanLines, cutOff);

@@ -1,5 +1,6 @@
 #include "app/character_export.h"
 
+#include "anim/auto_scan.h"
 #include "app/commands.h"
 #include "base/error.h"
 
@@ -25,21 +26,19 @@ std::vector<std::int32_t> Played(const model::CharacterModel& model, const std::
     return played;
 }
 
-bool AllFired(const model::AnimSetType& set) {
-    for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
-        if (!set.scan[i].done) return false;
-    }
-    return true;
+bool AllFired(const model::CharacterModel& model, const anim::ScanState& scan, std::int32_t a) {
+    return anim::AllScanEntriesDone(model, scan, a);
 }
 
-std::string UnfiredEntries(const model::AnimSetType& set) {
+std::string UnfiredEntries(const model::CharacterModel& model, const anim::ScanState& scan, std::int32_t a) {
+    const model::AnimSetType& set = model.AnimSet[static_cast<std::size_t>(a)];
     // The first few entries are named; a definition with thousands of them gets a count of the rest.
     constexpr std::size_t kEntriesNamed = 20;
     std::size_t unfired = 0;
     std::string text;
     for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
         const auto& e = set.scan[i];
-        if (e.done || ++unfired > kEntriesNamed) continue;
+        if (anim::ScanEntryDone(scan, a, i) || ++unfired > kEntriesNamed) continue;
         text += " " + std::to_string(i + 1) + " (scan = " + std::to_string(e.from) + ", " + std::to_string(e.to) +
                 ", " + std::to_string(e.at) + ")";
     }

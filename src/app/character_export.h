@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anim/engine_state.h"
 #include "base/error.h"
 #include "engine/air_actions.h"
 #include "engine/character_build.h"
@@ -33,12 +34,12 @@ std::string PassedOver(const model::CharacterModel& model, std::int32_t a, bool 
 std::vector<std::int32_t> Played(const model::CharacterModel& model, const std::vector<std::int32_t>& order,
                                  bool listOn);
 
-// Whether every scan entry of `set` has fired.
-bool AllFired(const model::AnimSetType& set);
+// Whether every scan entry of animation `a` has fired.
+bool AllFired(const model::CharacterModel& model, const anim::ScanState& scan, std::int32_t a);
 
-// The scan entries of `set` that never fired, each as " 2 (scan = 0, 32, 16)": the first 20, then a
-// count of the rest. Empty when all fired.
-std::string UnfiredEntries(const model::AnimSetType& set);
+// The scan entries of animation `a` that never fired, each as " 2 (scan = 0, 32, 16)": the first 20,
+// then a count of the rest. Empty when all fired.
+std::string UnfiredEntries(const model::CharacterModel& model, const anim::ScanState& scan, std::int32_t a);
 
 // What is made besides the frames and the list.
 struct CharacterFileChoice {

@@ -48,8 +48,8 @@ void PrintModel(const model::CharacterModel& m, const model::DefinitionInfo& inf
         std::cout << "  part " << i << " \"" << p.name << "\" parent " << int(p.parent) << " layer "
                   << p.layerDef << " rect " << p.rectXDef << "," << p.rectYDef << "," << p.rectWDef << ","
                   << p.rectHDef << " pivot " << p.centerXDef << "," << p.centerYDef << " offset "
-                  << info.definedOffset[i][0] << "," << info.definedOffset[i][1] << " placed " << p.posX << ","
-                  << p.posY << " angle " << p.posA << " scale " << p.scaleXDef << ","
+                  << info.definedOffset[i][0] << "," << info.definedOffset[i][1] << " placed " << m.Pose[i].posX << ","
+                  << m.Pose[i].posY << " angle " << p.posA << " scale " << p.scaleXDef << ","
                   << p.scaleYDef << "\n";
     }
     std::cout << "animations: " << m.Anim.size() << "\n";

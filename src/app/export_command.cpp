@@ -163,13 +163,13 @@ bool ExportAnimation(engine::Engine& engine, std::int32_t a, ScanProgress& progr
     progress.Clear();
     std::cout << name << ": " << (engine.FramesWritten() - before) << " of " << set.scanCount << " frames written"
               << std::endl;
-    if (AllFired(set)) return true;
+    if (AllFired(engine.model(), engine.animation().scanState, a)) return true;
     if (engine.FramesWritten() == before) {
         std::cerr << "tev export: not written: animation " << a << " \"" << name
                   << "\": none of its scan entries fired\n";
     }
     std::cerr << "tev export: warning: in animation \"" << name << "\" these scan entries never fired:"
-              << UnfiredEntries(set) << "\n";
+              << UnfiredEntries(engine.model(), engine.animation().scanState, a) << "\n";
     return true;
 }
 

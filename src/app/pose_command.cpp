@@ -107,10 +107,10 @@ std::string PoseJson(const model::CharacterModel& m, const model::ViewState& vie
     json.Raw("]");
     json.Key("parts").Raw("[");
     for (int i = 1; i <= count; ++i) {
-        const model::PartType& p = m.Part[static_cast<std::size_t>(i)];
+        const model::PartPose& p = m.Pose[static_cast<std::size_t>(i)];
         json.Raw(i > 1 ? ",{" : "{");
         json.Key("i").Int(i);
-        json.Key("name").String(p.name);
+        json.Key("name").String(m.Part[static_cast<std::size_t>(i)].name);
         json.Key("layer").Int(p.layer);
         json.Key("posX").Int(p.posX);
         json.Key("posY").Int(p.posY);

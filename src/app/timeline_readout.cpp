@@ -18,8 +18,9 @@ constexpr int kGap = 6;
 
 // The part's key in force, in the long form and the short one.
 std::pair<std::string, std::string> PartKeyText(const model::CharacterModel& model, int p) {
-    const model::PartType& part = model.Part[static_cast<std::size_t>(p)];
-    const std::string name = part.name.empty() ? "part " + std::to_string(p) : part.name;
+    const model::PartPose& part = model.Pose[static_cast<std::size_t>(p)];
+    const std::string& partName = model.Part[static_cast<std::size_t>(p)].name;
+    const std::string name = partName.empty() ? "part " + std::to_string(p) : partName;
     if (!model.HasCurrentAnim()) return {name + ": defined pose", name + " pose"};
     const auto& tracks = model.AnimSet[static_cast<std::size_t>(model.CurrentAnim)].track;
     const model::TrackType* track = static_cast<std::size_t>(p) < tracks.size() ? &tracks[static_cast<std::size_t>(p)] : nullptr;
@@ -48,7 +49,8 @@ void OutlinedText(render::Picture& surface, int x, int y, std::string_view text,
 
 std::int64_t ShownTick(const model::CharacterModel& model) { return std::max<std::int64_t>(model.AnimFrame - 1, 0); }
 
-TimelineReadout ReadTimeline(const model::CharacterModel& model, const model::AnimationCycle& cycle, int part) {
+TimelineReadout ReadTimeline(const model::CharacterModel& model, const anim::ScanState& scan,
+                             const model::AnimationCycle& cycle, int part) {
     TimelineReadout readout;
     if (part >= 1 && part <= std::min<int>(model.PartCount, model::kMaxParts)) {
         std::tie(readout.part, readout.partShort) = PartKeyText(model, part);
@@ -74,7 +76,7 @@ TimelineReadout ReadTimeline(const model::CharacterModel& model, const model::An
     const model::AnimSetType& set = model.AnimSet[static_cast<std::size_t>(model.CurrentAnim)];
     for (std::size_t i = 0; i < model::ScanEntryCount(set); ++i) {
         const std::int64_t first = anim::ScanEntryFirstMatch(set.scan[i]);
-        if (first >= 0) readout.marks.push_back({cycle.Position(first), set.scan[i].done});
+        if (first >= 0) readout.marks.push_back({cycle.Position(first), anim::ScanEntryDone(scan, model.CurrentAnim, i)});
     }
     return readout;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anim/engine_state.h"
 #include "model/animation_cycle.h"
 #include "model/character_model.h"
 #include "render/picture.h"
@@ -38,8 +39,9 @@ struct TimelineReadout {
 
 // The readout of the model as the engine shows it, for part `part` (1 to PartCount; 0: none). The
 // cycle is the current animation's (CycleOf); a capped cycle is no cycle: the tick is then shown
-// alone, without a bar.
-TimelineReadout ReadTimeline(const model::CharacterModel& model, const model::AnimationCycle& cycle, int part);
+// alone, without a bar. The scan marks show which entries `scan` has seen fire.
+TimelineReadout ReadTimeline(const model::CharacterModel& model, const anim::ScanState& scan,
+                             const model::AnimationCycle& cycle, int part);
 
 // Draws the readout into `surface` along the row from (0, top), `width` wide and `height` tall, in
 // `ink` outlined with `halo` (so that it reads over the character as over the background), over

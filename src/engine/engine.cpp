@@ -71,6 +71,11 @@ model::DefinitionInfo Engine::LoadWith(const std::function<model::DefinitionInfo
                                        const LoadedHandler& loaded) {
     view_.EngineHalted = true;
     list_.Close();
+    // The frame counters and the scan marks start again with the character, as the reader starts
+    // the model afresh.
+    render_.AnimOutCount.clear();
+    anim_.scanState.AnimScanPos.clear();
+    anim_.scanState.entryDone.clear();
     const model::DefinitionInfo info = readDefinition();
     // The caches go also when the image fails to load: they belong to the previous character.
     render::DropCaches(render_);
@@ -169,12 +174,12 @@ void Engine::SetBackground(std::int32_t bgColor) {
 
 void Engine::SetPartShown(std::int32_t part, bool shown) {
     if (part < 1 || part > model::kMaxParts) return;
-    model_.Part[static_cast<std::size_t>(part)].visible = shown;
+    model_.Pose[static_cast<std::size_t>(part)].visible = shown;
 }
 
 void Engine::HighlightPart(std::int32_t part, std::int32_t frames) {
     if (part < 1 || part > model::kMaxParts) return;
-    model_.Part[static_cast<std::size_t>(part)].highlight = frames;
+    model_.Pose[static_cast<std::size_t>(part)].highlight = frames;
 }
 
 anim::TickLoop Engine::MakeTickLoop(anim::TickLoopCalls calls) { return anim::TickLoop(view_, report_, std::move(calls)); }
@@ -241,24 +246,26 @@ void Engine::ReplayTo(std::int32_t tick) {
 }
 
 bool Engine::PlayedBounds(std::int64_t ticks, render::FrameBounds& bounds) const {
-    model::CharacterModel copy = model_;
+    // Only the pose is copied: the replay reads the definition and never writes it.
+    model::CharacterPose copy = model_;
     model::ViewState played = ReplayView(view_);
     model::ErrorReport quiet;
     anim::EngineState state;
-    anim::EngineHooks none;
-    anim::SelectAnim(copy, state, copy.HasCurrentAnim() ? copy.CurrentAnim : -1);
-    if (!copy.HasCurrentAnim()) ticks = 1;
+    const bool animated = model_.HasCurrentAnim();
+    anim::SelectAnim(model_, copy, state, animated ? copy.CurrentAnim : -1);
+    if (!animated) ticks = 1;
     bool found = false;
     for (std::int64_t t = 0; t < ticks; ++t) {
         // A tick that fails ends the frames counted; playing reports it when it gets there.
         try {
-            anim::PosePass(copy, played, quiet, state, none);
+            // As the pose pass does, a halted engine poses nothing.
+            if (!played.EngineHalted) anim::PoseParts(model_, copy, played, quiet, state);
         } catch (const Error&) {
             break;
         }
-        const int count = std::min<int>(copy.PartCount, model::kMaxParts);
+        const int count = std::min<int>(model_.PartCount, model::kMaxParts);
         for (int p = 1; p <= count; ++p) {
-            const model::PartType& part = copy.Part[static_cast<std::size_t>(p)];
+            const model::PartPose& part = copy.Pose[static_cast<std::size_t>(p)];
             if (part.layer < 1 || !part.visible || !part.placementValid) continue;
             const render::PartBox box = render::ComputePartBox(part);
             const std::int64_t left = std::int64_t{box.boxX} + part.posX;
@@ -284,7 +291,8 @@ bool Engine::PlayedBounds(std::int64_t ticks, render::FrameBounds& bounds) const
 std::optional<render::FrameOutput> Engine::DrawFrame() {
     const render::Picture* onion = onionFrames_ > 0 && !view_.EngineHalted ? OnionUnderlay() : nullptr;
     const render::ComposedFrame frame = render::ComposeFrame(
-        render_, model_, view_, list_.IsOpen() ? std::string_view(listCaption_) : std::string_view(), onion);
+        render_, model_, view_, anim_.scanState, list_.IsOpen() ? std::string_view(listCaption_) : std::string_view(),
+        onion);
     if (frame.drawn && showBoxes_) {
         DrawBoxes(frame);
     } else {
@@ -295,7 +303,7 @@ std::optional<render::FrameOutput> Engine::DrawFrame() {
 }
 
 render::FrameOutput Engine::RunOutputStep(const render::ComposedFrame& frame) {
-    const render::OutputName name = render::NameOutputFrame(model_, view_);
+    const render::OutputName name = render::NameOutputFrame(render_, anim_.scanState, model_, view_);
     render::MarkOutputFrame(render_.P0, model_, view_, frame.bounds, name);
     if (frontEnd_ != nullptr) frontEnd_->PresentMarkedFrame(render_.P0);
     // Halted while the file is written, so that nothing runs the engine should events be handled.

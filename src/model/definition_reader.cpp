@@ -113,38 +113,39 @@ void ApplyOlderDialect(CharacterModel& model, ReaderState& state, ErrorReport& r
         return;
     }
     PartType& part = model.Part[i];
+    PartPose& pose = model.Pose[i];
     if (key.rfind("part.rect.", 0) == 0) state.partLines.rect[i] = lineNumber;
     if (key == "part.name") {
         part.name = text;
         state.partLines.name[i] = lineNumber;
     } else if (key == "part.layer") {
-        part.layer = part.layerDef = ToInt32(number, where);
+        pose.layer = part.layerDef = ToInt32(number, where);
     } else if (key == "part.parent") {
         part.parent = ToByte(number, where);
         state.ParentName[i] = QuotedName(line);
         state.parentLine[i] = lineNumber;
     } else if (key == "part.rect.x") {
-        part.rectX = part.rectXDef = ToInt32(number, where);
+        pose.rectX = part.rectXDef = ToInt32(number, where);
     } else if (key == "part.rect.y") {
-        part.rectY = part.rectYDef = ToInt32(number, where);
+        pose.rectY = part.rectYDef = ToInt32(number, where);
     } else if (key == "part.rect.w") {
-        part.rectW = part.rectWDef = ToInt32(number, where);
+        pose.rectW = part.rectWDef = ToInt32(number, where);
     } else if (key == "part.rect.h") {
-        part.rectH = part.rectHDef = ToInt32(number, where);
+        pose.rectH = part.rectHDef = ToInt32(number, where);
     } else if (key == "part.center.x") {
-        part.centerX = part.centerXDef = ToInt32(number, where);
+        pose.centerX = part.centerXDef = ToInt32(number, where);
     } else if (key == "part.center.y") {
-        part.centerY = part.centerYDef = ToInt32(number, where);
+        pose.centerY = part.centerYDef = ToInt32(number, where);
     } else if (key == "part.pos.x") {
-        part.posX = ToInt32(number, where);
+        pose.posX = ToInt32(number, where);
     } else if (key == "part.pos.y") {
-        part.posY = ToInt32(number, where);
+        pose.posY = ToInt32(number, where);
     } else if (key == "part.pos.a") {
         part.posA = ToSingle(number, where);
     } else if (key == "part.scale.x") {
-        part.scaleX = part.scaleXDef = ToSingle(number, where);
+        pose.scaleX = part.scaleXDef = ToSingle(number, where);
     } else if (key == "part.scale.y") {
-        part.scaleY = part.scaleYDef = ToSingle(number, where);
+        pose.scaleY = part.scaleYDef = ToSingle(number, where);
     }
 }
 
@@ -165,26 +166,27 @@ void ApplyPartProperty(CharacterModel& model, ReaderState& state, const std::str
                        std::int32_t lineNumber, const std::string& where) {
     const int i = state.currentPart;
     PartType& part = model.Part[i];
+    PartPose& pose = model.Pose[i];
     if (key == "layer") {
-        part.layer = part.layerDef = ToInt32(FirstNumber(line), where);
+        pose.layer = part.layerDef = ToInt32(FirstNumber(line), where);
     } else if (key == "parent") {
         SetParent(part, state, i, line, lineNumber, where);
     } else if (key == "rect") {
         state.partLines.rect[i] = lineNumber;
-        part.rectX = part.rectXDef = ToInt32(FirstNumber(line), where);
-        part.rectY = part.rectYDef = ToInt32(FurtherNumber(line, 2), where);
-        part.rectW = part.rectWDef = ToInt32(FurtherNumber(line, 3), where);
-        part.rectH = part.rectHDef = ToInt32(FurtherNumber(line, 4), where);
+        pose.rectX = part.rectXDef = ToInt32(FirstNumber(line), where);
+        pose.rectY = part.rectYDef = ToInt32(FurtherNumber(line, 2), where);
+        pose.rectW = part.rectWDef = ToInt32(FurtherNumber(line, 3), where);
+        pose.rectH = part.rectHDef = ToInt32(FurtherNumber(line, 4), where);
     } else if (key == "center") {
-        part.centerX = part.centerXDef = ToInt32(FirstNumber(line), where);
-        part.centerY = part.centerYDef = ToInt32(FurtherNumber(line, 2), where);
+        pose.centerX = part.centerXDef = ToInt32(FirstNumber(line), where);
+        pose.centerY = part.centerYDef = ToInt32(FurtherNumber(line, 2), where);
     } else if (key == "pos") {
-        part.posX = ToInt32(FirstNumber(line), where);
-        part.posY = ToInt32(FurtherNumber(line, 2), where);
+        pose.posX = ToInt32(FirstNumber(line), where);
+        pose.posY = ToInt32(FurtherNumber(line, 2), where);
         part.posA = ToSingle(FurtherNumber(line, 4), where);
     } else if (key == "scale") {
-        part.scaleX = part.scaleXDef = ToSingle(FirstNumber(line), where);
-        part.scaleY = part.scaleYDef = ToSingle(FurtherNumber(line, 2), where);
+        pose.scaleX = part.scaleXDef = ToSingle(FirstNumber(line), where);
+        pose.scaleY = part.scaleYDef = ToSingle(FurtherNumber(line, 2), where);
     }
 }
 
@@ -390,7 +392,7 @@ DefinitionInfo ReadDefinitionLines(CharacterModel& model, ViewState& view, Error
     info.partLines = state.partLines;
     info.axisName = Trim(state.axisName);
     WarnOfReadDefinition(model, state.partLines, report);
-    for (int i = 1; i < kPartSlots; ++i) info.definedOffset[i] = {model.Part[i].posX, model.Part[i].posY};
+    for (int i = 1; i < kPartSlots; ++i) info.definedOffset[i] = {model.Pose[i].posX, model.Pose[i].posY};
     PrepareModel(model, view, report, source);
     WarnOfPreparedAnimations(model, report);
     return info;

@@ -12,7 +12,7 @@ namespace tev::model {
 namespace {
 
 
-std::string PartLabel(int i, const CharacterModel& model) {
+std::string PartLabel(int i, const CharacterDefinition& model) {
     std::string label = "part " + std::to_string(i);
     if (!model.Part[i].name.empty()) label += " (" + model.Part[i].name + ")";
     return label;
@@ -48,34 +48,37 @@ std::string ParentReportLine(std::int32_t part, const std::string& name) {
     return std::string("check properties of No.") + number + name + " :\"=Parent\"";
 }
 
-void RestoreDefinedRect(PartType& part) {
-    part.rectX = part.rectXDef;
-    part.rectY = part.rectYDef;
-    part.rectW = part.rectWDef;
-    part.rectH = part.rectHDef;
-    part.centerX = part.centerXDef;
-    part.centerY = part.centerYDef;
+void RestoreDefinedRect(const PartType& part, PartPose& pose) {
+    pose.rectX = part.rectXDef;
+    pose.rectY = part.rectYDef;
+    pose.rectW = part.rectWDef;
+    pose.rectH = part.rectHDef;
+    pose.centerX = part.centerXDef;
+    pose.centerY = part.centerYDef;
 }
 
 void ResetParts(CharacterModel& model) {
-    for (int i = 1; i < kPartSlots; ++i) model.Part[i] = PartType{};
+    for (int i = 1; i < kPartSlots; ++i) {
+        model.Part[i] = PartType{};
+        model.Pose[i] = PartPose{};
+    }
 }
 
-void SortDrawOrder(CharacterModel& model) {
-    const int count = model.PartCount;
+void SortDrawOrder(const CharacterDefinition& definition, CharacterPose& pose) {
+    const int count = definition.PartCount;
     for (int i = 1; i <= count; ++i) {
         int rank = 1;
         for (int j = 1; j <= count; ++j) {
             if (j == i) continue;
-            const auto li = model.Part[i].layer;
-            const auto lj = model.Part[j].layer;
+            const auto li = pose.Pose[i].layer;
+            const auto lj = pose.Pose[j].layer;
             if (lj < li || (lj == li && j < i)) ++rank;
         }
-        model.DrawOrder[rank] = static_cast<std::uint8_t>(i);
+        pose.DrawOrder[rank] = static_cast<std::uint8_t>(i);
     }
 }
 
-void BuildEvalOrder(CharacterModel& model, ErrorReport& report) {
+void BuildEvalOrder(CharacterDefinition& model, ErrorReport& report) {
     const int count = model.PartCount;
     const int limit = count * count;
     std::array<int, kPartSlots> depth{};
@@ -112,15 +115,16 @@ void PrepareModel(CharacterModel& model, ViewState& view, ErrorReport& report,
 
     for (int i = 1; i <= model.PartCount; ++i) {
         PartType& part = model.Part[i];
-        part.layer = part.layerDef;
-        RestoreDefinedRect(part);
-        part.keyRemain = 0;
-        part.keyTicks = 0;
-        part.rotAccum = 0.0f;
-        part.visible = true;
+        PartPose& pose = model.Pose[i];
+        pose.layer = part.layerDef;
+        RestoreDefinedRect(part, pose);
+        pose.keyRemain = 0;
+        pose.keyTicks = 0;
+        pose.rotAccum = 0.0f;
+        pose.visible = true;
 
-        const std::int32_t x = part.posX;
-        const std::int32_t y = part.posY;
+        const std::int32_t x = pose.posX;
+        const std::int32_t y = pose.posY;
         const double dx = x;
         const double dy = y;
         part.radius = static_cast<float>(std::sqrt(dx * dx + dy * dy));
@@ -130,21 +134,19 @@ void PrepareModel(CharacterModel& model, ViewState& view, ErrorReport& report,
             throw IndexError(Where(source, "parent " + std::to_string(part.parent) + " of " +
                                                PartLabel(i, model)));
         }
-        const PartType& q = model.Part[part.parent];
+        const PartPose& q = model.Pose[part.parent];
         const float a = q.angle + part.posAngle;
         const double theta = static_cast<double>(a) * static_cast<double>(kDegToRad);
         const std::string where = Where(source, "placing " + PartLabel(i, model));
-        part.posX = ToInt32(static_cast<float>(q.posX) + part.radius * std::cos(theta), where);
-        part.posY = ToInt32(static_cast<float>(q.posY) - part.radius * std::sin(theta), where);
-        part.angle = q.angle + part.posA;
+        pose.posX = ToInt32(static_cast<float>(q.posX) + part.radius * std::cos(theta), where);
+        pose.posY = ToInt32(static_cast<float>(q.posY) - part.radius * std::sin(theta), where);
+        pose.angle = q.angle + part.posA;
     }
 
-    SortDrawOrder(model);
+    SortDrawOrder(model, model);
     BuildEvalOrder(model, report);
 
     model.AnimSet.clear();
-    model.AnimOutCount.assign(model.Anim.size() + 1, 0);
-    model.AnimScanPos.assign(model.Anim.size() + 1, 0);
     // A definition without animations is a valid character that shows its defined pose.
     model.AnimSet.reserve(model.Anim.size());
 
@@ -171,7 +173,7 @@ void PrepareModel(CharacterModel& model, ViewState& view, ErrorReport& report,
             track.key.push_back(copy);
             if (key.loop == 1) track.loopKey = track.keyLast;
         }
-        for (const ScanType& scan : anim.scan) set.scan.push_back(ScanType{scan.from, scan.to, scan.at, false});
+        for (const ScanType& scan : anim.scan) set.scan.push_back(ScanType{scan.from, scan.to, scan.at});
         model.AnimSet.push_back(std::move(set));
     }
 }

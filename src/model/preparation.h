@@ -7,10 +7,10 @@
 
 namespace tev::model {
 
-// The part's current source rectangle and pivot become the defined ones.
-void RestoreDefinedRect(PartType& part);
+// The pose's source rectangle and pivot become the part's defined ones.
+void RestoreDefinedRect(const PartType& part, PartPose& pose);
 
-// Parts 1 to 49 get their reset values; slot 0, PartCount and ResName are left alone.
+// Parts 1 to 49 get their reset definition and pose; slot 0, PartCount and ResName are left alone.
 void ResetParts(CharacterModel& model);
 
 // Readies a freshly read model for playing: the polar form and first placement of every part, the
@@ -19,12 +19,12 @@ void ResetParts(CharacterModel& model);
 void PrepareModel(CharacterModel& model, ViewState& view, ErrorReport& report,
                   const std::string& source = {});
 
-// Rebuilds DrawOrder from the current layers: ascending layer, equal layers by ascending index.
-void SortDrawOrder(CharacterModel& model);
+// Rebuilds DrawOrder from the posed layers: ascending layer, equal layers by ascending index.
+void SortDrawOrder(const CharacterDefinition& definition, CharacterPose& pose);
 
 // Rebuilds EvalOrder from the parents (ancestors first) and reports every part whose parent chain
 // runs into a loop (1020).
-void BuildEvalOrder(CharacterModel& model, ErrorReport& report);
+void BuildEvalOrder(CharacterDefinition& model, ErrorReport& report);
 
 // The "No.07 arm :"=Parent"" detail line of the parent reports.
 std::string ParentReportLine(std::int32_t part, const std::string& name);

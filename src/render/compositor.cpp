@@ -21,7 +21,7 @@ int Saturate(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-PartCacheKey KeyOf(const model::PartType& part, std::int32_t x, std::int32_t y, const PartBox& box,
+PartCacheKey KeyOf(const model::PartPose& part, std::int32_t x, std::int32_t y, const PartBox& box,
                    const RenderState& state) {
     PartCacheKey key;
     key.boxX = x;
@@ -47,7 +47,7 @@ PartCacheKey KeyOf(const model::PartType& part, std::int32_t x, std::int32_t y, 
 
 // Draws the part's transformed mask and texture into its cache. The cache covers the part's box on
 // the canvas, clipped to the canvas, so what it holds equals that block of a canvas-size cache.
-void RenderPartCache(PartCache& cache, const RenderState& state, const model::PartType& part, std::int32_t ox,
+void RenderPartCache(PartCache& cache, const RenderState& state, const model::PartPose& part, std::int32_t ox,
                      std::int32_t oy, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
     const std::int64_t bx = std::int64_t{ox} + x;
     const std::int64_t by = std::int64_t{oy} + y;
@@ -89,8 +89,8 @@ void DrawPart(Picture& target, const PartCache& cache, std::int64_t originX, std
 
 // Marks a highlighted part on the preview: the outline of its turned rectangle, a cross on its
 // pivot, and a leader line from its label in the bottom right corner.
-void MarkPart(Picture& p0, std::int32_t W, std::int32_t H, const model::PartType& part, const PartBox& box,
-              std::int32_t vx, std::int32_t vy, Color overlay) {
+void MarkPart(Picture& p0, std::int32_t W, std::int32_t H, const std::string& name, const model::PartPose& part,
+              const PartBox& box, std::int32_t vx, std::int32_t vy, Color overlay) {
     const std::int32_t px = AddInt32(vx, part.posX, "part mark");
     const std::int32_t py = AddInt32(vy, part.posY, "part mark");
     std::int32_t cx[4];
@@ -108,13 +108,13 @@ void MarkPart(Picture& p0, std::int32_t W, std::int32_t H, const model::PartType
     OverlayLine(p0, px, SubInt32(py, 4, "part mark"), px, AddInt32(py, 5, "part mark"), overlay, OverlayMode::Line,
                 overlay);
     OverlayLine(p0, W - 72, H - 25, px, py, overlay, OverlayMode::Line, overlay);
-    OverlayText(p0, W - 72, H - 30, "[" + part.name + "]");
+    OverlayText(p0, W - 72, H - 30, "[" + name + "]");
 }
 
 // Draws part `p` into the preview (and the output canvas when an output is requested), rendering
 // its cached image first when what it depends on changed, and widens the frame's bounds to hold it.
-inline void ComposePart(RenderState& state, model::PartType& part, int p, const model::ViewState& view,
-                        Color overlay, ComposedFrame& frame) {
+inline void ComposePart(RenderState& state, const model::PartType& defined, const model::PartPose& part, int p,
+                        const model::ViewState& view, Color overlay, ComposedFrame& frame) {
     const std::int32_t ox = frame.originX;
     const std::int32_t oy = frame.originY;
     const std::int32_t vx = view.ViewOffsetX;
@@ -128,8 +128,8 @@ inline void ComposePart(RenderState& state, model::PartType& part, int p, const 
 
     PartCache& cache = state.caches[static_cast<std::size_t>(p)];
     const PartCacheKey key = KeyOf(part, x, y, box, state);
-    part.cacheDirty = !cache.valid || !(cache.key == key);
-    if (part.cacheDirty) {
+    cache.redrawn = !cache.valid || !(cache.key == key);
+    if (cache.redrawn) {
         cache.valid = false;
         RenderPartCache(cache, state, part, ox, oy, x, y, w, h);
         cache.key = key;
@@ -141,7 +141,7 @@ inline void ComposePart(RenderState& state, model::PartType& part, int p, const 
     DrawPart(state.P0, cache, vx, vy, ox, oy, previewTexture);
 
     if (part.highlight >= 1) {
-        MarkPart(state.P0, view.ScreenInfo.width, view.ScreenInfo.height, part, box, vx, vy, overlay);
+        MarkPart(state.P0, view.ScreenInfo.width, view.ScreenInfo.height, defined.name, part, box, vx, vy, overlay);
     }
 
     bounds.minX = std::min(bounds.minX, x);
@@ -160,7 +160,7 @@ inline void ComposePart(RenderState& state, model::PartType& part, int p, const 
 
 // The readouts over the preview: frame count and rate, view position, scan progress, list caption.
 void DrawReadouts(Picture& p0, const model::CharacterModel& model, const model::ViewState& view,
-                  std::string_view listCaption) {
+                  const anim::ScanState& scan, std::string_view listCaption) {
     const std::int32_t W = view.ScreenInfo.width;
     const std::int32_t H = view.ScreenInfo.height;
     const std::int32_t vx = view.ViewOffsetX;
@@ -178,7 +178,7 @@ void DrawReadouts(Picture& p0, const model::CharacterModel& model, const model::
     OverlayText(p0, 2, H - 16, std::string_view(line, static_cast<std::size_t>(std::clamp<int>(length, 0, sizeof line - 1))));
     if (view.AutoScan && anim >= 0) {
         const auto a = static_cast<std::size_t>(anim);
-        const std::int64_t pos = a < model.AnimScanPos.size() ? model.AnimScanPos[a] : 0;
+        const std::int64_t pos = a < scan.AnimScanPos.size() ? scan.AnimScanPos[a] : 0;
         OverlayText(p0, 6, 16,
                     "scan... (" + std::to_string(pos + 1) + "/" + std::to_string(model.AnimSet[a].scanCount) + ")");
     }
@@ -187,8 +187,8 @@ void DrawReadouts(Picture& p0, const model::CharacterModel& model, const model::
 
 }  // namespace
 
-ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, const model::ViewState& view,
-                           std::string_view listCaption, const Picture* underlay) {
+ComposedFrame ComposeFrame(RenderState& state, const model::CharacterModel& model, const model::ViewState& view,
+                           const anim::ScanState& scan, std::string_view listCaption, const Picture* underlay) {
     if (view.EngineHalted) return {};
     const auto& screen = view.ScreenInfo;
     const std::int32_t W = screen.width;
@@ -212,16 +212,16 @@ ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, con
     for (int rank = 1; rank <= model.PartCount; ++rank) {
         const int p = model.DrawOrder[static_cast<std::size_t>(rank)];
         if (p < 1 || p > model.PartCount) continue;
-        model::PartType& part = model.Part[static_cast<std::size_t>(p)];
+        const model::PartPose& part = model.Pose[static_cast<std::size_t>(p)];
         if (part.layer < 1 || !part.visible || !part.placementValid) continue;
         try {
-            ComposePart(state, part, p, view, overlay, frame);
+            ComposePart(state, model.Part[static_cast<std::size_t>(p)], part, p, view, overlay, frame);
         } catch (const Error& e) {
-            throw model::WithPartContext(e, model, p);
+            throw model::WithPartContext(e, model, model, p);
         }
     }
 
-    DrawReadouts(state.P0, model, view, listCaption);
+    DrawReadouts(state.P0, model, view, scan, listCaption);
     return frame;
 }
 
@@ -242,7 +242,7 @@ std::vector<PartFootprint> FrameFootprints(RenderState& state, const ComposedFra
 }
 
 void DrawPoseLayers(Picture& colours, Picture& coverage, PartCache& scratch, const RenderState& state,
-                    const model::ViewState& view, const std::array<model::PartType, model::kPartSlots>& parts,
+                    const model::ViewState& view, const std::array<model::PartPose, model::kPartSlots>& parts,
                     const std::array<std::uint8_t, model::kPartSlots>& drawOrder, std::int32_t partCount,
                     const std::array<bool, model::kPartSlots>& shown) {
     const auto& screen = view.ScreenInfo;
@@ -252,7 +252,7 @@ void DrawPoseLayers(Picture& colours, Picture& coverage, PartCache& scratch, con
     for (int rank = 1; rank <= count; ++rank) {
         const int p = drawOrder[static_cast<std::size_t>(rank)];
         if (p < 1 || p > count) continue;
-        const model::PartType& part = parts[static_cast<std::size_t>(p)];
+        const model::PartPose& part = parts[static_cast<std::size_t>(p)];
         if (part.layer < 1 || !shown[static_cast<std::size_t>(p)] || !part.placementValid) continue;
         const PartBox box = ComputePartBox(part);
         const std::int32_t x = AddInt32(box.boxX, part.posX, "part box");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anim/engine_state.h"
 #include "model/character_model.h"
 #include "render/render_state.h"
 
@@ -51,16 +52,18 @@ std::vector<PartFootprint> FrameFootprints(RenderState& state, const ComposedFra
 // when it is not empty: the sffmaker list is being written); while OutputRequested is set, also the
 // parts onto the green output canvas P2Pic. Writes nothing: the caller runs the output step with
 // the result. Does nothing while EngineHalted is set. A part's cache is drawn again whenever anything
-// that determines its pixels changed (Part.cacheDirty tells whether this frame did so).
-ComposedFrame ComposeFrame(RenderState& state, model::CharacterModel& model, const model::ViewState& view,
-                           std::string_view listCaption, const Picture* underlay = nullptr);
+// that determines its pixels changed (its `redrawn` tells whether this frame did so). While Auto
+// Scan is on, the readout names the scan entry `scan` recorded last.
+ComposedFrame ComposeFrame(RenderState& state, const model::CharacterModel& model, const model::ViewState& view,
+                           const anim::ScanState& scan, std::string_view listCaption,
+                           const Picture* underlay = nullptr);
 
 // Draws the parts of a pose other than the model's own (an onion skin frame) as the preview would
 // show them, through `scratch` as their cache: into `colours` their texture (what is under them stays
 // where they are transparent) and into `coverage` black where they are opaque. Parts are taken in
 // `drawOrder`, shown when `shown[p]` is set. The posed parts' caches in `state` are left alone.
 void DrawPoseLayers(Picture& colours, Picture& coverage, PartCache& scratch, const RenderState& state,
-                    const model::ViewState& view, const std::array<model::PartType, model::kPartSlots>& parts,
+                    const model::ViewState& view, const std::array<model::PartPose, model::kPartSlots>& parts,
                     const std::array<std::uint8_t, model::kPartSlots>& drawOrder, std::int32_t partCount,
                     const std::array<bool, model::kPartSlots>& shown);
 

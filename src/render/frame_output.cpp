@@ -45,12 +45,13 @@ std::string ZeroPadded(std::int64_t value, int digits) {
     return text;
 }
 
-std::string FrameTag(const model::CharacterModel& model, const model::ViewState& view, std::int32_t anim) {
+std::string FrameTag(const RenderState& state, const anim::ScanState& scan, const model::ViewState& view,
+                     std::int32_t anim) {
     if (anim < 0) return "0";
     const auto a = static_cast<std::size_t>(anim);
-    if (view.AutoScan) return ZeroPadded(a < model.AnimScanPos.size() ? model.AnimScanPos[a] : 0, 4);
+    if (view.AutoScan) return ZeroPadded(a < scan.AnimScanPos.size() ? scan.AnimScanPos[a] : 0, 4);
     std::string tag = "s";
-    tag += ZeroPadded(a < model.AnimOutCount.size() ? model.AnimOutCount[a] : 0, 3);
+    tag += ZeroPadded(a < state.AnimOutCount.size() ? state.AnimOutCount[a] : 0, 3);
     return tag;
 }
 
@@ -127,27 +128,28 @@ void TrimOutput(Picture& destination, const Picture& source, std::int32_t w, std
 
     const std::int32_t axis = FrameAxisPart(model, animIndex);
     if (axis == 0) return;
-    const model::PartType& part = model.Part[static_cast<std::size_t>(axis)];
+    const model::PartPose& part = model.Pose[static_cast<std::size_t>(axis)];
     // left and top lie within [-1, block size), which fits in 32 bits.
     outAxisX = SubInt32(SubInt32(part.posX, boxX, "frame axis"), static_cast<std::int32_t>(left), "frame axis");
     outAxisY = SubInt32(SubInt32(part.posY, boxY, "frame axis"), static_cast<std::int32_t>(top), "frame axis");
 }
 
-OutputName NameOutputFrame(model::CharacterModel& model, const model::ViewState& view) {
+OutputName NameOutputFrame(RenderState& state, const anim::ScanState& scan, const model::CharacterModel& model,
+                           const model::ViewState& view) {
     const std::int32_t anim = model.HasCurrentAnim() ? model.CurrentAnim : -1;
     OutputName name;
     name.baseName = FrameBaseName(model, anim);
     if (anim >= 0) {
         const auto a = static_cast<std::size_t>(anim);
-        if (model.AnimOutCount.size() <= a) model.AnimOutCount.resize(a + 1, 0);
-        model.AnimOutCount[a] = AddInt32(model.AnimOutCount[a], 1, "frame count");
+        if (state.AnimOutCount.size() <= a) state.AnimOutCount.resize(a + 1, 0);
+        state.AnimOutCount[a] = AddInt32(state.AnimOutCount[a], 1, "frame count");
     }
-    name.frameTag = FrameTag(model, view, anim);
+    name.frameTag = FrameTag(state, scan, view, anim);
     if (anim >= 0) {
         // The last three digits of the tag, which are those of the count or scan position.
         const auto a = static_cast<std::size_t>(anim);
-        const std::int64_t number = view.AutoScan ? (a < model.AnimScanPos.size() ? model.AnimScanPos[a] : 0)
-                                                  : model.AnimOutCount[a];
+        const std::int64_t number = view.AutoScan ? (a < scan.AnimScanPos.size() ? scan.AnimScanPos[a] : 0)
+                                                  : state.AnimOutCount[a];
         name.imageNumber = static_cast<std::int32_t>((number < 0 ? -number : number) % 1000);
     }
     return name;
@@ -200,7 +202,7 @@ FrameOutput TrimOutputFrame(RenderState& state, const model::CharacterModel& mod
             std::to_string(state.OutAxisY),
         };
         if (const std::int32_t axis = FrameAxisPart(model, anim); axis != 0) {
-            const model::PartType& part = model.Part[static_cast<std::size_t>(axis)];
+            const model::PartPose& part = model.Pose[static_cast<std::size_t>(axis)];
             output.footprints = FrameFootprints(state, frame);
             output.axisCanvasX = AddInt32(frame.originX, part.posX, "frame axis");
             output.axisCanvasY = AddInt32(frame.originY, part.posY, "frame axis");

@@ -26,9 +26,10 @@ std::string ResBase(const std::string& resName);
 // separators in the animation's name become "_" as in ResBase.
 std::string FrameBaseName(const model::CharacterModel& model, std::int32_t anim);
 
-// The frame's tag: "0" without an animation, "s" + AnimOutCount with at least three digits, or while
-// Auto Scan is on AnimScanPos with at least four digits.
-std::string FrameTag(const model::CharacterModel& model, const model::ViewState& view, std::int32_t anim);
+// The frame's tag: "0" without an animation, "s" + the state's AnimOutCount with at least three
+// digits, or while Auto Scan is on the scan state's AnimScanPos with at least four digits.
+std::string FrameTag(const RenderState& state, const anim::ScanState& scan, const model::ViewState& view,
+                     std::int32_t anim);
 
 // The decimal form of `value` with at least `digits` digits, zero-padded after the sign.
 std::string ZeroPadded(std::int64_t value, int digits);
@@ -82,8 +83,9 @@ struct FrameOutput {
 // definition's axis part; 0 when neither names a part.
 std::int32_t FrameAxisPart(const model::CharacterModel& model, std::int32_t anim);
 
-// The first stage of the output step: counts the frame in AnimOutCount and names it.
-OutputName NameOutputFrame(model::CharacterModel& model, const model::ViewState& view);
+// The first stage of the output step: counts the frame in the state's AnimOutCount and names it.
+OutputName NameOutputFrame(RenderState& state, const anim::ScanState& scan, const model::CharacterModel& model,
+                           const model::ViewState& view);
 
 // Marks the origin and the frame bounds on the preview picture and prints the output settings.
 void MarkOutputFrame(Picture& preview, const model::CharacterModel& model, const model::ViewState& view,

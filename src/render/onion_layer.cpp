@@ -46,7 +46,7 @@ const Picture& OnionLayer::Compose(const RenderState& state, const model::Charac
     key.canvasHeight = state.P2Pic.height();
     key.imageGeneration = state.imageGeneration;
     key.partCount = live.PartCount;
-    for (std::size_t p = 0; p < key.shown.size(); ++p) key.shown[p] = live.Part[p].visible;
+    for (std::size_t p = 0; p < key.shown.size(); ++p) key.shown[p] = live.Pose[p].visible;
     if (valid_ && key == key_) return picture_;
 
     valid_ = false;

@@ -13,7 +13,7 @@ namespace tev::render {
 // One neighbouring frame for the onion skin: its posed parts and drawing order, and how many frames
 // it lies before (negative) or after (positive) the frame shown.
 struct OnionFrame {
-    const std::array<model::PartType, model::kPartSlots>* parts = nullptr;
+    const std::array<model::PartPose, model::kPartSlots>* parts = nullptr;
     const std::array<std::uint8_t, model::kPartSlots>* drawOrder = nullptr;
     std::int32_t offset = 0;
 };

@@ -13,7 +13,7 @@ constexpr double kDegreesPerRadian = 57.2957795;
 
 }  // namespace
 
-PartBox ComputePartBox(const model::PartType& part) {
+PartBox ComputePartBox(const model::PartPose& part) {
     const double cx = part.centerX;
     const double cy = part.centerY;
     const double offsetX[4] = {-cx, -cx, static_cast<double>(part.rectW) - cx, static_cast<double>(part.rectW) - cx};

@@ -24,7 +24,7 @@ struct PartBox {
 // The corners of the scaled and turned part rectangle and their bounding box. The corner angles are
 // rounded to whole degrees, so the box can differ slightly from the blitted image. Values beyond the
 // 32-bit range raise the overflow error.
-PartBox ComputePartBox(const model::PartType& part);
+PartBox ComputePartBox(const model::PartPose& part);
 
 // Turns the point about the centre by `theta` radians (positive turns clockwise on the screen, since y
 // points down); the turned offsets are rounded to whole pixels before the centre is added. The result

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tev::render {
 
@@ -31,6 +32,8 @@ struct PartCacheKey {
 struct PartCache {
     bool valid = false;
     PartCacheKey key;
+    // Set by the compositor: whether the last frame that drew the part drew its cache afresh.
+    bool redrawn = false;
     std::int32_t left = 0;
     std::int32_t top = 0;
     // Its mask layer (P0M) is white where the part is transparent, black where it is opaque; its
@@ -61,6 +64,9 @@ struct RenderState {
     Picture P2Pic;      // the green output canvas
     Picture P2PicSave;  // the trimmed frame that is written
     std::array<PartCache, model::kPartSlots> caches;
+
+    // The output step's count of the frames it named, per animation; a load starts it afresh.
+    std::vector<std::int32_t> AnimOutCount;
 
     // The axis of the last written frame in its trimmed image.
     std::int32_t OutAxisX = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 
@@ -36,7 +37,7 @@ struct Scanner {
     std::vector<std::pair<int, int>> Run(int first, int last) {
         std::vector<std::pair<int, int>> fired;
         for (int f = first; f <= last; ++f) {
-            if (Step(f)) fired.emplace_back(f, c.model.AnimScanPos[static_cast<std::size_t>(c.model.CurrentAnim)]);
+            if (Step(f)) fired.emplace_back(f, c.state.scanState.AnimScanPos[static_cast<std::size_t>(c.model.CurrentAnim)]);
         }
         return fired;
     }
@@ -184,13 +185,13 @@ TEST(ScanSeparator, EntriesResetOnEntryEvenWithTheListClosed) {
     Character c = WithAnimations({{"scan = 0, 50, 1"}, {"scan = 0, 50, 1"}});
     Scanner s{c};
     EXPECT_TRUE(s.Step(1));
-    EXPECT_TRUE(c.model.AnimSet[0].scan[0].done);
+    EXPECT_TRUE(ScanEntryDone(c.state.scanState, 0, 0));
     SelectAnim(c.model, c.state, 1);
     EXPECT_EQ(s.Run(0, 1), (Fired{{1, 0}}));
-    EXPECT_TRUE(c.model.AnimSet[0].scan[0].done);  // left as it was
+    EXPECT_TRUE(ScanEntryDone(c.state.scanState, 0, 0));  // left as it was
     SelectAnim(c.model, c.state, 0);
     s.Step(0);
-    EXPECT_FALSE(c.model.AnimSet[0].scan[0].done);
+    EXPECT_FALSE(ScanEntryDone(c.state.scanState, 0, 0));
     EXPECT_TRUE(c.hooks.listLines.empty());
 }
 
@@ -224,22 +225,25 @@ TEST(ScanFiring, TheScheduleFiresWhatWalkingEveryEntryFires) {
         }
         Character c = WithAnimations(anims);
         // The walk over every entry, on copies of the entries and the step's state.
-        std::vector<std::vector<model::ScanType>> entries = {c.model.AnimSet[0].scan, c.model.AnimSet[1].scan};
+        const std::vector<std::vector<model::ScanType>> entries = {c.model.AnimSet[0].scan, c.model.AnimSet[1].scan};
+        std::vector<std::vector<bool>> done = {std::vector<bool>(entries[0].size()), std::vector<bool>(entries[1].size())};
         std::int32_t lastFrame = 0, lastAnim = 0;
         bool firedThisFrame = false;
         const auto walk = [&](std::int32_t a, std::int32_t frame) {
+            auto& marks = done[static_cast<std::size_t>(a)];
             if (lastAnim != a) {
                 lastAnim = a;
-                for (auto& e : entries[static_cast<std::size_t>(a)]) e.done = false;
+                std::fill(marks.begin(), marks.end(), false);
             }
             if (lastFrame != frame) lastFrame = frame, firedThisFrame = false;
-            auto& list = entries[static_cast<std::size_t>(a)];
+            const auto& list = entries[static_cast<std::size_t>(a)];
             for (std::size_t i = 0; i < list.size(); ++i) {
-                auto& e = list[i];
+                const auto& e = list[i];
                 const std::int64_t period = std::int64_t{e.to} - e.from;
-                if (e.to <= 0 || e.done || period == 0 || firedThisFrame) continue;
+                if (e.to <= 0 || marks[i] || period == 0 || firedThisFrame) continue;
                 if ((std::int64_t{frame} - e.from) % period == e.at) {
-                    firedThisFrame = e.done = true;
+                    firedThisFrame = true;
+                    marks[i] = true;
                     return static_cast<int>(i);
                 }
             }
@@ -261,7 +265,7 @@ TEST(ScanFiring, TheScheduleFiresWhatWalkingEveryEntryFires) {
             }
             const bool fired = s.Step(frame);
             const int expected = walk(c.model.CurrentAnim, frame);
-            ASSERT_EQ(fired ? c.model.AnimScanPos[static_cast<std::size_t>(c.model.CurrentAnim)] : -1, expected)
+            ASSERT_EQ(fired ? c.state.scanState.AnimScanPos[static_cast<std::size_t>(c.model.CurrentAnim)] : -1, expected)
                 << "call " << call << " frame " << frame;
         }
     }

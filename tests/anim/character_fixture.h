@@ -63,6 +63,7 @@ struct Character {
     }
 
     model::PartType& Part(int i) { return model.Part[static_cast<std::size_t>(i)]; }
+    model::PartPose& Pose(int i) { return model.Pose[static_cast<std::size_t>(i)]; }
 };
 
 // A block definition with the given part blocks (each a list of property lines after the

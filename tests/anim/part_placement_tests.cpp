@@ -22,7 +22,7 @@ struct WorkedExample {
 
     WorkedExample() {
         model.PartCount = 2;
-        auto& parent = model.Part[1];
+        auto& parent = model.Pose[1];
         parent.posX = 100;
         parent.posY = 200;
         parent.angle = 30.0f;
@@ -35,10 +35,10 @@ struct WorkedExample {
 
 TEST(WorkedPlacement, ChildWithoutKeyAtZoom100) {
     WorkedExample w;
-    ASSERT_TRUE(PlacePart(w.model, w.view, 2, TurnOffsets{}));
-    EXPECT_EQ(w.model.Part[2].posX, 125);  // nearest(125.009)
-    EXPECT_EQ(w.model.Part[2].posY, 243);  // nearest(243.296)
-    EXPECT_TRUE(w.model.Part[2].placementValid);
+    ASSERT_TRUE(PlacePart(w.model, w.model, w.view, 2, TurnOffsets{}));
+    EXPECT_EQ(w.model.Pose[2].posX, 125);  // nearest(125.009)
+    EXPECT_EQ(w.model.Pose[2].posY, 243);  // nearest(243.296)
+    EXPECT_TRUE(w.model.Pose[2].placementValid);
 }
 
 TEST(WorkedPlacement, ChildWithParentOffsetAtZoom50) {
@@ -47,14 +47,14 @@ TEST(WorkedPlacement, ChildWithParentOffsetAtZoom50) {
     model::KeyType key;
     key.parentDY = 20;
     TurnOffsets offsets;
-    ApplyKey(w.model, w.view, 2, key, offsets);
+    ApplyKey(w.model, w.model, w.view, 2, key, offsets);
     EXPECT_EQ(offsets.parentX, 10);  // nearest(9.993)
     EXPECT_EQ(offsets.parentY, 17);  // nearest(17.324)
     EXPECT_EQ(offsets.ownX, 0);
-    ASSERT_TRUE(PlacePart(w.model, w.view, 2, offsets));
-    EXPECT_EQ(w.model.Part[2].posX, 118);  // nearest(117.504)
-    EXPECT_EQ(w.model.Part[2].posY, 230);  // nearest(230.148)
-    EXPECT_FLOAT_EQ(w.model.Part[2].zoom, 0.5f);
+    ASSERT_TRUE(PlacePart(w.model, w.model, w.view, 2, offsets));
+    EXPECT_EQ(w.model.Pose[2].posX, 118);  // nearest(117.504)
+    EXPECT_EQ(w.model.Pose[2].posY, 230);  // nearest(230.148)
+    EXPECT_FLOAT_EQ(w.model.Pose[2].zoom, 0.5f);
 }
 
 TEST(WorkedPlacement, RootIsTurnedWithSlotZeroNotTheView) {
@@ -65,11 +65,11 @@ TEST(WorkedPlacement, RootIsTurnedWithSlotZeroNotTheView) {
                            {}));
     c.view.ViewAngle = 90.0f;
     c.Tick();
-    EXPECT_FLOAT_EQ(c.Part(1).angle, 100.0f);
-    EXPECT_EQ(c.Part(1).posX, 30);
-    EXPECT_EQ(c.Part(1).posY, 0);
-    EXPECT_EQ(c.Part(2).posX, 27);   // 30 + 20 cos(100 k)
-    EXPECT_EQ(c.Part(2).posY, -20);  // 0 - 20 sin(100 k)
+    EXPECT_FLOAT_EQ(c.Pose(1).angle, 100.0f);
+    EXPECT_EQ(c.Pose(1).posX, 30);
+    EXPECT_EQ(c.Pose(1).posY, 0);
+    EXPECT_EQ(c.Pose(2).posX, 27);   // 30 + 20 cos(100 k)
+    EXPECT_EQ(c.Pose(2).posY, -20);  // 0 - 20 sin(100 k)
 }
 
 TEST(KeyOffsets, OwnAndParentFramesTurnAsTheFormulasSay) {
@@ -118,7 +118,7 @@ TEST(RotationStep, StepsWhileBelowTheLimitAndMayPassIt) {
     std::vector<float> turns;
     for (int t = 0; t < 10; ++t) {
         c.Tick();
-        turns.push_back(c.Part(1).rotAccum);
+        turns.push_back(c.Pose(1).rotAccum);
     }
     EXPECT_EQ(turns, (std::vector<float>{3, 6, 9, 12, 12, 12, 12, 12, 12, 12}));
 }
@@ -127,22 +127,22 @@ TEST(RotationStep, NegativeRotationAndZeroRotation) {
     Character c(Definition({PartBlock(1, "body", {}), PartBlock(2, "arm", {})},
                            {"part.anim[a]", "1, -45, 20, 5", "2, 0, 20, 5", ")"}));
     c.Tick(20);
-    EXPECT_FLOAT_EQ(c.Part(1).rotAccum, -45.0f);  // nine steps of -5
-    EXPECT_FLOAT_EQ(c.Part(2).rotAccum, 0.0f);
+    EXPECT_FLOAT_EQ(c.Pose(1).rotAccum, -45.0f);  // nine steps of -5
+    EXPECT_FLOAT_EQ(c.Pose(2).rotAccum, 0.0f);
 }
 
 TEST(RotationStep, StepOfZeroOrBelowTurnsOnEveryTick) {
     Character c(Definition({PartBlock(1, "body", {})}, {"part.anim[a]", "1, 10, 4, -2", ")"}));
     c.Tick(4);
-    EXPECT_FLOAT_EQ(c.Part(1).rotAccum, -8.0f);
+    EXPECT_FLOAT_EQ(c.Pose(1).rotAccum, -8.0f);
 }
 
 TEST(RotationStep, AccumulationCarriesAcrossKeysAndLoops) {
     Character c(Definition({PartBlock(1, "body", {})}, {"part.anim[a]", "1l, 10, 2, 10", "1, 0, 1", ")"}));
     c.Tick(3);
-    EXPECT_FLOAT_EQ(c.Part(1).rotAccum, 10.0f);
+    EXPECT_FLOAT_EQ(c.Pose(1).rotAccum, 10.0f);
     c.Tick(3);  // key 1 again
-    EXPECT_FLOAT_EQ(c.Part(1).rotAccum, 20.0f);
+    EXPECT_FLOAT_EQ(c.Pose(1).rotAccum, 20.0f);
 }
 
 // The four rotation modes on a child: parent "body" turned to 130 (ViewAngle 100 + posA 30), child
@@ -156,9 +156,9 @@ TEST_P(RotationModes, ChildAngle) {
                            {"part.anim[a]", "2, 0" + suffix + ", 5", ")"}));
     c.view.ViewAngle = 100.0f;
     c.Tick();
-    EXPECT_FLOAT_EQ(c.Part(2).angle, expected);
-    EXPECT_EQ(c.Part(2).posX, -13);  // 20 cos(130 k)
-    EXPECT_EQ(c.Part(2).posY, -15);  // -20 sin(130 k)
+    EXPECT_FLOAT_EQ(c.Pose(2).angle, expected);
+    EXPECT_EQ(c.Pose(2).posX, -13);  // 20 cos(130 k)
+    EXPECT_EQ(c.Pose(2).posY, -15);  // -20 sin(130 k)
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyApplication, RotationModes,
@@ -172,20 +172,20 @@ TEST(KeyApplication, RectangleTestsTheOtherDimension) {
                            {"part.anim[a]", "1, 0, 1, 0, 0, 0, 0, 0, 40, 0", "1, 0, 1, 0, 0, 0, 5, 6, 0, 7",
                             "1, 0, 1, 0, 0, 0, 5, 6, 8, 9", "1, 0, 1", ")"}));
     c.Tick();
-    EXPECT_EQ(c.Part(1).rectW, 32);
-    EXPECT_EQ(c.Part(1).rectH, 0);
+    EXPECT_EQ(c.Pose(1).rectW, 32);
+    EXPECT_EQ(c.Pose(1).rectH, 0);
     c.Tick();
-    EXPECT_EQ(c.Part(1).rectX, 5);
-    EXPECT_EQ(c.Part(1).rectY, 6);
-    EXPECT_EQ(c.Part(1).rectW, 0);
-    EXPECT_EQ(c.Part(1).rectH, 32);
+    EXPECT_EQ(c.Pose(1).rectX, 5);
+    EXPECT_EQ(c.Pose(1).rectY, 6);
+    EXPECT_EQ(c.Pose(1).rectW, 0);
+    EXPECT_EQ(c.Pose(1).rectH, 32);
     c.Tick();
-    EXPECT_EQ(c.Part(1).rectW, 8);
-    EXPECT_EQ(c.Part(1).rectH, 9);
+    EXPECT_EQ(c.Pose(1).rectW, 8);
+    EXPECT_EQ(c.Pose(1).rectH, 9);
     c.Tick();
-    EXPECT_EQ(c.Part(1).rectX, 0);
-    EXPECT_EQ(c.Part(1).rectW, 32);
-    EXPECT_EQ(c.Part(1).rectH, 32);
+    EXPECT_EQ(c.Pose(1).rectX, 0);
+    EXPECT_EQ(c.Pose(1).rectW, 32);
+    EXPECT_EQ(c.Pose(1).rectH, 32);
 }
 
 TEST(KeyApplication, LayerChangeRebuildsTheDrawOrderAtOnce) {
@@ -193,11 +193,11 @@ TEST(KeyApplication, LayerChangeRebuildsTheDrawOrderAtOnce) {
                            {"part.anim[a]", "1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5", "1, 0, 1", ")"}));
     EXPECT_EQ(c.model.DrawOrder[1], 1);
     c.Tick();
-    EXPECT_EQ(c.Part(1).layer, 5);
+    EXPECT_EQ(c.Pose(1).layer, 5);
     EXPECT_EQ(c.model.DrawOrder[1], 2);
     EXPECT_EQ(c.model.DrawOrder[2], 1);
     c.Tick();  // layer 0 in the key: back to the defined layer
-    EXPECT_EQ(c.Part(1).layer, 1);
+    EXPECT_EQ(c.Pose(1).layer, 1);
     EXPECT_EQ(c.model.DrawOrder[1], 1);
     EXPECT_EQ(c.model.DrawOrder[2], 2);
 }
@@ -206,12 +206,12 @@ TEST(KeyApplication, KeyScalesMultiplyTheDefinedScaleAndTheZoom) {
     Character c(Definition({PartBlock(1, "body", {"scale = 1.5, 2"})},
                            {"part.anim[a]", "1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0", ")"}));
     c.Tick();
-    EXPECT_FLOAT_EQ(c.Part(1).scaleX, 3.0f);
-    EXPECT_FLOAT_EQ(c.Part(1).scaleY, 2.0f);  // key scale 0: none
+    EXPECT_FLOAT_EQ(c.Pose(1).scaleX, 3.0f);
+    EXPECT_FLOAT_EQ(c.Pose(1).scaleY, 2.0f);  // key scale 0: none
     c.view.ViewZoom = 50;
     c.Tick();
-    EXPECT_FLOAT_EQ(c.Part(1).scaleX, 1.5f);
-    EXPECT_FLOAT_EQ(c.Part(1).scaleY, 1.0f);
+    EXPECT_FLOAT_EQ(c.Pose(1).scaleX, 1.5f);
+    EXPECT_FLOAT_EQ(c.Pose(1).scaleY, 1.0f);
 }
 
 TEST(KeyApplication, ZoomHalvesKeyAndDefinedOffsetsButNotParentPositions) {
@@ -220,8 +220,8 @@ TEST(KeyApplication, ZoomHalvesKeyAndDefinedOffsetsButNotParentPositions) {
                            {"part.anim[a]", "2, 0, 5, 0, 10, 0", ")"}));
     c.view.ViewZoom = 50;
     c.Tick();
-    EXPECT_EQ(c.Part(1).posX, 20);
-    EXPECT_EQ(c.Part(2).posX, 20 + 5 + 10);
+    EXPECT_EQ(c.Pose(1).posX, 20);
+    EXPECT_EQ(c.Pose(2).posX, 20 + 5 + 10);
 }
 
 TEST(KeyApplication, OwnOffsetTurnsWithLastTicksAngle) {
@@ -229,11 +229,11 @@ TEST(KeyApplication, OwnOffsetTurnsWithLastTicksAngle) {
     // the angle the part had before (0), and from the next tick the new one.
     Character c(Definition({PartBlock(1, "body", {})}, {"part.anim[a]", "1, 90, 5, 90, 0, 0, 0, 0, 0, 0, 10, 0", ")"}));
     c.Tick();
-    EXPECT_EQ(c.Part(1).posX, 10);
-    EXPECT_EQ(c.Part(1).posY, 0);
+    EXPECT_EQ(c.Pose(1).posX, 10);
+    EXPECT_EQ(c.Pose(1).posY, 0);
     c.Tick();
-    EXPECT_EQ(c.Part(1).posX, 0);
-    EXPECT_EQ(c.Part(1).posY, -10);
+    EXPECT_EQ(c.Pose(1).posX, 0);
+    EXPECT_EQ(c.Pose(1).posY, -10);
 }
 
 }  // namespace

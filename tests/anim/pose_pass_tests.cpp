@@ -24,7 +24,7 @@ std::vector<int> PositionsOverTicks(Character& c, int ticks) {
     std::vector<int> xs;
     for (int t = 0; t < ticks; ++t) {
         c.Tick();
-        xs.push_back(c.Part(1).posX);
+        xs.push_back(c.Pose(1).posX);
     }
     return xs;
 }
@@ -53,9 +53,9 @@ TEST(KeyTiming, KeyOfZeroTicksIsSkippedInOneTick) {
 TEST(KeyTiming, NoKeyTickKeepsKeyStateButLosesOffsets) {
     Character c(Definition({kBody}, {"part.anim[a]", "1, 10, 1, 10, 5, 0, 1, 2, 3, 4, 0, 0, 7, 2, 3", ")"}));
     c.Tick();
-    EXPECT_EQ(c.Part(1).posX, 5);
+    EXPECT_EQ(c.Pose(1).posX, 5);
     c.Tick();  // key 0: nothing applied
-    const auto& p = c.Part(1);
+    const auto& p = c.Pose(1);
     EXPECT_EQ(p.keyIndex, 0);
     EXPECT_EQ(p.posX, 0);
     EXPECT_EQ(p.layer, 7);
@@ -70,17 +70,17 @@ TEST(DefaultPose, PartsWithoutKeysTakeTheResetPathWhileOthersPlay) {
     Character c(Definition({kBody, PartBlock(2, "arm", {"layer = 2", "parent = 1", "pos = 10, 0, 0, 15"})},
                            {"part.anim[a]", "1, 40, 5, 4", ")", "part.anim[b]", "2, 0, 5", ")"}));
     c.Tick(3);
-    EXPECT_EQ(c.Part(1).keyIndex, 1);
-    EXPECT_EQ(c.Part(2).keyIndex, 0);
-    EXPECT_FLOAT_EQ(c.Part(2).baseAngle, c.Part(1).angle + 15.0f);
-    EXPECT_FLOAT_EQ(c.Part(2).angle, 12.0f + 15.0f);
+    EXPECT_EQ(c.Pose(1).keyIndex, 1);
+    EXPECT_EQ(c.Pose(2).keyIndex, 0);
+    EXPECT_FLOAT_EQ(c.Pose(2).baseAngle, c.Pose(1).angle + 15.0f);
+    EXPECT_FLOAT_EQ(c.Pose(2).angle, 12.0f + 15.0f);
 
     // After switching, the part that now has keys is at key 1 on the first tick.
     SelectAnim(c.model, c.state, 1);
     c.Tick();
-    EXPECT_EQ(c.Part(2).keyIndex, 1);
-    EXPECT_EQ(c.Part(1).keyIndex, 0);
-    EXPECT_FLOAT_EQ(c.Part(1).rotAccum, 0.0f);
+    EXPECT_EQ(c.Pose(2).keyIndex, 1);
+    EXPECT_EQ(c.Pose(1).keyIndex, 0);
+    EXPECT_FLOAT_EQ(c.Pose(1).rotAccum, 0.0f);
 }
 
 TEST(DefaultPose, NoAnimationShowsTheDefinedPoseAndStillCountsFrames) {
@@ -91,7 +91,7 @@ TEST(DefaultPose, NoAnimationShowsTheDefinedPoseAndStillCountsFrames) {
     SelectAnim(c.model, c.state, -1);
     c.view.ViewAngle = 100.0f;
     c.Tick(3);
-    const auto& p = c.Part(1);
+    const auto& p = c.Pose(1);
     EXPECT_EQ(c.model.AnimFrame, 3);
     EXPECT_EQ(p.layer, 3);
     EXPECT_EQ(p.rectX, 1);
@@ -108,15 +108,15 @@ TEST(DefaultPose, AnIndexBeyondTheAnimationsIsTheDefinedPose) {
     Character c(Definition({kBody}, {"part.anim[a]", "1, 0, 3, 0, 10", ")"}));
     SelectAnim(c.model, c.state, 5);
     c.Tick();
-    EXPECT_EQ(c.Part(1).posX, 0);
-    EXPECT_EQ(c.Part(1).keyIndex, 0);
+    EXPECT_EQ(c.Pose(1).posX, 0);
+    EXPECT_EQ(c.Pose(1).keyIndex, 0);
 }
 
 TEST(DefaultPose, ACharacterWithoutAnimationsPlaysItsDefinedPose) {
     Character c(Definition({kBody, PartBlock(2, "arm", {"parent = 1", "pos = 0, 20, 0, 0"})}, {}));
     c.Tick(2);
-    EXPECT_EQ(c.Part(2).posX, 0);
-    EXPECT_EQ(c.Part(2).posY, 20);
+    EXPECT_EQ(c.Pose(2).posX, 0);
+    EXPECT_EQ(c.Pose(2).posY, 20);
     EXPECT_EQ(c.model.AnimFrame, 2);
 }
 
@@ -128,16 +128,16 @@ TEST(Pause, ClockStandsButPoseFollowsTheView) {
     c.view.ViewZoom = 50;
     c.Tick(3);
     EXPECT_EQ(c.model.AnimFrame, 2);
-    EXPECT_EQ(c.Part(1).keyRemain, 8);
-    EXPECT_FLOAT_EQ(c.Part(1).rotAccum, 6.0f);
-    EXPECT_FLOAT_EQ(c.Part(2).zoom, 0.5f);
-    EXPECT_EQ(c.Part(2).posX, 20);  // 40 x cos(6 k) x 0.5, rounded
+    EXPECT_EQ(c.Pose(1).keyRemain, 8);
+    EXPECT_FLOAT_EQ(c.Pose(1).rotAccum, 6.0f);
+    EXPECT_FLOAT_EQ(c.Pose(2).zoom, 0.5f);
+    EXPECT_EQ(c.Pose(2).posX, 20);  // 40 x cos(6 k) x 0.5, rounded
 
     c.view.Paused = false;
     c.Tick();
     EXPECT_EQ(c.model.AnimFrame, 3);
-    EXPECT_EQ(c.Part(1).keyRemain, 7);
-    EXPECT_FLOAT_EQ(c.Part(1).rotAccum, 9.0f);
+    EXPECT_EQ(c.Pose(1).keyRemain, 7);
+    EXPECT_FLOAT_EQ(c.Pose(1).rotAccum, 9.0f);
 }
 
 TEST(Pause, FirstTickRunsEvenWhilePaused) {
@@ -145,12 +145,12 @@ TEST(Pause, FirstTickRunsEvenWhilePaused) {
     c.view.Paused = true;
     c.Tick();
     EXPECT_EQ(c.model.AnimFrame, 1);
-    EXPECT_EQ(c.Part(1).keyRemain, 9);
-    EXPECT_FLOAT_EQ(c.Part(1).rotAccum, 3.0f);
+    EXPECT_EQ(c.Pose(1).keyRemain, 9);
+    EXPECT_FLOAT_EQ(c.Pose(1).rotAccum, 3.0f);
     c.Tick(4);
     EXPECT_EQ(c.model.AnimFrame, 1);
-    EXPECT_EQ(c.Part(1).keyRemain, 9);
-    EXPECT_FLOAT_EQ(c.Part(1).rotAccum, 3.0f);
+    EXPECT_EQ(c.Pose(1).keyRemain, 9);
+    EXPECT_FLOAT_EQ(c.Pose(1).rotAccum, 3.0f);
 }
 
 TEST(PassDriver, HaltedEngineChangesNothing) {
@@ -158,12 +158,12 @@ TEST(PassDriver, HaltedEngineChangesNothing) {
     c.view.ShowRotate = true;
     c.view.EngineHalted = true;
     c.view.ViewAngle = 10.0f;
-    c.Part(1).highlight = 3;
+    c.Pose(1).highlight = 3;
     c.Tick(3);
     EXPECT_FLOAT_EQ(c.view.ViewAngle, 10.0f);
     EXPECT_EQ(c.model.AnimFrame, 0);
-    EXPECT_EQ(c.Part(1).highlight, 3);
-    EXPECT_EQ(c.Part(1).keyIndex, 0);
+    EXPECT_EQ(c.Pose(1).highlight, 3);
+    EXPECT_EQ(c.Pose(1).keyIndex, 0);
     EXPECT_EQ(c.hooks.pumps, 0);
 }
 
@@ -189,16 +189,16 @@ TEST(PassDriver, PartsArePosedWithTheViewAHandlerSetDuringThePump) {
     c.view.ShowRotate = true;
     c.hooks.onPump = [&] { c.view.ViewAngle = 40.0f; };
     c.Tick();
-    EXPECT_FLOAT_EQ(c.Part(1).angle, 40.0f);
+    EXPECT_FLOAT_EQ(c.Pose(1).angle, 40.0f);
 }
 
 TEST(PassDriver, HighlightCountsDownToZero) {
     Character c(Definition({kBody}, {}));
-    c.Part(1).highlight = 4;
+    c.Pose(1).highlight = 4;
     c.Tick(3);
-    EXPECT_EQ(c.Part(1).highlight, 1);
+    EXPECT_EQ(c.Pose(1).highlight, 1);
     c.Tick(3);
-    EXPECT_EQ(c.Part(1).highlight, 0);
+    EXPECT_EQ(c.Pose(1).highlight, 0);
 }
 
 TEST(PassDriver, ChildrenArePlacedAfterParentsWhateverTheirIndex) {
@@ -207,8 +207,8 @@ TEST(PassDriver, ChildrenArePlacedAfterParentsWhateverTheirIndex) {
                             PartBlock(2, "arm", {"pos = 0, 0, 0, 0"})},
                            {"part.anim[a]", "2, 0, 5, 0, 30, 0", ")"}));
     c.Tick();
-    EXPECT_EQ(c.Part(2).posX, 30);
-    EXPECT_EQ(c.Part(1).posX, 40);
+    EXPECT_EQ(c.Pose(2).posX, 30);
+    EXPECT_EQ(c.Pose(1).posX, 40);
 }
 
 TEST(PassDriver, FrameCounterStopsAtItsLargestValue) {
@@ -223,12 +223,12 @@ TEST(PassDriver, AKeyIndexOutsideTheTrackRestartsIt) {
                                      "1, 0, 9, 0, 20", "1, 0, 9, 0, 30", ")"}));
     SelectAnim(c.model, c.state, 1);
     c.Tick(20);
-    EXPECT_EQ(c.Part(1).keyIndex, 3);
+    EXPECT_EQ(c.Pose(1).keyIndex, 3);
     // A handler switching the index without a selection leaves key 3 in a track of one key.
     c.model.CurrentAnim = 0;
     c.Tick();
-    EXPECT_EQ(c.Part(1).keyIndex, 1);
-    EXPECT_EQ(c.Part(1).posX, 10);
+    EXPECT_EQ(c.Pose(1).keyIndex, 1);
+    EXPECT_EQ(c.Pose(1).posX, 10);
 }
 
 // Geometry beyond the 32-bit range: the part is skipped for the tick, not drawn, and reported once.
@@ -237,22 +237,22 @@ TEST(AbsurdGeometry, HugeZoomSkipsThePlacementAndReportsOnce) {
                             PartBlock(3, "hand", {"parent = 2", "pos = 1, 0, 0, 0"})},
                            {}));
     c.Tick();
-    EXPECT_EQ(c.Part(2).posX, 200);
+    EXPECT_EQ(c.Pose(2).posX, 200);
     c.view.ViewZoom = 2000000000;  // zoom 2e7: the arm's offset becomes 4e9 pixels
     c.Tick(3);
-    EXPECT_TRUE(c.Part(1).placementValid);
-    EXPECT_FALSE(c.Part(2).placementValid);
-    EXPECT_FALSE(c.Part(3).placementValid);  // hangs from a part that is not placed
-    EXPECT_EQ(c.Part(2).posX, 200);          // the last position is kept, nothing wrapped
+    EXPECT_TRUE(c.Pose(1).placementValid);
+    EXPECT_FALSE(c.Pose(2).placementValid);
+    EXPECT_FALSE(c.Pose(3).placementValid);  // hangs from a part that is not placed
+    EXPECT_EQ(c.Pose(2).posX, 200);          // the last position is kept, nothing wrapped
     ASSERT_EQ(c.reports.size(), 1u);
     EXPECT_EQ(c.reports[0].first, 6);
     EXPECT_NE(c.reports[0].second.find("part 2 (arm)"), std::string::npos);
 
     c.view.ViewZoom = 100;
     c.Tick();
-    EXPECT_TRUE(c.Part(2).placementValid);
-    EXPECT_TRUE(c.Part(3).placementValid);
-    EXPECT_EQ(c.Part(3).posX, 201);
+    EXPECT_TRUE(c.Pose(2).placementValid);
+    EXPECT_TRUE(c.Pose(3).placementValid);
+    EXPECT_EQ(c.Pose(3).posX, 201);
     EXPECT_EQ(c.reports.size(), 1u);
 }
 
@@ -272,11 +272,11 @@ TEST(AbsurdGeometry, HugeKeyOffsetsAndTheirSum) {
                             "2, 0, 5, 0, 0, 0, 0, 0, 0, 0, 2000000000, -2000000000",
                             "3, 0, 5, 0, 2000000000, 0, 0, 0, 0, 0, 2000000000, 0", ")"}));
     c.Tick();
-    EXPECT_TRUE(c.Part(2).placementValid);  // the offset turns by last tick's angle, 0
+    EXPECT_TRUE(c.Pose(2).placementValid);  // the offset turns by last tick's angle, 0
     c.Tick();
-    EXPECT_FALSE(c.Part(2).placementValid);  // now turned by 45 degrees: own Y is -2.8e9 pixels
-    EXPECT_FALSE(c.Part(3).placementValid);
-    EXPECT_TRUE(c.Part(1).placementValid);
+    EXPECT_FALSE(c.Pose(2).placementValid);  // now turned by 45 degrees: own Y is -2.8e9 pixels
+    EXPECT_FALSE(c.Pose(3).placementValid);
+    EXPECT_TRUE(c.Pose(1).placementValid);
     EXPECT_EQ(c.reports.size(), 1u);
 }
 
@@ -286,8 +286,8 @@ TEST(AbsurdGeometry, HugeScaleAndRunawayRotation) {
                            {"part.anim[a]", "2, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1E30, 1",
                             "3, -1, 9, -3E38", ")"}));
     c.Tick(3);
-    EXPECT_FALSE(c.Part(2).placementValid);
-    EXPECT_TRUE(std::isinf(c.Part(3).angle));
+    EXPECT_FALSE(c.Pose(2).placementValid);
+    EXPECT_TRUE(std::isinf(c.Pose(3).angle));
     EXPECT_EQ(c.reports.size(), 1u);
     // A rotation step of 0 or below turns on every tick; this one runs past the float range, and a
     // child of the runaway part has no finite angle to be turned by.
@@ -295,8 +295,8 @@ TEST(AbsurdGeometry, HugeScaleAndRunawayRotation) {
                             PartBlock(3, "hand", {"parent = 2", "pos = 5, 0, 0, 0"})},
                            {"part.anim[a]", "2, -1, 9, -3E38", ")"}));
     d.Tick(3);
-    EXPECT_TRUE(d.Part(2).placementValid);
-    EXPECT_FALSE(d.Part(3).placementValid);
+    EXPECT_TRUE(d.Pose(2).placementValid);
+    EXPECT_FALSE(d.Pose(3).placementValid);
 }
 
 }  // namespace

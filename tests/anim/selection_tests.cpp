@@ -16,12 +16,12 @@ TEST(SelectAnim, PutsEveryPartBackToItsDefinedState) {
                             PartBlock(2, "arm", {"layer = 2", "parent = 1"})},
                            {"part.anim[a]", "1, 30, 9, 5, 0, 0, 7, 7, 7, 7, 0, 0, 9, 4, 4", ")"}));
     c.Tick(3);
-    ASSERT_EQ(c.Part(1).layer, 9);
+    ASSERT_EQ(c.Pose(1).layer, 9);
     ASSERT_EQ(c.model.DrawOrder[1], 2);
-    c.Part(1).centerX = 99;  // the current pivot is restored too
+    c.Pose(1).centerX = 99;  // the current pivot is restored too
 
     SelectAnim(c.model, c.state, -1);
-    const auto& p = c.Part(1);
+    const auto& p = c.Pose(1);
     EXPECT_EQ(c.model.CurrentAnim, -1);
     EXPECT_EQ(c.model.AnimFrame, 0);
     EXPECT_EQ(p.keyIndex, 0);
@@ -44,11 +44,11 @@ TEST(SelectAnim, PutsEveryPartBackToItsDefinedState) {
 TEST(SelectAnim, TheSelectedAnimationStartsAtKeyOneOnTheNextTick) {
     Character c(Definition({PartBlock(1, "body", {})}, {"part.anim[a]", "1, 0, 4, 0, 10", "1, 0, 4, 0, 20", ")"}));
     c.Tick(6);
-    ASSERT_EQ(c.Part(1).keyIndex, 2);
+    ASSERT_EQ(c.Pose(1).keyIndex, 2);
     SelectAnim(c.model, c.state, 0);
     c.Tick();
-    EXPECT_EQ(c.Part(1).keyIndex, 1);
-    EXPECT_EQ(c.Part(1).posX, 10);
+    EXPECT_EQ(c.Pose(1).keyIndex, 1);
+    EXPECT_EQ(c.Pose(1).posX, 10);
     EXPECT_EQ(c.model.AnimFrame, 1);
 }
 

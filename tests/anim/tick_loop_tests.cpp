@@ -221,7 +221,7 @@ TEST(LoopFrames, SingleStepRunsOneFrameAndPausesAgain) {
         now += 15;
         loop.RunPass();
     }
-    EXPECT_EQ(c.Part(1).keyRemain, 8);
+    EXPECT_EQ(c.Pose(1).keyRemain, 8);
     EXPECT_EQ(c.model.AnimFrame, 1);
 
     // The step button: Paused off, StepPending on.
@@ -229,13 +229,13 @@ TEST(LoopFrames, SingleStepRunsOneFrameAndPausesAgain) {
     c.view.StepPending = true;
     now += 15;
     loop.RunPass();
-    EXPECT_EQ(c.Part(1).keyRemain, 7);
+    EXPECT_EQ(c.Pose(1).keyRemain, 7);
     EXPECT_EQ(c.model.AnimFrame, 2);
     EXPECT_TRUE(c.view.Paused);
     EXPECT_FALSE(c.view.StepPending);
     now += 15;
     loop.RunPass();
-    EXPECT_EQ(c.Part(1).keyRemain, 7);
+    EXPECT_EQ(c.Pose(1).keyRemain, 7);
 }
 
 }  // namespace

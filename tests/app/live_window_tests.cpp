@@ -72,7 +72,7 @@ TEST_F(LiveWindowTest, AChangeOnDiskReloadsAndKeepsTheAnimationViewHiddenPartsAn
     EXPECT_EQ(status(), "reloaded live.ini");
     EXPECT_EQ(model().CurrentAnim, 1);
     EXPECT_EQ(window.actions().List1().ListIndex(), 2);
-    EXPECT_FALSE(model().Part[2].visible);
+    EXPECT_FALSE(model().Pose[2].visible);
     EXPECT_TRUE(view().Paused);
     EXPECT_EQ(view().ViewZoom, 150);
     EXPECT_EQ(view().ViewOffsetX, 40);

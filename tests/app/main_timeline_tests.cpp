@@ -14,7 +14,7 @@ namespace keys = platform::keys;
 std::string PoseOf(const model::CharacterModel& model) {
     std::string text = std::to_string(model.AnimFrame);
     for (int p = 1; p <= model.PartCount; ++p) {
-        const model::PartType& part = model.Part[static_cast<std::size_t>(p)];
+        const model::PartPose& part = model.Pose[static_cast<std::size_t>(p)];
         text += " | " + std::to_string(part.posX) + "," + std::to_string(part.posY) + " a" + std::to_string(part.angle) +
                 " k" + std::to_string(part.keyIndex) + "/" + std::to_string(part.keyRemain);
     }

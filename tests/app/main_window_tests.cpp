@@ -111,7 +111,7 @@ TEST_F(WindowTest, AShorterCharacterHidesTheSpareButtonsAndKeepsTheirValues) {
     Load("five.ini");
     ASSERT_EQ(window.parts().Check1Count(), 5u);
     Click(window.parts().Check1(3));
-    EXPECT_FALSE(model().Part[4].visible);
+    EXPECT_FALSE(model().Pose[4].visible);
 
     Load("three.ini");
     EXPECT_TRUE(window.parts().Check1(2).Visible());
@@ -120,8 +120,8 @@ TEST_F(WindowTest, AShorterCharacterHidesTheSpareButtonsAndKeepsTheirValues) {
 
     Load("five.ini");
     EXPECT_EQ(window.parts().Check1(3).Value(), widgets::CheckValue::Off);
-    EXPECT_FALSE(model().Part[4].visible);
-    EXPECT_TRUE(model().Part[5].visible);
+    EXPECT_FALSE(model().Pose[4].visible);
+    EXPECT_TRUE(model().Pose[5].visible);
 }
 
 TEST_F(WindowTest, AnAnimationTheNewCharacterLacksIsKeptAndShowsTheDefinedPose) {
@@ -135,7 +135,7 @@ TEST_F(WindowTest, AnAnimationTheNewCharacterLacksIsKeptAndShowsTheDefinedPose) 
     EXPECT_EQ(model().CurrentAnim, 5);
     EXPECT_EQ(window.actions().List1().ListIndex(), 0);
     Frames(3);
-    EXPECT_EQ(model().Part[1].rotAccum, 0.0f);  // the defined pose, not the animation's turn
+    EXPECT_EQ(model().Pose[1].rotAccum, 0.0f);  // the defined pose, not the animation's turn
 
     // The earlier character loaded again plays that animation again.
     Load("20.ini");
@@ -173,7 +173,7 @@ TEST_F(WindowTest, FortyNinePartsScrollAndEveryButtonCanBeReached) {
     checkShownButtons();
     EXPECT_FALSE(window.parts().PartDown().Enabled());
     Click(window.parts().Check1(48));
-    EXPECT_FALSE(model().Part[49].visible);
+    EXPECT_FALSE(model().Pose[49].visible);
 
     // The wheel scrolls back up.
     platform::Event wheel;

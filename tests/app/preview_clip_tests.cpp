@@ -78,7 +78,7 @@ protected:
                 for (int x = -80; x <= w + 80; x += 40) {
                     place(x, y);
                     ASSERT_EQ(DiffersOutsidePreview(baseline), 0) << "offset " << x << ", " << y << " at " << zoom << "x";
-                    drawn += window.engine.model().Part[1].placementValid ? 1 : 0;
+                    drawn += window.engine.model().Pose[1].placementValid ? 1 : 0;
                 }
             }
             EXPECT_GT(drawn, 0);

@@ -52,39 +52,39 @@ TEST_F(WindowTest, HoveringThePartImageHighlightsAndMarksParts) {
     EXPECT_EQ(render::GetPixel(image, 38, 4), kYellow);
 
     MoveOver(window.partImage().Pic_Ori(), 38 + 26, 10);  // the right edge still counts as inside
-    EXPECT_EQ(model().Part[1].highlight, 9);
+    EXPECT_EQ(model().Pose[1].highlight, 9);
     EXPECT_EQ(window.partImage().HoverPart(), 1);
     EXPECT_EQ(render::GetPixel(image, 38, 4), kRed);
-    EXPECT_EQ(model().Part[2].highlight, 0);
+    EXPECT_EQ(model().Pose[2].highlight, 0);
 
     // On to the torso (4, 4, 30 x 40): the hips turn yellow, the torso is marked red.
     MoveOver(window.partImage().Pic_Ori(), 10, 30);
     EXPECT_EQ(window.partImage().HoverPart(), 2);
-    EXPECT_EQ(model().Part[1].highlight, 0);
+    EXPECT_EQ(model().Pose[1].highlight, 0);
     EXPECT_EQ(render::GetPixel(image, 38, 4), kYellow);
     EXPECT_EQ(render::GetPixel(image, 4, 4), kRed);
 
     // The preview marks the part for as long as the pointer rests on it.
     Frames(20);
-    EXPECT_GT(model().Part[2].highlight, 0);
+    EXPECT_GT(model().Pose[2].highlight, 0);
 
     // Leaving every rectangle clears the highlights but keeps the last part.
     MoveOver(window.partImage().Pic_Ori(), 250, 70);
     EXPECT_EQ(window.partImage().HoverPart(), 2);
     EXPECT_EQ(render::GetPixel(image, 4, 4), kRed);
     Frames(1);
-    EXPECT_EQ(model().Part[2].highlight, 0);
+    EXPECT_EQ(model().Pose[2].highlight, 0);
 }
 
 TEST_F(WindowTest, APartStaysHighlightedWhileThePointerRestsOnItsButton) {
     Load("20.ini");
     MoveOver(window.parts().Check1(1), 30, 8);
     Frames(20);
-    EXPECT_GT(model().Part[2].highlight, 0);
-    EXPECT_EQ(model().Part[3].highlight, 0);
+    EXPECT_GT(model().Pose[2].highlight, 0);
+    EXPECT_EQ(model().Pose[3].highlight, 0);
     Post(window.form, platform::EventType::PointerLeft, 0, 0);
     Frames(4);
-    EXPECT_EQ(model().Part[2].highlight, 0);
+    EXPECT_EQ(model().Pose[2].highlight, 0);
 }
 
 TEST_F(WindowTest, ALongPartNameShowsWholeInATipWhileThePointerRestsOnItsButton) {

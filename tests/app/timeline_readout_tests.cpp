@@ -34,7 +34,7 @@ protected:
         const auto& model = engine.model();
         const model::AnimationCycle cycle =
             model.HasCurrentAnim() ? model::CycleOf(model.AnimSet[static_cast<std::size_t>(a)]) : model::AnimationCycle();
-        return ReadTimeline(model, cycle, part);
+        return ReadTimeline(model, engine.animation().scanState, cycle, part);
     }
 
     engine::Engine engine{std::filesystem::temp_directory_path()};
@@ -67,7 +67,7 @@ TEST_F(TimelineReadoutTest, SaysTheTickInTheCycleTheScanMarksAndThePartsKey) {
         EXPECT_EQ(readout.span, c.anim == 0 ? 16 : 0);
     }
     // The marks: where each entry first fires, placed in the cycle, filled once written.
-    engine::EngineTestAccess::Model(engine).AnimSet[0].scan[1].done = true;
+    engine::EngineTestAccess::Scan(engine).entryDone = {{false, true}};
     const TimelineReadout swing = After(0, 1, 0);
     EXPECT_EQ(swing.lead, 4);
     EXPECT_EQ(swing.marks, (std::vector<TimelineReadout::Mark>{{2, false}, {15, true}, {4, false}}));

@@ -99,10 +99,10 @@ std::optional<ClsnBox> Silhouette(const Engine& engine, int p) {
     render::RenderState state = engine.pictures();
     model::CharacterModel model = engine.model();
     model::ViewState view = engine.view();
-    for (int q = 1; q <= model.PartCount; ++q) model.Part[static_cast<std::size_t>(q)].visible = q == p;
+    for (int q = 1; q <= model.PartCount; ++q) model.Pose[static_cast<std::size_t>(q)].visible = q == p;
     view.ShowMask = true;
     view.OutputRequested = true;
-    const render::ComposedFrame frame = render::ComposeFrame(state, model, view, "");
+    const render::ComposedFrame frame = render::ComposeFrame(state, model, view, anim::ScanState{}, "");
     const render::Picture& canvas = state.P2Pic;
     std::optional<ClsnBox> box;
     for (int y = 0; y < canvas.height(); ++y) {
@@ -116,7 +116,7 @@ std::optional<ClsnBox> Silhouette(const Engine& engine, int p) {
     if (!box) return box;
     // The frame's axis: the animation's scan axis part where it names one, else the character's.
     const int scanAxis = model.Anim[static_cast<std::size_t>(model.CurrentAnim)].scanAxis;
-    const model::PartType& axis = model.Part[scanAxis >= 1 && scanAxis <= model.PartCount ? scanAxis : model.AxisPart];
+    const model::PartPose& axis = model.Pose[scanAxis >= 1 && scanAxis <= model.PartCount ? scanAxis : model.AxisPart];
     const int ax = frame.originX + axis.posX;
     const int ay = frame.originY + axis.posY;
     return ClsnBox{box->left - ax, box->top - ay, box->right - ax, box->bottom - ay};

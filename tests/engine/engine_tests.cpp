@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 #include "engine/engine_test_access.h"
 
+#include "anim/auto_scan.h"
 #include "base/error.h"
 #include "base/files.h"
 
@@ -117,6 +118,29 @@ TEST_F(EngineTest, AFailedLoadLeavesTheEngineHaltedUntilALoadSucceeds) {
     EXPECT_EQ(engine.model().AnimFrame, 1);
 }
 
+// The frame counters belong to the character loaded: a load starts them again.
+TEST_F(EngineTest, ALoadStartsTheFrameCountAgain) {
+    engine.Load("20.ini");
+    engine.SelectAnim(0);
+    const auto written = [&] {
+        engine.RequestFrame();
+        const auto output = engine.Tick();
+        return output ? output->fileName : std::string("none");
+    };
+    EXPECT_EQ(written(), "20_stand_s001.bmp");
+    EXPECT_EQ(written(), "20_stand_s002.bmp");
+    engine.Load("20.ini");
+    EXPECT_EQ(written(), "20_stand_s001.bmp");
+
+    // The scan marks go with the model read into, also when the read then fails.
+    engine.SelectAnim(0);
+    engine.SetAutoScan(true);
+    ASSERT_TRUE(engine.Tick().has_value());
+    EXPECT_TRUE(anim::ScanEntryDone(engine.animation().scanState, 0, 0));
+    EXPECT_THROW(engine.Load("missing.ini"), Error);
+    EXPECT_FALSE(anim::ScanEntryDone(engine.animation().scanState, 0, 0));
+}
+
 // One tick scans, poses, draws and writes, in that order: the scan entry at frame 0 of "stand" fires
 // before the pose pass counts the frame, so the very first tick writes it, named by that entry and
 // listed with its group.
@@ -210,7 +234,7 @@ namespace {
 std::string PoseOf(const model::CharacterModel& model) {
     std::string text = std::to_string(model.AnimFrame);
     for (int p = 1; p <= model.PartCount; ++p) {
-        const model::PartType& part = model.Part[static_cast<std::size_t>(p)];
+        const model::PartPose& part = model.Pose[static_cast<std::size_t>(p)];
         text += " | " + std::to_string(part.posX) + "," + std::to_string(part.posY) + " a" +
                 std::to_string(part.angle) + " k" + std::to_string(part.keyIndex) + "/" +
                 std::to_string(part.keyRemain) + " r" + std::to_string(part.rotAccum) + " l" +
@@ -242,7 +266,9 @@ TEST_F(EngineTest, ReplayingToATickLeavesThePosePlayingThereLeaves) {
         }
         EXPECT_EQ(engine.view().ViewAngle, angle);
         EXPECT_TRUE(engine.view().OutputRequested);
-        for (const model::ScanType& entry : engine.model().AnimSet[static_cast<std::size_t>(a)].scan) EXPECT_FALSE(entry.done);
+        for (std::size_t e = 0; e < engine.model().AnimSet[static_cast<std::size_t>(a)].scan.size(); ++e) {
+            EXPECT_FALSE(anim::ScanEntryDone(engine.animation().scanState, a, e));
+        }
         engine.SetPaused(false);
         engine.SetShowRotate(false);
         engine.SetAutoScan(false);
@@ -269,7 +295,7 @@ TEST_F(EngineTest, PlayedBoundsHoldEveryFrameOfTheTicksPlayed) {
     for (int t = 0; t < 30; ++t) {
         engine.AdvancePose();
         render::RenderState& pictures = EngineTestAccess::State(engine);
-        const render::ComposedFrame frame = render::ComposeFrame(pictures, EngineTestAccess::Model(engine), engine.view(), "");
+        const render::ComposedFrame frame = render::ComposeFrame(pictures, EngineTestAccess::Model(engine), engine.view(), engine.animation().scanState, "");
         for (const render::PartFootprint& f : render::FrameFootprints(pictures, frame)) {
             EXPECT_GE(f.left - frame.originX, bounds.minX) << t;
             EXPECT_GE(f.top - frame.originY, bounds.minY) << t;

@@ -63,10 +63,11 @@ void ExpectSameEngineState(const Engine& a, const Engine& b) {
     EXPECT_EQ(ma.AnimFrame, mb.AnimFrame);
     EXPECT_EQ(ma.CurrentAnim, mb.CurrentAnim);
     EXPECT_EQ(ma.DrawOrder, mb.DrawOrder);
-    EXPECT_EQ(ma.AnimScanPos, mb.AnimScanPos);
+    EXPECT_EQ(a.animation().scanState.AnimScanPos, b.animation().scanState.AnimScanPos);
+    EXPECT_EQ(a.pictures().AnimOutCount, b.pictures().AnimOutCount);
     for (int p = 1; p <= ma.PartCount; ++p) {
-        const auto& pa = ma.Part[static_cast<std::size_t>(p)];
-        const auto& pb = mb.Part[static_cast<std::size_t>(p)];
+        const auto& pa = ma.Pose[static_cast<std::size_t>(p)];
+        const auto& pb = mb.Pose[static_cast<std::size_t>(p)];
         SCOPED_TRACE("part " + std::to_string(p));
         EXPECT_EQ(pa.posX, pb.posX);
         EXPECT_EQ(pa.posY, pb.posY);
@@ -77,13 +78,9 @@ void ExpectSameEngineState(const Engine& a, const Engine& b) {
         EXPECT_EQ(pa.layer, pb.layer);
         EXPECT_EQ(pa.rectX, pb.rectX);
         EXPECT_EQ(pa.scaleX, pb.scaleX);
-        EXPECT_EQ(pa.cacheDirty, pb.cacheDirty);
+        EXPECT_EQ(a.pictures().caches[static_cast<std::size_t>(p)].redrawn, b.pictures().caches[static_cast<std::size_t>(p)].redrawn);
     }
-    for (std::size_t a2 = 0; a2 < ma.AnimSet.size(); ++a2) {
-        for (std::size_t e = 0; e < ma.AnimSet[a2].scan.size(); ++e) {
-            EXPECT_EQ(ma.AnimSet[a2].scan[e].done, mb.AnimSet[a2].scan[e].done);
-        }
-    }
+    EXPECT_EQ(a.animation().scanState.entryDone, b.animation().scanState.entryDone);
     const auto& va = a.view();
     const auto& vb = b.view();
     EXPECT_EQ(std::tie(va.Paused, va.StepPending, va.AutoScan, va.OutputRequested, va.EngineHalted, va.FrameCount,
@@ -221,7 +218,7 @@ TEST(OnionTest, FramesAreTheTicksAutoScanWritesOrWherePartsStartKeysAndPoseAsSho
         for (const auto& pose : onion.engine.onion().poses()) {
             plain.engine.SelectAnim(0);
             plain.Ticks(pose.tick);
-            const auto& shown = plain.engine.model().Part[1];
+            const auto& shown = plain.engine.model().Pose[1];
             EXPECT_EQ(std::tie(pose.parts[1].posX, pose.parts[1].posY, pose.parts[1].angle),
                       std::tie(shown.posX, shown.posY, shown.angle))
                 << "tick " << pose.tick;

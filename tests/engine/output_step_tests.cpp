@@ -35,14 +35,16 @@ TEST(FrameNameTest, BaseNamesAndTags) {
     model.ResName = "abc.bmp";
     model.Anim.resize(1);
     model.Anim[0].name = "walk";
-    model.AnimOutCount = {1};
-    model.AnimScanPos = {12};
+    RenderState counts;
+    counts.AnimOutCount = {1};
+    anim::ScanState scan;
+    scan.AnimScanPos = {12};
     EXPECT_EQ(FrameBaseName(model, -1), "abc_default");
     EXPECT_EQ(FrameBaseName(model, 0), "abc_walk");
-    EXPECT_EQ(FrameTag(model, view, -1), "0");
-    EXPECT_EQ(FrameTag(model, view, 0), "s001");
+    EXPECT_EQ(FrameTag(counts, scan, view, -1), "0");
+    EXPECT_EQ(FrameTag(counts, scan, view, 0), "s001");
     view.AutoScan = true;
-    EXPECT_EQ(FrameTag(model, view, 0), "0012");
+    EXPECT_EQ(FrameTag(counts, scan, view, 0), "0012");
 }
 
 TEST(FrameNameTest, NamesFromTheDefinitionNeverLeaveThePicFolder) {
@@ -105,7 +107,8 @@ TEST_F(OutputTest, FramesOfAnAnimationCountUpAndAutoScanNamesThemByEntry) {
     EXPECT_TRUE(fs::exists(root / "pic" / "abc_walk_s001.bmp"));
     EXPECT_TRUE(fs::exists(root / "pic" / "abc_walk_s002.bmp"));
     view.AutoScan = true;
-    model.AnimScanPos[static_cast<std::size_t>(walk)] = 12;
+    scan.AnimScanPos.resize(static_cast<std::size_t>(walk) + 1);
+    scan.AnimScanPos[static_cast<std::size_t>(walk)] = 12;
     ASSERT_TRUE(owner.SwitchListOn());
     WriteFrame();
     EXPECT_TRUE(fs::exists(root / "pic" / "abc_walk_0012.bmp"));
@@ -137,7 +140,7 @@ TEST_F(OutputTest, TheAxisComesFromTheScanAxisPartInTheTrimmedImage) {
     // Without any valid axis part the axis keeps its value.
     model.Anim[static_cast<std::size_t>(a)].scanAxis = 0;
     model.AxisPart = 0;
-    model.Part[static_cast<std::size_t>(arm)].posX = 6;
+    model.Pose[static_cast<std::size_t>(arm)].posX = 6;
     WriteFrame();
     EXPECT_EQ(state.OutAxisX, 5);
 }
@@ -175,7 +178,7 @@ TEST_F(OutputTest, BoundsBeyondThePictureLimitAreWrittenWhenTheTrimmedFrameFits)
     };
     for (const Case& c : {Case{0, true}, Case{-40000, false}}) {
         SCOPED_TRACE(c.firstX);
-        model.Part[1].posX = c.firstX;
+        model.Pose[1].posX = c.firstX;
         const fs::path file = root / "pic" / "abc_default_0.bmp";
         fs::remove(file);
         if (c.written) {
@@ -276,7 +279,7 @@ TEST_F(OutputTest, TheListIsRewrittenOnEverySwitchOnAndTheSeparatorComesFromTheS
     const int run = AddAnim("run", 2);
     model.AnimSet[static_cast<std::size_t>(run)].track.resize(model::kPartSlots);
     model.AnimSet[static_cast<std::size_t>(run)].scanCount = 1;
-    model.AnimSet[static_cast<std::size_t>(run)].scan = {model::ScanType{0, 0, 0, false}};
+    model.AnimSet[static_cast<std::size_t>(run)].scan = {model::ScanType{0, 0, 0}};
     ASSERT_TRUE(owner.SwitchListOn());
     view.AutoScan = true;
     owner.SelectAnim(run);

@@ -82,7 +82,7 @@ TEST(BlockDialect, ReadsTheTwoPartExample) {
     EXPECT_EQ(m.Part[1].centerYDef, 50);
     EXPECT_EQ(m.Part[2].name, "head");
     EXPECT_EQ(m.Part[2].parent, 1);
-    EXPECT_EQ(m.Part[2].posY, -45);  // placed below its parent's pivot at the origin
+    EXPECT_EQ(m.Pose[2].posY, -45);  // placed below its parent's pivot at the origin
     ASSERT_EQ(m.Anim.size(), 1u);
     EXPECT_EQ(m.Anim[0].name, "nod");
     EXPECT_EQ(m.AnimSet[0].track[2].keyLast, 1);
@@ -101,7 +101,7 @@ TEST(BlockDialect, PropertiesTakeTheirNumbersByPosition) {
     EXPECT_EQ(p.rectWDef, 0);
     EXPECT_EQ(p.rectHDef, 0);
     EXPECT_EQ(p.scaleXDef, 1.5f);
-    EXPECT_EQ(p.scaleY, -1.0f);
+    EXPECT_EQ(r.model.Pose[1].scaleY, -1.0f);
 }
 
 TEST(BlockDialect, AnInvalidPartBlockIsReadAsOuterLines) {
@@ -149,8 +149,8 @@ TEST(OlderDialect, ReadsEveryKey) {
     EXPECT_EQ(p.rectHDef, 40);
     EXPECT_EQ(p.centerXDef, 5);
     EXPECT_EQ(p.centerYDef, 6);
-    EXPECT_EQ(p.posX, 7);
-    EXPECT_EQ(p.posY, 8);
+    EXPECT_EQ(m.Pose[1].posX, 7);
+    EXPECT_EQ(m.Pose[1].posY, 8);
     EXPECT_EQ(p.posA, 12.5f);
     EXPECT_EQ(p.scaleXDef, 2.0f);
     EXPECT_EQ(p.scaleYDef, 0.5f);
@@ -293,8 +293,7 @@ TEST(Definitions, WithoutAnimationsAreValidCharacters) {
     Reader r;
     r.Read({"part.max[0] = 2", "part.name[1] = a", "part.name[2] = b", "part.parent[2] = 1"});
     EXPECT_TRUE(r.model.AnimSet.empty());
-    EXPECT_EQ(r.model.AnimOutCount.size(), 1u);
-    EXPECT_TRUE(r.model.Part[2].visible);
+    EXPECT_TRUE(r.model.Pose[2].visible);
 }
 
 TEST(Definitions, WithFortyNinePartsLoad) {

@@ -148,7 +148,7 @@ TEST(DefinitionWarnings, LeaveTheLoadAsItWas) {
     const Read typo(With(kClean, 10, "parent = \"torsoo\""));
     const Read root(With(kClean, 10, "parent = 0"));
     EXPECT_EQ(typo.model.Part[2].parent, root.model.Part[2].parent);
-    EXPECT_EQ(typo.model.Part[2].posY, root.model.Part[2].posY);
+    EXPECT_EQ(typo.model.Pose[2].posY, root.model.Pose[2].posY);
     // A read that fails keeps the warnings that may explain it; the next read starts afresh.
     std::vector<std::string> broken = With(kClean, 1, "tev v1.00 ");
     broken.insert(broken.end() - 1, "1, 1e300, 1");

@@ -72,8 +72,8 @@ TEST(Placement, ConvertsOffsetsToPolarFormAndPlacesThroughTheParent) {
     p.model.PartCount = 8;
     const std::pair<int, int> offsets[] = {{3, 4}, {0, -45}, {10, 0}, {-10, 0}, {10, 10}, {10, -10}, {-10, 10}, {-10, -10}};
     for (int i = 1; i <= 8; ++i) {
-        p.model.Part[i].posX = offsets[i - 1].first;
-        p.model.Part[i].posY = offsets[i - 1].second;
+        p.model.Pose[i].posX = offsets[i - 1].first;
+        p.model.Pose[i].posY = offsets[i - 1].second;
     }
     p.Prepare();
     EXPECT_FLOAT_EQ(p.model.Part[1].radius, 5.0f);
@@ -87,32 +87,48 @@ TEST(Placement, ConvertsOffsetsToPolarFormAndPlacesThroughTheParent) {
     // Every quadrant places the part back at its offset from the origin; for (0, -45) cos(90 x 0.01745)
     // is not exactly 0 but rounds to it.
     for (int i = 1; i <= 8; ++i) {
-        EXPECT_EQ(p.model.Part[i].posX, offsets[i - 1].first) << i;
-        EXPECT_EQ(p.model.Part[i].posY, offsets[i - 1].second) << i;
+        EXPECT_EQ(p.model.Pose[i].posX, offsets[i - 1].first) << i;
+        EXPECT_EQ(p.model.Pose[i].posY, offsets[i - 1].second) << i;
     }
 }
 
 TEST(Placement, ChildFollowsItsParentsAngle) {
     Prepared p;
     p.model.PartCount = 2;
-    p.model.Part[1].posX = 100;
-    p.model.Part[1].posY = 50;
+    p.model.Pose[1].posX = 100;
+    p.model.Pose[1].posY = 50;
     p.model.Part[1].posA = 90.0f;
     p.model.Part[2].parent = 1;
-    p.model.Part[2].posX = 20;  // along +x, turned 90 degrees: straight up
+    p.model.Pose[2].posX = 20;  // along +x, turned 90 degrees: straight up
     p.Prepare();
-    EXPECT_FLOAT_EQ(p.model.Part[1].angle, 90.0f);
-    EXPECT_EQ(p.model.Part[2].posX, 100);
-    EXPECT_EQ(p.model.Part[2].posY, 30);
-    EXPECT_TRUE(p.model.Part[2].visible);
+    EXPECT_FLOAT_EQ(p.model.Pose[1].angle, 90.0f);
+    EXPECT_EQ(p.model.Pose[2].posX, 100);
+    EXPECT_EQ(p.model.Pose[2].posY, 30);
+    EXPECT_TRUE(p.model.Pose[2].visible);
+}
+
+// Parts are placed in table order, so a parent later in the table is read where it stands then: at
+// its offset as defined, not yet at its placed pivot.
+TEST(Placement, AParentLaterInTheTableIsReadAtItsDefinedOffset) {
+    Prepared p;
+    p.model.PartCount = 2;
+    p.model.Part[1].parent = 2;
+    p.model.Pose[1].posX = 5;
+    p.model.Part[2].parent = 0;
+    p.model.Pose[2].posX = 10;
+    p.model.Pose[2].posY = -7;
+    p.Prepare();
+    EXPECT_EQ(p.model.Pose[1].posX, 15);
+    EXPECT_EQ(p.model.Pose[1].posY, -7);
+    EXPECT_EQ(p.model.Pose[2].posX, 10);
 }
 
 TEST(Placement, HugeOffsetsRaiseOverflowInsteadOfWrapping) {
     Prepared p;
     p.model.PartCount = 2;
-    p.model.Part[1].posX = 2147483000;
+    p.model.Pose[1].posX = 2147483000;
     p.model.Part[2].parent = 1;
-    p.model.Part[2].posX = 2147483000;
+    p.model.Pose[2].posX = 2147483000;
     try {
         p.Prepare();
         FAIL();
@@ -151,8 +167,6 @@ TEST(Tracks, RegroupKeysPerPartAndRememberTheLastLoopKey) {
     EXPECT_EQ(track.key[2].loop, 0);
     EXPECT_EQ(p.model.AnimSet[0].track[1].keyLast, 0);
     ASSERT_EQ(p.model.AnimSet[0].scan.size(), 1u);
-    EXPECT_FALSE(p.model.AnimSet[0].scan[0].done);
-    EXPECT_EQ(p.model.AnimOutCount.size(), 2u);
     EXPECT_EQ(p.model.AnimFrame, 0);
     EXPECT_EQ(p.view.ViewAngle, 0.0f);
 }
@@ -181,14 +195,14 @@ TEST(Reset, RestoresTheResetValuesButKeepsSlotZeroAndTheCounts) {
     m.PartCount = 7;
     m.ResName = "a.bmp";
     m.Part[3].name = "x";
-    m.Part[3].scaleX = 5.0f;
-    m.Part[3].keyScaleY = 2.0f;
+    m.Pose[3].scaleX = 5.0f;
+    m.Pose[3].keyScaleY = 2.0f;
     ResetParts(m);
     EXPECT_EQ(m.Part[3].name, "");
-    EXPECT_EQ(m.Part[3].scaleX, 1.0f);
-    EXPECT_EQ(m.Part[3].keyScaleX, 1.0f);
-    EXPECT_EQ(m.Part[3].keyScaleY, 0.0f);
-    EXPECT_EQ(m.Part[0].scaleX, 0.0f);
+    EXPECT_EQ(m.Pose[3].scaleX, 1.0f);
+    EXPECT_EQ(m.Pose[3].keyScaleX, 1.0f);
+    EXPECT_EQ(m.Pose[3].keyScaleY, 0.0f);
+    EXPECT_EQ(m.Pose[0].scaleX, 0.0f);
     EXPECT_EQ(m.PartCount, 7);
     EXPECT_EQ(m.ResName, "a.bmp");
 }

@@ -34,51 +34,51 @@ protected:
 TEST_F(CompositorTest, DrawsPartsThroughMaskAndTextureLeavingTransparentPixels) {
     // The left 2 x 3 block (red with a transparent hole), pivot at its top-left, at the origin.
     AddPart(0, 0, 2, 3, 0, 0, 0, 0);
-    ComposeFrame(state, model, view, {});
+    ComposeFrame(state, model, view, scan, {});
     EXPECT_EQ(Preview(), (Grid{"oooooooo", "oooooooo", "oooooooo", "ooooRRoo", "ooooRooo", "ooooRRoo"}));
-    EXPECT_TRUE(model.Part[1].cacheDirty);
-    ComposeFrame(state, model, view, {});
-    EXPECT_FALSE(model.Part[1].cacheDirty);  // nothing changed: the cache is reused
+    EXPECT_TRUE(state.caches[1].redrawn);
+    ComposeFrame(state, model, view, scan, {});
+    EXPECT_FALSE(state.caches[1].redrawn);  // nothing changed: the cache is reused
 }
 
 TEST_F(CompositorTest, LaterPartsInDrawOrderLieOnTopAndLayerZeroIsNeverDrawn) {
     AddPart(0, 0, 2, 3, 0, 0, 0, 0);
     AddPart(2, 0, 2, 2, 0, 0, 1, 1);
     AddPart(0, 0, 2, 2, 0, 0, -3, -3, 0);  // layer 0
-    ComposeFrame(state, model, view, {});
+    ComposeFrame(state, model, view, scan, {});
     EXPECT_EQ(Preview(), (Grid{"oooooooo", "oooooooo", "oooooooo", "ooooRRoo", "ooooRBBo", "ooooRBBo"}));
 }
 
 TEST_F(CompositorTest, ReCuttingTheSourceWithinTheSameBoxDrawsTheNewPixels) {
     const int p = AddPart(0, 0, 2, 2, 0, 0, 0, 0);
-    ComposeFrame(state, model, view, {});
+    ComposeFrame(state, model, view, scan, {});
     EXPECT_EQ(Preview()[3], "ooooRRoo");
-    model.Part[static_cast<std::size_t>(p)].rectX = 2;  // same size, other pixels
-    ComposeFrame(state, model, view, {});
-    EXPECT_TRUE(model.Part[1].cacheDirty);
+    model.Pose[static_cast<std::size_t>(p)].rectX = 2;  // same size, other pixels
+    ComposeFrame(state, model, view, scan, {});
+    EXPECT_TRUE(state.caches[1].redrawn);
     EXPECT_EQ(Preview()[3], "ooooBBoo");
     // A turn too small to change the box still draws afresh.
-    model.Part[1].angle = 0.2f;
-    ComposeFrame(state, model, view, {});
-    EXPECT_TRUE(model.Part[1].cacheDirty);
+    model.Pose[1].angle = 0.2f;
+    ComposeFrame(state, model, view, scan, {});
+    EXPECT_TRUE(state.caches[1].redrawn);
 }
 
 TEST_F(CompositorTest, ANewPartImageOrDroppedCachesNeverShowTheOldPixels) {
     AddPart(0, 0, 2, 2, 0, 0, 0, 0);
-    ComposeFrame(state, model, view, {});
+    ComposeFrame(state, model, view, scan, {});
     EXPECT_EQ(Preview()[3], "ooooRRoo");
     SetImage({{2, 2, 1, 1}, {2, 2, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}});  // another character's image
-    ComposeFrame(state, model, view, {});
+    ComposeFrame(state, model, view, scan, {});
     EXPECT_EQ(Preview()[3], "ooooBBoo");
     DropCaches(state);
-    ComposeFrame(state, model, view, {});
-    EXPECT_TRUE(model.Part[1].cacheDirty);
+    ComposeFrame(state, model, view, scan, {});
+    EXPECT_TRUE(state.caches[1].redrawn);
 }
 
 TEST_F(CompositorTest, CachesAreOnlyAsLargeAsThePartsBox) {
     AddPart(0, 0, 2, 3, 0, 0, 0, 0);
     SetPreview(1280, 720);
-    ComposeFrame(state, model, view, {});
+    ComposeFrame(state, model, view, scan, {});
     EXPECT_EQ(state.caches[1].sprite.width, 2);
     EXPECT_EQ(state.caches[1].sprite.height, 3);
     EXPECT_EQ(state.caches[1].sprite.indices.size(), 6u);
@@ -88,8 +88,8 @@ TEST_F(CompositorTest, OutputCanvasGetsTheSamePartsOnGreenAndShowMaskSilhouettes
     AddPart(0, 0, 2, 3, 0, 0, 0, 0);
     view.OutputRequested = true;
     view.ShowMask = true;
-    model.Part[1].highlight = 0;
-    const ComposedFrame frame = ComposeFrame(state, model, view, {});
+    model.Pose[1].highlight = 0;
+    const ComposedFrame frame = ComposeFrame(state, model, view, scan, {});
     // Mask only: black where the part is opaque, in the preview as on the canvas.
     EXPECT_EQ(GetPixel(state.P0, 5, 5), 0u);
     // The bounds the output step trims to: the part's box, relative to the character origin.
@@ -101,8 +101,8 @@ TEST_F(CompositorTest, OutputCanvasGetsTheSamePartsOnGreenAndShowMaskSilhouettes
 TEST_F(CompositorTest, AHighlightedPartShowsItsTextureAndMarksUnderShowMask) {
     AddPart(0, 0, 2, 3, 0, 0, 0, 0);
     view.ShowMask = true;
-    model.Part[1].highlight = 2;
-    ComposeFrame(state, model, view, {});
+    model.Pose[1].highlight = 2;
+    ComposeFrame(state, model, view, scan, {});
     // The overlay colour is the complement of grey (0x7F7F7F): the pivot cross covers the pivot.
     EXPECT_EQ(GetPixel(state.P0, 4, 3), 0x7F7F7Fu);
     EXPECT_EQ(GetPixel(state.P0, 4, 4), 0x7F7F7Fu);  // the outline's left edge
@@ -112,10 +112,10 @@ TEST_F(CompositorTest, AHighlightedPartShowsItsTextureAndMarksUnderShowMask) {
 TEST_F(CompositorTest, HaltedEngineDrawsNothing) {
     view.EngineHalted = true;
     FillBox(state.P0, 0, 0, 8, 6, 0);
-    EXPECT_FALSE(ComposeFrame(state, model, view, {}).drawn);
+    EXPECT_FALSE(ComposeFrame(state, model, view, scan, {}).drawn);
     EXPECT_EQ(GetPixel(state.P0, 0, 0), 0u);
     view.EngineHalted = false;
-    EXPECT_TRUE(ComposeFrame(state, model, view, {}).drawn);
+    EXPECT_TRUE(ComposeFrame(state, model, view, scan, {}).drawn);
     EXPECT_EQ(GetPixel(state.P0, 0, 0), kGrey);
 }
 
@@ -124,7 +124,7 @@ TEST_F(CompositorTest, PartsBeyondTheCanvasAreClippedLikeTheCanvasSizeCaches) {
     // so only its second column (character x = -8) is drawn, at 12 - 8 = 4 in the preview.
     AddPart(0, 0, 2, 3, 0, 0, -9, 0);
     view.ViewOffsetX = 12;
-    ComposeFrame(state, model, view, {});
+    ComposeFrame(state, model, view, scan, {});
     EXPECT_EQ(Preview()[3], "ooooRooo");
 }
 

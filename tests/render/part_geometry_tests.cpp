@@ -12,8 +12,8 @@ using testing::FromGrid;
 using testing::ToGrid;
 using Grid = std::vector<std::string>;
 
-model::PartType MakePart(int rectW, int rectH, int cx, int cy, float angle = 0.0f, float sx = 1.0f, float sy = 1.0f) {
-    model::PartType p;
+model::PartPose MakePart(int rectW, int rectH, int cx, int cy, float angle = 0.0f, float sx = 1.0f, float sy = 1.0f) {
+    model::PartPose p;
     p.rectW = rectW;
     p.rectH = rectH;
     p.centerX = cx;

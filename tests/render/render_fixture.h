@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anim/engine_state.h"
 #include "model/character_model.h"
 #include "model/error_report.h"
 #include "render/part_image.h"
@@ -18,6 +19,7 @@ namespace tev::render::testing {
 struct SceneParts {
     explicit SceneParts(const std::filesystem::path&) {}
     RenderState render;
+    anim::EngineState anim;
     model::CharacterModel model;
     model::ViewState view;
     model::ErrorReport report;
@@ -27,6 +29,7 @@ inline RenderState& StateOf(SceneParts& owner) { return owner.render; }
 inline model::CharacterModel& ModelOf(SceneParts& owner) { return owner.model; }
 inline model::ViewState& ViewOf(SceneParts& owner) { return owner.view; }
 inline model::ErrorReport& ReportOf(SceneParts& owner) { return owner.report; }
+inline anim::ScanState& ScanOf(SceneParts& owner) { return owner.anim.scanState; }
 
 // A private application folder for the running test.
 inline std::filesystem::path TestFolder() {
@@ -86,9 +89,8 @@ protected:
     // pivot at (x, y) from the character origin.
     int AddPart(int rx, int ry, int rw, int rh, int cx, int cy, int x, int y, int layer = 1) {
         const int p = ++model.PartCount;
-        auto& part = model.Part[static_cast<std::size_t>(p)];
-        part.name = "p";
-        part.name += std::to_string(p);
+        model.Part[static_cast<std::size_t>(p)].name = "p" + std::to_string(p);
+        auto& part = model.Pose[static_cast<std::size_t>(p)];
         part.rectX = rx;
         part.rectY = ry;
         part.rectW = rw;
@@ -108,8 +110,6 @@ protected:
         model.Anim.back().name = name;
         model.AnimSet.push_back(model::AnimSetType{});
         model.AnimSet.back().scanNum = scanNum;
-        model.AnimOutCount.push_back(0);
-        model.AnimScanPos.push_back(0);
         return static_cast<int>(model.Anim.size()) - 1;
     }
 
@@ -119,6 +119,7 @@ protected:
     model::CharacterModel& model = ModelOf(owner);
     model::ViewState& view = ViewOf(owner);
     model::ErrorReport& report = ReportOf(owner);
+    anim::ScanState& scan = ScanOf(owner);
 };
 
 using RenderFixture = SceneFixture<SceneParts>;

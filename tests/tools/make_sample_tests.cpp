@@ -104,7 +104,7 @@ struct PartPose {
 std::vector<PartPose> Snapshot(const model::CharacterModel& m) {
     std::vector<PartPose> pose;
     for (int p = 1; p <= m.PartCount; ++p) {
-        const auto& part = m.Part[p];
+        const auto& part = m.Pose[p];
         pose.push_back(
             {part.angle, part.posX, part.posY, part.layer, part.rectX, part.rectY, part.scaleX, part.scaleY});
     }
@@ -209,7 +209,7 @@ TEST(SampleFighter, EveryScanEntryFiresWithinTwoRounds) {
         std::set<std::int32_t> fired;
         for (std::int32_t t = 0; t < timing.leadIn + 2 * timing.round; ++t) {
             anim::AutoScanStep(m, c->view, c->state.scanState, c->hooks);
-            if (c->view.OutputRequested) fired.insert(m.AnimScanPos[a]);
+            if (c->view.OutputRequested) fired.insert(c->state.scanState.AnimScanPos[a]);
             c->view.OutputRequested = false;
             anim::PosePass(m, c->view, c->report, c->state, c->hooks);
         }
@@ -226,13 +226,13 @@ TEST(SampleFighter, StaysInsideThePreviewAndStandsOnItsAxis) {
     // The preview is 224 x 170 with the character's origin in its middle.
     const auto checkInside = [&](const std::string& where) {
         for (int p = 1; p <= m.PartCount; ++p) {
-            const auto& part = m.Part[p];
+            const auto& part = m.Pose[p];
             if (part.layer < 1) continue;
             const render::PartBox box = render::ComputePartBox(part);
-            EXPECT_GE(part.posX + box.boxX, -112) << where << " " << part.name;
-            EXPECT_LE(part.posX + box.boxX + box.boxW, 112) << where << " " << part.name;
-            EXPECT_GE(part.posY + box.boxY, -85) << where << " " << part.name;
-            EXPECT_LE(part.posY + box.boxY + box.boxH, 85) << where << " " << part.name;
+            EXPECT_GE(part.posX + box.boxX, -112) << where << " " << m.Part[p].name;
+            EXPECT_LE(part.posX + box.boxX + box.boxW, 112) << where << " " << m.Part[p].name;
+            EXPECT_GE(part.posY + box.boxY, -85) << where << " " << m.Part[p].name;
+            EXPECT_LE(part.posY + box.boxY + box.boxH, 85) << where << " " << m.Part[p].name;
         }
     };
     for (std::size_t a = 0; a < m.Anim.size(); ++a) {
@@ -251,11 +251,11 @@ TEST(SampleFighter, StaysInsideThePreviewAndStandsOnItsAxis) {
     for (const char* foot : {"foot_front", "foot_back"}) {
         std::int32_t index = 0;
         ASSERT_TRUE(model::FindPart(m, foot, index));
-        const render::PartBox box = render::ComputePartBox(m.Part[index]);
-        soles = std::max(soles, m.Part[index].posY + box.boxY + box.boxH);
+        const render::PartBox box = render::ComputePartBox(m.Pose[index]);
+        soles = std::max(soles, m.Pose[index].posY + box.boxY + box.boxH);
     }
-    EXPECT_LE(std::abs(soles - m.Part[m.AxisPart].posY), 2);
-    EXPECT_GE(m.Part[m.AxisPart].posY - (m.Part[1].posY - 70), 100) << "the fighter is 100 to 140 pixels tall";
+    EXPECT_LE(std::abs(soles - m.Pose[m.AxisPart].posY), 2);
+    EXPECT_GE(m.Pose[m.AxisPart].posY - (m.Pose[1].posY - 70), 100) << "the fighter is 100 to 140 pixels tall";
 }
 
 // Each part's rectangle, and each rectangle a key cuts, lies inside the image and has a frame of
@@ -353,7 +353,7 @@ TEST(SampleRobot, AnimationsStayInStepAndEveryScanEntryFires) {
         std::set<std::int32_t> fired;
         for (std::int32_t t = 0; t < timing.leadIn + 2 * timing.round; ++t) {
             anim::AutoScanStep(m, c->view, c->state.scanState, c->hooks);
-            if (c->view.OutputRequested) fired.insert(m.AnimScanPos[a]);
+            if (c->view.OutputRequested) fired.insert(c->state.scanState.AnimScanPos[a]);
             c->view.OutputRequested = false;
             anim::PosePass(m, c->view, c->report, c->state, c->hooks);
             poses.push_back(Snapshot(m));

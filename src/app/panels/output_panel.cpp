@@ -110,7 +110,7 @@ void OutputPanel::NoteScanProgress() {
     const model::AnimSetType& set = model.AnimSet[static_cast<std::size_t>(model.CurrentAnim)];
     const std::size_t entries = model::ScanEntryCount(set);
     std::size_t done = 0;
-    for (std::size_t i = 0; i < entries; ++i) done += set.scan[i].done ? 1 : 0;
+    for (std::size_t i = 0; i < entries; ++i) done += anim::ScanEntryDone(engine_.animation().scanState, model.CurrentAnim, i) ? 1 : 0;
     if (done == 0) return;
     finishedScan_ = model.CurrentAnim;
     const std::string& name = model.Anim[static_cast<std::size_t>(model.CurrentAnim)].name;

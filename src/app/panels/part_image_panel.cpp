@@ -24,17 +24,17 @@ int Coordinate(std::int64_t value) {
     return static_cast<int>(std::clamp(value, -kFar, kFar));
 }
 
-// Whether the image's point (x, y) lies in the part's rectangle, inclusive on all four sides, so
-// that a pointer on the right or bottom edge still counts.
 // The frames a part under the pointer on the part image stays lit for, renewed while it rests there.
 constexpr std::int32_t kHoverHighlightFrames = 9;
 
-bool Inside(const model::PartType& part, double x, double y) {
+// Whether the image's point (x, y) lies in the part's rectangle, inclusive on all four sides, so
+// that a pointer on the right or bottom edge still counts.
+bool Inside(const model::PartPose& part, double x, double y) {
     return x >= part.rectX && x <= static_cast<double>(part.rectX) + part.rectW && y >= part.rectY &&
            y <= static_cast<double>(part.rectY) + part.rectH;
 }
 
-bool Inside(const model::PartType& part, long long x, long long y) {
+bool Inside(const model::PartPose& part, long long x, long long y) {
     return x >= part.rectX && x <= static_cast<long long>(part.rectX) + part.rectW && y >= part.rectY &&
            y <= static_cast<long long>(part.rectY) + part.rectH;
 }
@@ -79,7 +79,7 @@ void PartImagePanel::PartImageMouseMove(int button, int, int x, int y) {
     const auto& model = engine_.model();
     const int count = std::min<int>(model.PartCount, model::kMaxParts);
     for (int p = 1; p <= count; ++p) {
-        const model::PartType& part = model.Part[static_cast<std::size_t>(p)];
+        const model::PartPose& part = model.Pose[static_cast<std::size_t>(p)];
         const bool inside = Inside(part, static_cast<double>(x), static_cast<double>(y));
         engine_.HighlightPart(p, inside ? kHoverHighlightFrames : 0);
         if (inside) hoverPart_ = p;
@@ -107,7 +107,7 @@ void PartImagePanel::KeepHoverHighlights() {
     const auto& model = engine_.model();
     const int count = std::min<int>(model.PartCount, model::kMaxParts);
     for (int p = 1; p <= count; ++p) {
-        const model::PartType& part = model.Part[static_cast<std::size_t>(p)];
+        const model::PartPose& part = model.Pose[static_cast<std::size_t>(p)];
         if (Inside(part, x, y)) engine_.HighlightPart(p, std::max(part.highlight, kHoverHighlightFrames));
     }
 }
@@ -119,7 +119,7 @@ int PartImagePanel::HoveredPart() {
     const int count = std::min<int>(engine_.model().PartCount, model::kMaxParts);
     int hovered = 0;
     for (int p = 1; p <= count; ++p) {
-        if (Inside(engine_.model().Part[static_cast<std::size_t>(p)], x, y)) hovered = p;
+        if (Inside(engine_.model().Pose[static_cast<std::size_t>(p)], x, y)) hovered = p;
     }
     return hovered;
 }
@@ -128,7 +128,7 @@ void PartImagePanel::DrawPartMark(int q, std::uint32_t color) {
     // Only parts of the loaded character have a mark; the hover state survives loads, and slot 0 is
     // the root, which has no rectangle on the image.
     if (q < 1 || q > std::min<int>(engine_.model().PartCount, model::kMaxParts)) return;
-    const model::PartType& part = engine_.model().Part[static_cast<std::size_t>(q)];
+    const model::PartPose& part = engine_.model().Pose[static_cast<std::size_t>(q)];
     const std::int64_t left = part.rectX;
     const std::int64_t top = part.rectY;
     const std::int64_t pivotX = left + part.centerX;

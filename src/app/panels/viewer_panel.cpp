@@ -225,7 +225,7 @@ void ViewerPanel::UpdateTimeline() {
     const model::AnimationCycle cycle = model.HasCurrentAnim()
                                             ? model::CycleOf(model.AnimSet[static_cast<std::size_t>(model.CurrentAnim)])
                                             : model::AnimationCycle();
-    timeline_ = ReadTimeline(model, cycle, hoveredPart ? hoveredPart() : 0);
+    timeline_ = ReadTimeline(model, engine_.animation().scanState, cycle, hoveredPart ? hoveredPart() : 0);
 }
 
 void ViewerPanel::OnSwitch(int k, CheckValue value) {
