@@ -4,6 +4,7 @@
 #include "formats/air_writer.h"
 #include "formats/frame_codec.h"
 #include "formats/sff_writer.h"
+#include "formats/sprite_diff.h"
 #include "render/picture.h"
 #include "model/character_model.h"
 
@@ -47,10 +48,8 @@ std::string ProgramHelp();
 
 // The sprites of an export: the frames of the list named, or of the one list in the folder named.
 std::vector<formats::SpriteFrame> ReadExportSprites(const std::string& given);
-// Prints one line per sprite and the summary of how `after` differs from `before`; 1 when anything
-// differs, else 0.
-int PrintSpriteChanges(const std::vector<formats::SpriteFrame>& before, const std::vector<formats::SpriteFrame>& after,
-                       std::ostream& out);
+// Prints one line per sprite and the summary of the changes; 1 when anything differs, else 0.
+int PrintSpriteChanges(const std::vector<formats::SpriteChange>& changes, std::ostream& out);
 
 // The frame codec that writes a true-colour picture to `file`, chosen by its extension; raises
 // UsageError naming the extensions there are for any other.

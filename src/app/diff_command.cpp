@@ -82,9 +82,7 @@ std::vector<formats::SpriteFrame> ReadExportSprites(const std::string& given) {
     return formats::ReadListFrames(entries, list.parent_path(), list.parent_path().string());
 }
 
-int PrintSpriteChanges(const std::vector<formats::SpriteFrame>& before, const std::vector<formats::SpriteFrame>& after,
-                       std::ostream& out) {
-    const std::vector<formats::SpriteChange> changes = formats::CompareSprites(before, after);
+int PrintSpriteChanges(const std::vector<formats::SpriteChange>& changes, std::ostream& out) {
     for (const formats::SpriteChange& change : changes) out << formats::DescribeChange(change) << "\n";
     out << formats::SummarizeChanges(changes) << std::endl;
     return formats::AnyDifference(changes) ? 1 : 0;
@@ -113,9 +111,10 @@ int RunDiff(std::vector<std::string> args, const char* argv0) {
     try {
         const std::vector<formats::SpriteFrame> before = ReadExportSprites(names[0]);
         const std::vector<formats::SpriteFrame> after = ReadExportSprites(names[1]);
-        const int status = PrintSpriteChanges(before, after, std::cout);
+        const std::vector<formats::SpriteChange> changes = formats::CompareSprites(before, after);
+        const int status = PrintSpriteChanges(changes, std::cout);
         if (!sheet.empty()) {
-            WritePicture(sheet, ChangesSheet(before, after, formats::CompareSprites(before, after)));
+            WritePicture(sheet, ChangesSheet(before, after, changes));
             std::cout << sheet << ": the sprites that differ" << std::endl;
         }
         return status;

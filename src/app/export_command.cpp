@@ -399,7 +399,7 @@ int CompareExport(const ExportOptions& options, const std::filesystem::path& scr
         // A folder without a list holds no earlier export: every sprite is new.
         if (e.number() != kErrFileNotFound || !std::filesystem::is_directory(options.compare)) throw;
     }
-    const int status = PrintSpriteChanges(before, ReadExportSprites(scratch.string()), std::cout);
+    const int status = PrintSpriteChanges(formats::CompareSprites(before, ReadExportSprites(scratch.string())), std::cout);
     if (!options.accept) {
         std::cout << options.compare << " is left as it was (--accept replaces its frames and list)\n";
         return status;

@@ -133,10 +133,9 @@ PlayedActions PlayActions(Engine& engine, const std::vector<std::int32_t>& anima
                                   [&](const render::FrameOutput& frame) {
                                       // Stored under the group the archive gives it, which the elements name.
                                       if (!frame.sprite) return;
-                                      formats::SpriteFrame& sprite =
-                                          played.sprites[{build.SpriteGroup(frame.sprite->group), frame.sprite->image}];
-                                      sprite = *frame.sprite;
-                                      sprite.group = build.SpriteGroup(frame.sprite->group);
+                                      formats::SpriteFrame sprite = *frame.sprite;
+                                      sprite.group = build.SpriteGroup(sprite.group);
+                                      played.sprites[{sprite.group, sprite.image}] = std::move(sprite);
                                   });
     if (played.actions.empty()) played.sprites.clear();
     return played;

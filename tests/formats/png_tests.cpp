@@ -1,18 +1,20 @@
 #include "formats/png.h"
 
 #include "base/error.h"
+#include "malformed_files.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
 
+#include <map>
 #include <random>
 
 namespace tev::formats {
 namespace {
 
 // What an independent writer (libpng) is asked to store: packed rows as PNG keeps them.
-struct PngSpec {
+struct PngShape {
     int width = 1;
     int height = 1;
     int depth = 8;
@@ -25,20 +27,20 @@ void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 
-// The file libpng writes for `rows` (each row packed to the spec's depth and channels).
-std::string WritePng(const PngSpec& spec, std::vector<std::vector<std::uint8_t>> rows) {
+// The file libpng writes for `rows` (each row packed to the shape's depth and channels).
+std::string WritePng(const PngShape& shape, std::vector<std::vector<std::uint8_t>> rows) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, AppendBytes, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.depth,
-                 spec.colourType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(shape.width), static_cast<png_uint_32>(shape.height), shape.depth,
+                 shape.colourType, shape.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (int i = 0; i < spec.paletteEntries; ++i) {
+    for (int i = 0; i < shape.paletteEntries; ++i) {
         palette.push_back({static_cast<png_byte>(i), static_cast<png_byte>(255 - i), static_cast<png_byte>(i * 7)});
     }
-    if (spec.colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), spec.paletteEntries);
+    if (shape.colourType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), shape.paletteEntries);
     std::vector<png_bytep> pointers;
     for (auto& row : rows) pointers.push_back(row.data());
     png_set_rows(png, info, pointers.data());
@@ -48,20 +50,20 @@ std::string WritePng(const PngSpec& spec, std::vector<std::vector<std::uint8_t>>
 }
 
 // Indices below 2^depth, packed from the high bits down, and the same indices one a pixel.
-std::pair<std::string, std::vector<std::uint8_t>> IndexedPng(const PngSpec& spec, unsigned seed) {
+std::pair<std::string, std::vector<std::uint8_t>> IndexedPng(const PngShape& shape, unsigned seed) {
     std::mt19937 random(seed);
-    const std::size_t stride = (static_cast<std::size_t>(spec.width) * spec.depth + 7) / 8;
-    std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(spec.height), std::vector<std::uint8_t>(stride));
+    const std::size_t stride = (static_cast<std::size_t>(shape.width) * shape.depth + 7) / 8;
+    std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(shape.height), std::vector<std::uint8_t>(stride));
     std::vector<std::uint8_t> indices;
     for (auto& row : rows) {
-        for (int x = 0; x < spec.width; ++x) {
-            const auto index = static_cast<std::uint8_t>(random() % static_cast<unsigned>(spec.paletteEntries));
+        for (int x = 0; x < shape.width; ++x) {
+            const auto index = static_cast<std::uint8_t>(random() % static_cast<unsigned>(shape.paletteEntries));
             indices.push_back(index);
-            const int bit = x * spec.depth;
-            row[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(index << (8 - spec.depth - bit % 8));
+            const int bit = x * shape.depth;
+            row[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(index << (8 - shape.depth - bit % 8));
         }
     }
-    return {WritePng(spec, rows), indices};
+    return {WritePng(shape, rows), indices};
 }
 
 // The error a decode raises, as "number: text".
@@ -91,13 +93,13 @@ TEST(PngTest, ReadsEveryIndexedDepthInterlacedOrNotAsTheWriterStoredIt) {
             for (const int width : {1, 2, 3, 5, 9, 301}) {
                 SCOPED_TRACE("depth " + std::to_string(depth) + (interlaced ? " interlaced" : "") + " width " +
                              std::to_string(width));
-                const PngSpec spec{width, 7, depth, PNG_COLOR_TYPE_PALETTE, interlaced, std::min(1 << depth, 200)};
-                const auto [bytes, indices] = IndexedPng(spec, static_cast<unsigned>(width * 31 + depth));
+                const PngShape shape{width, 7, depth, PNG_COLOR_TYPE_PALETTE, interlaced, std::min(1 << depth, 200)};
+                const auto [bytes, indices] = IndexedPng(shape, static_cast<unsigned>(width * 31 + depth));
                 const IndexedImage image = DecodePng(bytes, "x.png");
                 EXPECT_EQ(image.width, width);
                 EXPECT_EQ(image.height, 7);
                 EXPECT_EQ(image.indices, indices);
-                EXPECT_EQ(image.paletteLength, spec.paletteEntries);
+                EXPECT_EQ(image.paletteLength, shape.paletteEntries);
                 EXPECT_EQ(image.palette[1], (PaletteEntry{7, 254, 1, 0}));
                 EXPECT_EQ(image.palette[255], PaletteEntry{});  // past the palette chunk: black
             }
@@ -175,6 +177,34 @@ TEST(PngTest, EncodedFramesReadBackThroughAnIndependentReader) {
         }
     }
     EXPECT_THROW(EncodePng(FrameImage{}), Error);
+}
+
+}  // namespace
+}  // namespace tev::formats
+
+namespace tev::formats {
+namespace {
+
+// The broken PNG files kept in tests/data/malformed/png, each with the error it must give: refused
+// with a number naming the file, never read as a picture, never a crash.
+TEST(PngTest, EveryMalformedFileIsRefusedWithItsNumber) {
+    const std::map<std::string, std::int32_t> expected = {
+        {"bad_header_crc.png", kErrBadImage},      {"corrupt_deflate.png", kErrBadImage},
+        {"grey_16_bit.png", kErrBadImage},         {"huge_dimensions.png", kErrBadImage},
+        {"index_beyond_palette.png", kErrBadImage}, {"no_palette.png", kErrBadImage},
+        {"rgb_colour.png", kErrBadImage},          {"truncated_data.png", kErrReadPastEnd},
+        {"zero_width.png", kErrBadImage},
+    };
+    tev::ForEachMalformedFile<std::int32_t>(
+        "png", expected, [](const std::string&, const std::string& bytes, const std::int32_t& number) {
+            try {
+                DecodePng(bytes, "x.png");
+                ADD_FAILURE() << "read as a picture";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.number(), number) << e.description();
+                EXPECT_NE(e.description().find("x.png"), std::string::npos) << e.description();
+            }
+        });
 }
 
 }  // namespace
