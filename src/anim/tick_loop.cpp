@@ -14,6 +14,9 @@ constexpr double kBaseInterval = 15.0;  // milliseconds between frames before Fr
 constexpr std::uint32_t kSecond = 1000;
 // The longest single wait; a frame further off is waited for in several passes.
 constexpr double kLongestWait = 1000.0;
+// While the window is concealed nothing waits to be drawn, so the loop wakes once for this many
+// frames and runs them in a row: each wake-up costs about as much as a posed frame.
+constexpr int kConcealedBatch = 4;
 
 }  // namespace
 
@@ -47,22 +50,42 @@ bool TickLoop::RunPass() {
         secondMarked_ = true;
     }
 
-    const double early = Early(tickNow);
+    const bool concealed = Concealed();
+    // A concealed window waits for a batch of frames to be due, not the first.
+    const double batchSpan = concealed ? (kConcealedBatch - 1) * Interval() : 0.0;
+    const double early = Early(tickNow) + batchSpan;
     if (early > 0.0) {
         if (calls_.wait) calls_.wait(static_cast<std::uint32_t>(std::clamp(std::ceil(early), 1.0, kLongestWait)));
-        // A concealed window whose wait lasted until the frame is due leaves the pump to that frame:
-        // it pumps once a frame. A wait that an event or a timer ended pumps at once.
-        if (Concealed() && Early(calls_.tickCount ? calls_.tickCount() : 0) <= 0.0) return false;
+        // A concealed window whose wait lasted until its frames are due leaves the pump to them: it
+        // pumps once a batch. A wait that an event or a timer ended pumps at once.
+        if (concealed && Early(calls_.tickCount ? calls_.tickCount() : 0) + batchSpan <= 0.0) return false;
         Call(calls_.pumpEvents);
         return false;
     }
 
-    tickLastFrame_ = tickNow;
-    RunDueFrame(view_, [this] { RunEngineFrame(); });
-    Call(calls_.presentFrame);
+    if (!concealed || Interval() <= 0.0) {
+        tickLastFrame_ = tickNow;
+        RunDueFrame(view_, [this] { RunEngineFrame(); });
+        Call(calls_.presentFrame);
+        Call(calls_.pumpEvents);
+        if (!concealed) Call(calls_.pumpEvents);
+        return true;
+    }
+    // The frames of a batch keep their pace: each is due one interval after the one before. A loop
+    // further behind than a batch (the engine was busy, the machine slept) goes on from now.
+    const auto step = static_cast<std::uint32_t>(std::ceil(Interval()));
+    if (Early(tickNow) + kConcealedBatch * Interval() <= 0.0) tickLastFrame_ = tickNow - step;
+    for (int i = 0; i < kConcealedBatch && Early(tickNow) <= 0.0 && !view_.QuitRequested; ++i) {
+        tickLastFrame_ += step;
+        RunDueFrame(view_, [this] { RunEngineFrame(); });
+        Call(calls_.presentFrame);
+    }
     Call(calls_.pumpEvents);
-    if (!Concealed()) Call(calls_.pumpEvents);
     return true;
+}
+
+double TickLoop::Interval() const {
+    return kBaseInterval + static_cast<double>(view_.FrameDelay);
 }
 
 double TickLoop::Early(std::uint32_t tickNow) const {

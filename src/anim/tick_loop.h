@@ -20,9 +20,9 @@ struct TickLoopCalls {
     std::function<void()> pumpEvents;
     std::function<void()> runFrame;  // the auto-scan step, the pose pass and the compositor
     std::function<void()> presentFrame;  // copies P0 onto P1
-    // True while nothing of the window shows (minimised): the loop then pumps events once a frame
-    // (after the frame, and after a wait only when something ended it before the frame was due),
-    // since nothing waits to be drawn.
+    // True while nothing of the window shows (minimised): nothing waits to be drawn then, so the loop
+    // wakes once for a few frames and runs them in a row at their pace, pumping events once after
+    // them (and after a wait only when something ended it before the frames were due).
     std::function<bool()> concealed;
 };
 
@@ -59,6 +59,8 @@ private:
     void RunEngineFrame();
     // The milliseconds until the next frame is due at the tick (0 or less: it is due).
     double Early(std::uint32_t tickNow) const;
+    // The milliseconds from one frame to the next (15 plus FrameDelay; 0 or less: back to back).
+    double Interval() const;
     bool Concealed() const { return calls_.concealed && calls_.concealed(); }
     static void Call(const std::function<void()>& call) {
         if (call) call();

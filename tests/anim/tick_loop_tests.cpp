@@ -158,17 +158,23 @@ TEST(LoopFrames, CallOrderOfADueFrame) {
     EXPECT_EQ(p.calls, (std::vector<std::string>{"frame", "present", "pump", "pump"}));
 }
 
-TEST(LoopFrames, AConcealedWindowPumpsOnceAFrameUnlessAWaitIsCutShort) {
+TEST(LoopFrames, AConcealedWindowRunsItsFramesInBatchesAtTheirPace) {
     FakeProgram p(100);
     p.concealed = true;
-    ASSERT_TRUE(p.loop.RunPass());
-    EXPECT_FALSE(p.loop.RunPass());  // waits until the frame is due
-    EXPECT_TRUE(p.loop.RunPass());
+    ASSERT_TRUE(p.loop.RunPass());           // due at once: one frame, its tick kept as the pace
+    EXPECT_FALSE(p.loop.RunPass());          // waits until four frames are due
+    EXPECT_TRUE(p.loop.RunPass());           // runs them in a row and pumps once
     p.wakeAfter = 5;
-    EXPECT_FALSE(p.loop.RunPass());  // an event ends the wait early
-    EXPECT_EQ(p.calls, (std::vector<std::string>{"frame", "present", "pump", "wait 15", "frame", "present", "pump",
-                                                 "wait 15", "pump"}));
+    EXPECT_FALSE(p.loop.RunPass());          // an event ends the wait early: pumped at once
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"frame", "present", "pump", "wait 60", "frame", "present", "frame",
+                                                 "present", "frame", "present", "frame", "present", "pump", "wait 60",
+                                                 "pump"}));
+    // Over a long run the frames keep the pace of the shown window.
     p.wakeAfter = std::numeric_limits<std::uint32_t>::max();
+    const auto frames = p.RunFor(15 * 400);
+    EXPECT_GE(frames.size(), 99u);            // passes that ran frames: one per batch
+    EXPECT_NEAR(p.view.FrameCount, 5 + 400, 4);
+    // Shown again, the next due frame runs alone and pumps twice.
     p.calls.clear();
     p.concealed = false;
     p.now += 15;

@@ -398,15 +398,17 @@ TEST_F(WindowTest, AMinimisedWindowComposesOnlyTheFramesAutoScanWritesAndShowsTh
     const int presents = shown->presentCount();
     const std::int32_t frame = model().AnimFrame;
     const std::vector<render::Color> preview(window.engine.pictures().P0.pixels().begin(), window.engine.pictures().P0.pixels().end());
-    Frames(7);
+    // The minimised window runs its frames in batches: time passes until eight more have run.
+    for (int i = 0; i < 40 && model().AnimFrame < frame + 8; ++i) Frames(1);
+    const std::int32_t posed = model().AnimFrame;
+    EXPECT_GE(posed, frame + 8);
     EXPECT_EQ(shown->presentCount(), presents);
-    EXPECT_EQ(model().AnimFrame, frame + 7);
     EXPECT_TRUE(std::equal(preview.begin(), preview.end(), window.engine.pictures().P0.pixels().begin()));
 
     // Back, the first pass shows the pose the engine holds, before the next frame is due.
     shown->SetMinimised(false);
     EXPECT_FALSE(loop.RunPass());
-    EXPECT_EQ(model().AnimFrame, frame + 7);
+    EXPECT_EQ(model().AnimFrame, posed);
     EXPECT_FALSE(std::equal(preview.begin(), preview.end(), window.engine.pictures().P0.pixels().begin()));
     EXPECT_GT(shown->presentCount(), presents);
     EXPECT_EQ(shown->presented().pixels(), window.form.canvas().pixels());
