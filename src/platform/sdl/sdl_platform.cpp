@@ -307,12 +307,17 @@ public:
             held_.reset();
             Deliver(e, sink);
         }
-        // Reading the window system's queue costs SDL several system calls even when it is empty. A
-        // pump in the same millisecond as the last read (the loop pumps twice after a frame) takes
-        // only what SDL has queued already; what arrived since is read by the next wait, which reads
-        // the queue before it sleeps.
+        // Reading the window system's queue costs SDL several system calls even when it is empty. On X
+        // a pump reads it only when the last wait found the connection readable, when the X library
+        // holds events, or when kQuietReadInterval passed without a read: what arrives meanwhile makes
+        // the connection readable and ends the next wait at once. Elsewhere, a pump in the same
+        // millisecond as the last read takes only what SDL has queued already.
         const Uint32 now = SDL_GetTicks();
-        if (readDue_ || now != lastRead_) {
+        const bool onX = ConnectionFd() >= 0 && !windows_.empty();
+        const bool read = onX ? readDue_ || now - lastPumped_ >= kQuietReadInterval ||
+                                    DisplayHoldsEvents(SDL_GetWindowFromID(windows_.begin()->first))
+                              : readDue_ || now != lastRead_;
+        if (read) {
             SDL_PumpEvents();
             lastRead_ = now;
             lastPumped_ = now;
