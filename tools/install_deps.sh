@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev libpng-dev libspng-dev
   imagemagick
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-vlgothic xvfb xauth xdotool
-  libx11-dev x11-utils tesseract-ocr tesseract-ocr-eng xclip
+  libx11-dev libx11-xcb-dev x11-utils tesseract-ocr tesseract-ocr-eng xclip
   python3-pil netpbm libgif-dev gifsicle pngcheck
 )
 packages+=("$@")
