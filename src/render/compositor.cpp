@@ -7,7 +7,8 @@
 #include "render/raster.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <array>
 #include <bit>
 #include <limits>
 
@@ -158,6 +159,28 @@ inline void ComposePart(RenderState& state, const model::PartType& defined, cons
     }
 }
 
+// A line of text built in place without formatting calls: the readouts are built on every frame.
+class LineBuffer {
+public:
+    LineBuffer& Append(std::string_view text) {
+        const std::size_t n = std::min(text.size(), buffer_.size() - length_);
+        std::copy_n(text.data(), n, buffer_.data() + length_);
+        length_ += n;
+        return *this;
+    }
+    LineBuffer& Append(const char* text) { return Append(std::string_view(text)); }
+    LineBuffer& Append(std::int64_t number) {
+        const auto result = std::to_chars(buffer_.data() + length_, buffer_.data() + buffer_.size(), number);
+        if (result.ec == std::errc()) length_ = static_cast<std::size_t>(result.ptr - buffer_.data());
+        return *this;
+    }
+    std::string_view View() const { return {buffer_.data(), length_}; }
+
+private:
+    std::array<char, 128> buffer_{};
+    std::size_t length_ = 0;
+};
+
 // The readouts over the preview: frame count and rate, view position, scan progress, list caption.
 void DrawReadouts(Picture& p0, const model::CharacterModel& model, const model::ViewState& view,
                   const anim::ScanState& scan, std::string_view listCaption) {
@@ -167,15 +190,13 @@ void DrawReadouts(Picture& p0, const model::CharacterModel& model, const model::
     const std::int32_t vy = view.ViewOffsetY;
     const std::int32_t anim = model.HasCurrentAnim() ? model.CurrentAnim : -1;
     // Written into a buffer of their own: these two change little and are drawn on every frame.
-    char line[128];
-    int length = std::snprintf(line, sizeof line, "[%d] [%dfps] [software mode]", static_cast<int>(view.FrameCount),
-                               static_cast<int>(view.Fps));
-    OverlayText(p0, 2, 2, std::string_view(line, static_cast<std::size_t>(std::clamp<int>(length, 0, sizeof line - 1))));
-    length = std::snprintf(line, sizeof line, "X=%lld Y=%lld Z=%lld A=%s", static_cast<long long>(std::int64_t{vx} - W / 2),
-                           static_cast<long long>(std::int64_t{vy} - H / 2),
-                           static_cast<long long>(std::int64_t{view.ViewZoom} - 100),
-                           FormatSingle(view.ViewAngle - 360.0f).c_str());
-    OverlayText(p0, 2, H - 16, std::string_view(line, static_cast<std::size_t>(std::clamp<int>(length, 0, sizeof line - 1))));
+    LineBuffer line;
+    line.Append("[").Append(view.FrameCount).Append("] [").Append(view.Fps).Append("fps] [software mode]");
+    OverlayText(p0, 2, 2, line.View());
+    line = {};
+    line.Append("X=").Append(std::int64_t{vx} - W / 2).Append(" Y=").Append(std::int64_t{vy} - H / 2);
+    line.Append(" Z=").Append(std::int64_t{view.ViewZoom} - 100).Append(" A=").Append(FormatSingle(view.ViewAngle - 360.0f));
+    OverlayText(p0, 2, H - 16, line.View());
     if (view.AutoScan && anim >= 0) {
         const auto a = static_cast<std::size_t>(anim);
         const std::int64_t pos = a < scan.AnimScanPos.size() ? scan.AnimScanPos[a] : 0;
