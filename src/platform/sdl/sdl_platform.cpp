@@ -596,7 +596,7 @@ private:
     Uint32 lastRead_ = 0;
     // When SDL itself last read the queue; a wait does not go longer than kQuietReadInterval without.
     Uint32 lastPumped_ = 0;
-    static constexpr Uint32 kQuietReadInterval = 50;
+    static constexpr Uint32 kQuietReadInterval = 250;
     // Whether the next pump must read the queue whatever the time: a wait ended because something
     // arrived.
     bool readDue_ = false;
