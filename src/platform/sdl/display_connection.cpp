@@ -151,14 +151,17 @@ int DisplayConnectionFd(SDL_Window* window) {
     return -1;
 }
 
-bool DisplayHoldsEvents(SDL_Window* window) {
+std::function<bool()> DisplayEventCheck(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
-    return X11Info(window, info) && XEventsQueued(info.info.x11.display, QueuedAlready) > 0;
+    if (X11Info(window, info)) {
+        Display* display = info.info.x11.display;
+        return [display] { return XEventsQueued(display, QueuedAlready) > 0; };
+    }
 #else
     (void)window;
-    return false;
 #endif
+    return [] { return false; };
 }
 
 std::unique_ptr<DirectPresenter> CreateDirectPresenter(SDL_Window* window) {

@@ -4,6 +4,7 @@
 #include "render/picture.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -20,9 +21,10 @@ inline constexpr std::uint32_t Xrgb(render::Color c) {
 // readable when the display sends anything; -1 on another window system.
 int DisplayConnectionFd(SDL_Window* window);
 
-// Whether the X library holds events it has read from that connection which SDL has not taken yet;
-// asks without reading or writing. False on another window system.
-bool DisplayHoldsEvents(SDL_Window* window);
+// A test of whether the X library holds events it has read from the connection of the display that
+// shows the window which SDL has not taken yet, asked without reading or writing. Always false on
+// another window system.
+std::function<bool()> DisplayEventCheck(SDL_Window* window);
 
 // Shows pictures in a window on an X display without waiting for the display to confirm each one.
 // SDL's window surface waits for a round trip after every update, which wakes the program a second

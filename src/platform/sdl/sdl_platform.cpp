@@ -315,7 +315,7 @@ public:
         const Uint32 now = SDL_GetTicks();
         const bool onX = ConnectionFd() >= 0 && !windows_.empty();
         const bool read = onX ? readDue_ || now - lastPumped_ >= kQuietReadInterval ||
-                                    DisplayHoldsEvents(SDL_GetWindowFromID(windows_.begin()->first))
+                                    holdsEvents_()
                               : readDue_ || now != lastRead_;
         if (read) {
             SDL_PumpEvents();
@@ -343,7 +343,7 @@ public:
         // least every kQuietReadInterval, for the events it makes itself from time to time.
         const Uint32 now = SDL_GetTicks();
         if (readDue_ || now - lastPumped_ >= kQuietReadInterval || windows_.empty() ||
-            DisplayHoldsEvents(SDL_GetWindowFromID(windows_.begin()->first))) {
+            holdsEvents_()) {
             SDL_PumpEvents();
             lastPumped_ = now;
         }
@@ -449,7 +449,9 @@ public:
 private:
     int ConnectionFd() {
         if (connectionFd_ == -2 && !windows_.empty()) {
-            connectionFd_ = DisplayConnectionFd(SDL_GetWindowFromID(windows_.begin()->first));
+            SDL_Window* window = SDL_GetWindowFromID(windows_.begin()->first);
+            connectionFd_ = DisplayConnectionFd(window);
+            holdsEvents_ = DisplayEventCheck(window);
         }
         return connectionFd_ == -2 ? -1 : connectionFd_;
     }
@@ -602,6 +604,8 @@ private:
     bool readDue_ = false;
     // The display connection's descriptor once known (-1: none, use SDL's wait), -2 before that.
     int connectionFd_ = -2;
+    // Whether the X library holds events SDL has not taken (found with the connection).
+    std::function<bool()> holdsEvents_ = [] { return false; };
     bool quitRequested_ = false;
     std::map<std::uint32_t, ScreenPoint> lastPointer_;
     // The window the first of the buttons held was pressed in, the buttons held, and whether the
