@@ -41,8 +41,14 @@ warm() { e2e_count_where "$1" "$pose" '$2 > $4 + 30 && $3 > $4'; }
 xdotool key o
 shown() { [ "$(e2e_rect_sum on "$pose")" != "$off" ]; }
 e2e_poll 2 shown || e2e_fail "O did not change the preview"
-cool_gain=$(( $(cool "$E2E_WORK/on.png") - $(cool "$E2E_WORK/off.png") ))
-warm_gain=$(( $(warm "$E2E_WORK/on.png") - $(warm "$E2E_WORK/off.png") ))
+# A screenshot may catch the preview between the frame before O and the one with the onion skin:
+# the tints are judged once both show, or after three seconds.
+gains() {
+  cool_gain=$(( $(cool "$E2E_WORK/on.png") - $(cool "$E2E_WORK/off.png") ))
+  warm_gain=$(( $(warm "$E2E_WORK/on.png") - $(warm "$E2E_WORK/off.png") ))
+}
+both_tints() { e2e_rect_sum on "$pose" >/dev/null; gains; [ "$cool_gain" -ge 100 ] && [ "$warm_gain" -ge 100 ]; }
+e2e_poll 3 both_tints || gains
 echo "onion on: $cool_gain more cool and $warm_gain more warm pixels in the preview"
 [ "$cool_gain" -ge 100 ] || e2e_fail "the earlier frames do not show in a cool tint"
 [ "$warm_gain" -ge 100 ] || e2e_fail "the later frames do not show in a warm tint"
