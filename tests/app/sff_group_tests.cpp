@@ -100,7 +100,7 @@ TEST_F(SffGroupTest, BuildSffWritesWhatTheExportWritesWhateverTheListSwitch) {
         MessageBox& box = BuildSff();
         ASSERT_EQ(box.kind(), MessageKind::Notice) << box.lines()[0];
         EXPECT_NE(box.lines()[0].find(" frames and pic/_20.txt; pic/20.sff: "), std::string::npos) << box.lines()[0];
-        EXPECT_NE(box.lines()[0].find("; pic/20.air: 6 actions"), std::string::npos) << box.lines()[0];
+        EXPECT_NE(box.lines()[0].find("; pic/20.air: 6 actions; pic/20_sheet.png"), std::string::npos) << box.lines()[0];
         EXPECT_EQ(box.lines()[1].find("\"MUGEN SFF bat output...\" is now off") == 0, listWasOn) << box.lines()[1];
         EXPECT_EQ(window.sff().C2(kSwitchSffList).Value(), CheckValue::Off);
         Click(*box.Command1[MessageBox::kContinue]);
@@ -116,9 +116,15 @@ TEST_F(SffGroupTest, BuildSffWritesWhatTheExportWritesWhateverTheListSwitch) {
         std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
         std::streambuf* err = std::cerr.rdbuf(sink.rdbuf());
         const int status = RunExport(args, "tev");
+        // The contact sheet is what tev sheet draws of the character.
+        const std::string sheet = (folder.path() / "sheet.png").string();
+        const int sheetStatus = RunSheet({"--home", home.string(), "20.ini", "-o", sheet}, "tev");
         std::cout.rdbuf(out);
         std::cerr.rdbuf(err);
         ASSERT_EQ(status, 0) << sink.str();
+        ASSERT_EQ(sheetStatus, 0) << sink.str();
+        EXPECT_TRUE(ReadPic("20_sheet.png") == ReadFileBytes(sheet, "sheet.png")) << "the contact sheet differs";
+        std::filesystem::remove(Pic("20_sheet.png"));
 
         std::map<std::string, std::string> built, exported;
         for (const auto& e : std::filesystem::directory_iterator(folder.path() / "pic")) {
@@ -152,6 +158,11 @@ TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAlone) {
              std::filesystem::create_directory(Pic("20.air"));  // no file can take its name
          }, kErrFileWrite, "pic/20.air",
          "frames were written, pic/_20.txt, pic/20.sff; pic/20.air was not"},
+        {"contact sheet", [this] {
+             std::filesystem::create_directory(Pic("20_sheet.png"));
+             std::ofstream(Pic("20_sheet.png") / "x") << "x";  // a folder in use keeps its name
+         }, kErrFileWrite, "pic/20_sheet.png",
+         "frames were written, pic/_20.txt, pic/20.sff, pic/20.air; pic/20_sheet.png was not"},
         // Last: the next load needs the definition.
         {"definition gone", [this] { std::filesystem::remove(folder.path() / "chars" / "20.ini"); }, kErrFileNotFound,
          "chars/20.ini", nothing},

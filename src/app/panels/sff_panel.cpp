@@ -71,7 +71,7 @@ std::string WrittenLine(const CharacterArchive& archive, const CharacterArchiveF
     return Counted(archive.frames.size(), "frame", "frames") + " and " + files.listShown + "; " + files.sffShown +
            ": " + Counted(static_cast<std::size_t>(archive.sff.stored), "sprite", "sprites") + " stored, " +
            std::to_string(archive.sff.linked) + " linked; " + files.airShown + ": " +
-           Counted(archive.actions, "action", "actions");
+           Counted(archive.actions, "action", "actions") + "; " + files.sheetShown;
 }
 
 // The second line of Build SFF's failure: what was written before it failed.
@@ -80,9 +80,12 @@ std::string PartlyWritten(const InstalledParts& installed, const CharacterArchiv
     std::string written = Counted(installed.frames, "frame was", "frames were") + " written";
     if (installed.list) written += ", " + files.listShown;
     if (installed.sff) written += ", " + files.sffShown;
-    return written + "; " +
-           std::string(!installed.list ? files.listShown : !installed.sff ? files.sffShown : files.airShown) +
-           " was not";
+    if (installed.air) written += ", " + files.airShown;
+    const std::string& missing = !installed.list ? files.listShown
+                                 : !installed.sff ? files.sffShown
+                                 : !installed.air ? files.airShown
+                                                  : files.sheetShown;
+    return written + "; " + missing + " was not";
 }
 
 }  // namespace
