@@ -133,6 +133,14 @@ std::string DrawContactSheet(const std::filesystem::path& staging, const Charact
     return PictureCodecFor(files.sheet.string()).encode(render::TrueColorImage(sheet));
 }
 
+// The archive and the animation file the collector made, with its notes.
+void KeepMade(CharacterArchive& archive, const CharacterFileCollector::Files& made, const std::string& notes) {
+    AddNotes(archive.notes, notes, "Build SFF");
+    archive.sff = *made.sff;
+    archive.air = *made.air;
+    archive.actions = made.actions;
+}
+
 }  // namespace
 
 std::optional<CharacterArchive> BuildCharacterArchive(const std::filesystem::path& appFolder,
@@ -207,10 +215,7 @@ std::optional<CharacterArchive> BuildCharacterArchive(const std::filesystem::pat
     Say(steps, "storing " + std::to_string(engine.FramesWritten()) + " frames");
     std::ostringstream notes;
     const CharacterFileCollector::Files made = collector.Make(engine, definition, order, notes, "Build SFF");
-    AddNotes(archive.notes, notes.str(), "Build SFF");
-    archive.sff = *made.sff;
-    archive.air = *made.air;
-    archive.actions = made.actions;
+    KeepMade(archive, made, notes.str());
     archive.frames = FramesIn(staging, files.list.filename().string());
     if (Stopped(steps)) return std::nullopt;
     Say(steps, "drawing " + files.sheetShown);
