@@ -183,7 +183,9 @@ e2e_rect() {
     step)         echo $((99 + 59)) $((326 + 52)) 65 16 ;; # Command1(2)
     # AXFrame(9) "MUGEN SFF" at 2, 415.
     sfflist)      echo $((2 + 4)) $((415 + 16)) 218 16 ;;  # C2(8)
-    pcx)          echo $((2 + 4)) $((415 + 33)) 54 16 ;;   # C2(9)
+    bmp)          echo $((2 + 4)) $((415 + 33)) 44 16 ;;   # the frame format choice's options
+    pcx)          echo $((2 + 4 + 44)) $((415 + 33)) 45 16 ;;
+    png)          echo $((2 + 4 + 89)) $((415 + 33)) 45 16 ;;
     buildsff)     echo $((2 + 142)) $((415 + 33)) 80 16 ;; # Command1(5)
     # In the window itself.
     Check1_0)     echo 232 16 108 16 ;;
@@ -216,9 +218,10 @@ e2e_click() {
 }
 
 # Moves the pointer onto a neutral spot of the main window (below the Output and Play groups, between
-# the PCX switch and the Build SFF button), where nothing is hovered and keys still reach the window.
+# the frame format choice and the Build SFF button), where nothing is hovered and keys still reach the
+# window.
 e2e_park_pointer() {
-  xdotool mousemove --window "$E2E_MAIN" 120 460
+  xdotool mousemove --window "$E2E_MAIN" 142 460
   sleep 0.1
 }
 

@@ -1,11 +1,15 @@
 #include "app/character_archive.h"
 
 #include "app/character_export.h"
+#include "app/command_line.h"
+#include "app/commands.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "engine/character_build.h"
 #include "engine/engine.h"
 #include "formats/sff_list.h"
+#include "formats/sprite_archive.h"
+#include "render/sprite_sheet.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,8 +24,9 @@ CharacterArchiveFiles ArchiveFiles(const std::filesystem::path& appFolder, const
     const std::filesystem::path pic = appFolder / "pic";
     const std::string base = render::ResBase(resName);
     const std::string list = render::ListFileName(resName);
-    return {pic, pic / list, pic / (base + ".sff"), pic / (base + ".air"),
-            "pic/" + list, "pic/" + base + ".sff", "pic/" + base + ".air"};
+    const std::string sheet = base + "_sheet.png";
+    return {pic, pic / list, pic / (base + ".sff"), pic / (base + ".air"), pic / sheet,
+            "pic/" + list, "pic/" + base + ".sff", "pic/" + base + ".air", "pic/" + sheet};
 }
 
 StagingFolder::StagingFolder(const std::filesystem::path& picFolder) {
@@ -113,6 +118,29 @@ std::vector<std::string> FramesIn(const std::filesystem::path& staging, const st
     return frames;
 }
 
+// The contact sheet, as PNG, of the frames the staged list names, in the rows of `actions`. The
+// frames are read back from the files written, so the sheet shows what is installed; their groups
+// become the archive's as the build file numbers them.
+std::string DrawContactSheet(const std::filesystem::path& staging, const CharacterArchiveFiles& files,
+                             const engine::CharacterBuild& build, const std::vector<formats::AirAction>& actions) {
+    const std::filesystem::path list = staging / files.list.filename();
+    render::SpritesByNumber sprites;
+    for (formats::SpriteFrame& sprite :
+         formats::ReadListFrames(formats::ReadSpriteListFile(list, files.listShown), staging, "pic/")) {
+        sprites.insert({{build.SpriteGroup(sprite.group), sprite.image}, std::move(sprite)});
+    }
+    const render::Picture sheet = render::DrawSpriteSheet(render::ActionSheetRows(actions, sprites), {1, LabelFont()});
+    return PictureCodecFor(files.sheet.string()).encode(render::TrueColorImage(sheet));
+}
+
+// The archive and the animation file the collector made, with its notes.
+void KeepMade(CharacterArchive& archive, const CharacterFileCollector::Files& made, const std::string& notes) {
+    AddNotes(archive.notes, notes, "Build SFF");
+    archive.sff = *made.sff;
+    archive.air = *made.air;
+    archive.actions = made.actions;
+}
+
 }  // namespace
 
 std::optional<CharacterArchive> BuildCharacterArchive(const std::filesystem::path& appFolder,
@@ -187,11 +215,11 @@ std::optional<CharacterArchive> BuildCharacterArchive(const std::filesystem::pat
     Say(steps, "storing " + std::to_string(engine.FramesWritten()) + " frames");
     std::ostringstream notes;
     const CharacterFileCollector::Files made = collector.Make(engine, definition, order, notes, "Build SFF");
-    AddNotes(archive.notes, notes.str(), "Build SFF");
-    archive.sff = *made.sff;
-    archive.air = *made.air;
-    archive.actions = made.actions;
+    KeepMade(archive, made, notes.str());
     archive.frames = FramesIn(staging, files.list.filename().string());
+    if (Stopped(steps)) return std::nullopt;
+    Say(steps, "drawing " + files.sheetShown);
+    archive.sheet = DrawContactSheet(staging, files, build, made.actionList);
     return archive;
 }
 
@@ -213,6 +241,8 @@ void InstallCharacterArchive(const CharacterArchive& archive, const CharacterArc
     installed.sff = true;
     WriteFileAtomically(files.air, archive.air, files.airShown);
     installed.air = true;
+    WriteFileAtomically(files.sheet, archive.sheet, files.sheetShown);
+    installed.sheet = true;
 }
 
 }  // namespace tev::app

@@ -14,14 +14,16 @@
 
 namespace tev::app {
 
-// The files of the main window's Build SFF for a part image: the sffmaker list, the sprite archive
-// and the animation file in the pic folder, with the names messages show.
+// The files of the main window's Build SFF for a part image: the sffmaker list, the sprite archive,
+// the animation file and the contact sheet of the frames in the pic folder, with the names messages
+// show.
 struct CharacterArchiveFiles {
-    std::filesystem::path pic, list, sff, air;
-    std::string listShown, sffShown, airShown;
+    std::filesystem::path pic, list, sff, air, sheet;
+    std::string listShown, sffShown, airShown, sheetShown;
 };
 
-// pic/_<image>.txt, pic/<image>.sff and pic/<image>.air for the part image `resName`.
+// pic/_<image>.txt, pic/<image>.sff, pic/<image>.air and pic/<image>_sheet.png for the part image
+// `resName`.
 CharacterArchiveFiles ArchiveFiles(const std::filesystem::path& appFolder, const std::string& resName);
 
 // How Build SFF writes the frames: the window's preview size and output switches.
@@ -59,6 +61,8 @@ struct CharacterArchive {
     formats::SffArchive sff;          // version 1
     std::string air;
     std::size_t actions = 0;
+    // The contact sheet of the frames, one row per action, as `tev sheet` draws it (PNG).
+    std::string sheet;
     // What the export would say on the way: animations left out and why, scan entries that never
     // fired, frames cut off at the edge of the output canvas.
     std::vector<std::string> notes;
@@ -75,8 +79,8 @@ struct ArchiveSteps {
 // Does what "tev export NAME --format F --sff pic/<image>.sff --air pic/<image>.air" does for the
 // definition `definition` of `appFolder` (F as `settings` chooses, with the same colours), with the
 // build file beside the definition: a second engine loads it and plays every animation with scan
-// lines, writing the frames and the list into a staging folder, and the archive and the animation
-// file are made in memory. Nothing is written outside the staging folder. Raises tev::Error when
+// lines, writing the frames and the list into a staging folder, and the archive, the animation
+// file and the contact sheet of the frames written are made in memory. Nothing is written outside the staging folder. Raises tev::Error when
 // the definition does not load or names no axis part, 256 colours are off, a frame cannot be
 // written or read, no frame is written, or no animation makes an action; a report during the scan
 // counts as an error. Returns nothing when `steps.stop` ended it.
@@ -91,10 +95,11 @@ struct InstalledParts {
     bool list = false;
     bool sff = false;
     bool air = false;
+    bool sheet = false;
 };
 
 // Puts the built files in place, each replacing the file of its name: the frames, the list, the
-// archive, then the animation file. Raises error 75 naming the file that could not be put in place;
+// archive, the animation file, then the contact sheet. Raises error 75 naming the file that could not be put in place;
 // `installed` tells what was.
 void InstallCharacterArchive(const CharacterArchive& archive, const CharacterArchiveFiles& files,
                              InstalledParts& installed);

@@ -97,7 +97,8 @@ CharacterFileCollector::Files CharacterFileCollector::Make(const engine::Engine&
         if (actions.empty()) throw Error(kErrBadImage, "no animation exported makes an action (it needs a scan number)");
         WarnOfLongLoops(actions, engine.model(), who, notes);
         files.actions = actions.size();
-        files.air = formats::EncodeAir(std::move(actions), name);
+        files.air = formats::EncodeAir(actions, name);
+        files.actionList = std::move(actions);
     }
     return files;
 }

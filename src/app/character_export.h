@@ -71,6 +71,8 @@ public:
         std::optional<formats::SffArchive> sff;
         std::optional<std::string> air;
         std::size_t actions = 0;
+        // The actions the animation file holds.
+        std::vector<formats::AirAction> actionList;
     };
     Files Make(const engine::Engine& engine, const std::string& name, const std::vector<std::int32_t>& order,
                std::ostream& notes, const std::string& who) const;

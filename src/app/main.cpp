@@ -28,11 +28,12 @@ int Dispatch(int argc, char** argv) {
         std::cout << tev::app::ProgramHelp();
         return 0;
     }
+    // The sheets label their cells in a system font, the window's Build SFF one as well.
+    tev::app::UseWindowSystemFonts();
     // Without a mode (options only) the program opens its window.
     if (argc < 2 || argv[1][0] == '-') {
         return tev::app::RunWindow(std::vector<std::string>(argv + 1, argv + argc), argv[0]);
     }
-    tev::app::UseWindowSystemFonts();
     const std::string mode = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
     if (mode == "check") return tev::app::RunCheck(std::move(args), argv[0]);

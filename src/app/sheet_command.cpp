@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -52,23 +51,6 @@ void ParseOptions(CommandLine& line, SheetOptions& o) {
     o.name = line.TakeName();
 }
 
-std::vector<render::SheetRow> ActionRows(const engine::PlayedActions& played) {
-    std::vector<render::SheetRow> rows;
-    for (const formats::AirAction& action : played.actions) {
-        render::SheetRow row;
-        row.label = action.name + "   action " + std::to_string(action.number) + "   group " +
-                    std::to_string(action.elements.front().group);
-        std::set<std::pair<std::int32_t, std::int32_t>> shown;
-        for (const formats::AirElement& element : action.elements) {
-            if (!shown.insert({element.group, element.image}).second) continue;
-            row.cells.push_back({played.Sprite(element), nullptr,
-                                 std::to_string(element.group) + "," + std::to_string(element.image)});
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 int WriteSheet(engine::Engine& engine, const SheetOptions& o, const bool& failed) {
     const engine::CharacterBuild build = LoadChosenBuild(o.build, engine.appFolder(), o.name, engine.model());
     for (const std::int32_t a : o.anims) {
@@ -86,7 +68,7 @@ int WriteSheet(engine::Engine& engine, const SheetOptions& o, const bool& failed
     }
     if (failed) return 1;
     if (played.actions.empty()) throw Error(kErrBadImage, o.name + " has no animation that writes frames with a scan number");
-    const std::vector<render::SheetRow> rows = ActionRows(played);
+    const std::vector<render::SheetRow> rows = render::ActionSheetRows(played.actions, played.sprites);
     const render::Picture sheet = render::DrawSpriteSheet(rows, {o.scale, LabelFont()});
     WritePicture(o.output, sheet);
     std::cout << o.output << ": " << rows.size() << " actions, " << played.sprites.size() << " frames, "

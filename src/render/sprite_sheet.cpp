@@ -3,6 +3,7 @@
 #include "render/raster.h"
 
 #include <algorithm>
+#include <set>
 
 namespace tev::render {
 
@@ -144,6 +145,24 @@ formats::FrameImage TrueColorImage(const Picture& picture) {
     image.trueColor = true;
     image.colors.assign(picture.pixels().begin(), picture.pixels().end());
     return image;
+}
+
+std::vector<SheetRow> ActionSheetRows(std::span<const formats::AirAction> actions, const SpritesByNumber& sprites) {
+    std::vector<SheetRow> rows;
+    for (const formats::AirAction& action : actions) {
+        SheetRow row;
+        row.label = action.name + "   action " + std::to_string(action.number) + "   group " +
+                    std::to_string(action.elements.front().group);
+        std::set<std::pair<std::int32_t, std::int32_t>> shown;
+        for (const formats::AirElement& element : action.elements) {
+            if (!shown.insert({element.group, element.image}).second) continue;
+            const auto found = sprites.find({element.group, element.image});
+            if (found == sprites.end()) continue;
+            row.cells.push_back({&found->second, nullptr, std::to_string(element.group) + "," + std::to_string(element.image)});
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 }  // namespace tev::render

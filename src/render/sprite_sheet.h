@@ -1,12 +1,17 @@
 #pragma once
 
+#include "formats/air_writer.h"
 #include "formats/frame_codec.h"
 #include "formats/sff_writer.h"
 #include "render/font.h"
 #include "render/picture.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tev::render {
@@ -31,6 +36,14 @@ struct SheetStyle {
     std::shared_ptr<const Font> font;    // labels are left out without one
     int widest = 4096;                   // the sheet's width in pixels where cells go on to a new line
 };
+
+// Sprites by group and image number.
+using SpritesByNumber = std::map<std::pair<std::int32_t, std::int32_t>, formats::SpriteFrame>;
+
+// The rows of a character's sheet: one per action, labelled with its name, its number and the sprite
+// group of its first element, holding each sprite the action shows once (labelled GROUP,IMAGE); a
+// sprite that `sprites` lacks has no cell.
+std::vector<SheetRow> ActionSheetRows(std::span<const formats::AirAction> actions, const SpritesByNumber& sprites);
 
 // The sheet of `rows`, top to bottom, on a light background. Raises the overflow error when it would
 // exceed the raster layer's limits.

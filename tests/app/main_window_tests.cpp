@@ -2,6 +2,7 @@
 
 #include "platform/system_colors.h"
 #include "formats/bmp_writer.h"
+#include "widgets/option_buttons.h"
 
 namespace tev::app {
 namespace {
@@ -212,7 +213,8 @@ TEST_F(WindowTest, TheActionListGrowsAndShrinksWithTheWindow) {
 TEST_F(WindowTest, ThePanelsShareTheDesignsIndicesEachOnce) {
     // Every index of the design's control arrays belongs to exactly one panel, so a key or a test
     // that names a control by its index reaches the one control; a panel asked for an index it does
-    // not own raises error 9 instead of reaching past its controls.
+    // not own raises error 9 instead of reaching past its controls. Switch 9 is none: its place in
+    // the "MUGEN SFF" group holds the frame format choice.
     const struct {
         ControlRow::Kind kind;
         int count;
@@ -237,8 +239,9 @@ TEST_F(WindowTest, ThePanelsShareTheDesignsIndicesEachOnce) {
                 }
             }
         }
-        EXPECT_EQ(owners, std::vector<int>(static_cast<std::size_t>(array.count), 1))
-            << static_cast<int>(array.kind);
+        std::vector<int> expected(static_cast<std::size_t>(array.count), 1);
+        if (array.kind == ControlRow::Kind::Switch) expected[9] = 0;
+        EXPECT_EQ(owners, expected) << static_cast<int>(array.kind);
     }
 }
 
@@ -254,19 +257,21 @@ TEST_F(WindowTest, EveryControlAnswersThePointerWhereItIsDrawn) {
             if (!IsLocked(c->Value()) && c->Visible()) controls.push_back(c);
         }
         for (widgets::ScrollH* s : AllSliders()) controls.push_back(s);
+        if (window.sff().FormatChoice().Visible()) controls.push_back(&window.sff().FormatChoice());
         for (widgets::Control* control : controls) {
             MoveOver(*control, control->width() / 2, control->height() / 2);
             widgets::Look look = widgets::Look::Normal;
             if (auto* b = dynamic_cast<widgets::Button*>(control)) look = b->look();
             if (auto* c = dynamic_cast<widgets::CheckButton*>(control)) look = c->look();
             if (auto* s = dynamic_cast<widgets::ScrollH*>(control)) look = s->look();
+            if (auto* o = dynamic_cast<widgets::OptionButtons*>(control)) look = o->look();
             EXPECT_EQ(look, widgets::Look::Hover) << control->AbsoluteLeft() << "," << control->AbsoluteTop();
         }
         return controls.size();
     };
     EXPECT_EQ(hoverEach(), 3u + 9u + 9u);  // "Reload on change", "Onion" and "Boxes" among the switches
-    Load("20.ini");  // Write, Auto Scan and the "MUGEN SFF" group with its list switch, PCX and Build SFF
-    EXPECT_EQ(hoverEach(), 5u + 12u + 9u);
+    Load("20.ini");  // Write, Auto Scan and the "MUGEN SFF" group with its list switch, frame format and Build SFF
+    EXPECT_EQ(hoverEach(), 5u + 11u + 9u + 1u);
 }
 
 TEST_F(WindowTest, AFramePresentsOnlyWhatChangedInThePreview) {
@@ -278,7 +283,7 @@ TEST_F(WindowTest, AFramePresentsOnlyWhatChangedInThePreview) {
 
     Load("20.ini");
     ClickRow(2);
-    Post(window.form, platform::EventType::MouseMove, 120, 460);
+    Post(window.form, platform::EventType::MouseMove, 142, 460);
     Frames(4);
     presents = shown->presentCount();
     Frames(1);
@@ -297,7 +302,7 @@ TEST_F(WindowTest, AFramePresentsOnlyWhatChangedInThePreview) {
 TEST_F(WindowTest, BetweenFramesTheLoopSleepsUntilTheFrameOrTheNextTimer) {
     Load("20.ini");
     // Over no control, after the load button's click: no timer of a control runs.
-    Post(window.form, platform::EventType::MouseMove, 120, 460);
+    Post(window.form, platform::EventType::MouseMove, 142, 460);
     Frames(5);
     EXPECT_EQ(window.toolkit.MillisecondsToNextTimer(), -1);
     const std::uint32_t frame = platform.TickCount();
@@ -383,7 +388,7 @@ TEST_F(WindowTest, AMinimisedWindowComposesOnlyTheFramesAutoScanWritesAndShowsTh
         ClickRow(0);
         Click(window.output().C2(kSwitchAutoScan));
         ClickRow(2);
-        Post(window.form, platform::EventType::MouseMove, 120, 460);
+        Post(window.form, platform::EventType::MouseMove, 142, 460);
         shown->SetMinimised(minimised);
         Frames(200);
         Click(window.output().C2(kSwitchAutoScan));

@@ -2,7 +2,11 @@
 
 #include "app/commands.h"
 #include "base/files.h"
+#include "formats/frame_codec.h"
+#include "widgets/option_buttons.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -31,6 +35,13 @@ protected:
         Frames(40);
         ASSERT_TRUE(std::filesystem::exists(Pic("20_stand_0001.bmp")));
     }
+    // Clicks the mark of a frame format's option.
+    void ChooseFormat(std::string_view name) {
+        widgets::OptionButtons& choice = window.sff().FormatChoice();
+        const auto codecs = formats::FrameCodecs();
+        const auto at = std::ranges::find(codecs, name, &formats::FrameCodec::name) - codecs.begin();
+        ClickAt(choice, static_cast<int>(at * choice.width() / static_cast<int>(codecs.size())) + 7, choice.height() / 2);
+    }
     void WriteOneFrame() {
         Click(window.output().Command1(kCommandWriteFrames));
         Frames(1);
@@ -45,27 +56,35 @@ protected:
     }
 };
 
-TEST_F(SffGroupTest, PcxWritesPcxFramesIn256ColoursAndIsGreyedWithout) {
-    widgets::CheckButton& pcx = window.sff().C2(kSwitchPcx);
-    Click(pcx);
-    WriteOneFrame();
-    EXPECT_TRUE(std::filesystem::exists(Pic("20_stand_s001.pcx")));
-    EXPECT_FALSE(std::filesystem::exists(Pic("20_stand_s001.bmp")));
-
-    Click(window.output().C2(kSwitch256Colors));
-    EXPECT_EQ(pcx.Value(), CheckValue::OnLocked);
-    Click(pcx);  // greyed: the click changes nothing
-    EXPECT_EQ(pcx.Value(), CheckValue::OnLocked);
-    WriteOneFrame();
-    EXPECT_TRUE(std::filesystem::exists(Pic("20_stand_s002.bmp")));
-
-    Click(window.output().C2(kSwitch256Colors));
-    EXPECT_EQ(pcx.Value(), CheckValue::On);
-    WriteOneFrame();
-    EXPECT_TRUE(std::filesystem::exists(Pic("20_stand_s003.pcx")));
-    Click(pcx);
-    WriteOneFrame();
-    EXPECT_TRUE(std::filesystem::exists(Pic("20_stand_s004.bmp")));
+// Each option writes frames in its format; in true colour the formats without true colour are
+// greyed, one of them that is chosen stays so and the frames are BMP until 256 Color is back.
+TEST_F(SffGroupTest, TheFormatChoiceWritesFramesInTheChosenFormatAndGreysWhatTrueColourCannotTake) {
+    widgets::OptionButtons& choice = window.sff().FormatChoice();
+    EXPECT_EQ(choice.Captions(), (std::vector<std::string>{"BMP", "PCX", "PNG"}));
+    const struct {
+        const char* format;
+        bool trueColour;
+        const char* written;  // the extension of the frame written
+        const char* chosen;   // the option chosen afterwards
+    } steps[] = {
+        {"pcx", false, ".pcx", "pcx"}, {"png", false, ".png", "png"}, {"bmp", false, ".bmp", "bmp"},
+        {"pcx", false, ".pcx", "pcx"}, {"pcx", true, ".bmp", "pcx"},  {"png", true, ".png", "png"},
+        {"pcx", true, ".png", "png"},  {"bmp", true, ".bmp", "bmp"},  {"pcx", false, ".pcx", "pcx"},
+    };
+    int written = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.format) + (step.trueColour ? " in true colour" : ""));
+        if (IsChecked(window.output().C2(kSwitch256Colors).Value()) == step.trueColour) {
+            Click(window.output().C2(kSwitch256Colors));
+        }
+        EXPECT_EQ(choice.Locked(1), step.trueColour);
+        ChooseFormat(step.format);
+        EXPECT_EQ(formats::FrameCodecs()[static_cast<std::size_t>(choice.Chosen())].name, step.chosen);
+        WriteOneFrame();
+        char name[32];
+        std::snprintf(name, sizeof name, "20_stand_s%03d%s", ++written, step.written);
+        EXPECT_TRUE(std::filesystem::exists(Pic(name))) << name;
+    }
 }
 
 // Build SFF writes what "tev export --sff --air" writes for the loaded character, byte for byte,
@@ -82,7 +101,7 @@ TEST_F(SffGroupTest, BuildSffWritesWhatTheExportWritesWhateverTheListSwitch) {
         {"list on, frames written", [this] { ScanStand(); }, false},
         {"PCX, after a reload",
          [this] {
-             Click(window.sff().C2(kSwitchPcx));
+             ChooseFormat("pcx");
              window.ReloadDefinition();
          },
          true},
@@ -91,7 +110,7 @@ TEST_F(SffGroupTest, BuildSffWritesWhatTheExportWritesWhateverTheListSwitch) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(folder.path() / "pic");
         Load("20.ini");
-        if (window.sff().C2(kSwitchPcx).Value() == CheckValue::On) Click(window.sff().C2(kSwitchPcx));
+        ChooseFormat("bmp");
         c.prepare();
         // What a build that was killed left behind goes with the next one.
         std::filesystem::create_directories(Pic(std::string(kTemporaryPrefix) + "killed"));
@@ -100,7 +119,7 @@ TEST_F(SffGroupTest, BuildSffWritesWhatTheExportWritesWhateverTheListSwitch) {
         MessageBox& box = BuildSff();
         ASSERT_EQ(box.kind(), MessageKind::Notice) << box.lines()[0];
         EXPECT_NE(box.lines()[0].find(" frames and pic/_20.txt; pic/20.sff: "), std::string::npos) << box.lines()[0];
-        EXPECT_NE(box.lines()[0].find("; pic/20.air: 6 actions"), std::string::npos) << box.lines()[0];
+        EXPECT_NE(box.lines()[0].find("; pic/20.air: 6 actions; pic/20_sheet.png"), std::string::npos) << box.lines()[0];
         EXPECT_EQ(box.lines()[1].find("\"MUGEN SFF bat output...\" is now off") == 0, listWasOn) << box.lines()[1];
         EXPECT_EQ(window.sff().C2(kSwitchSffList).Value(), CheckValue::Off);
         Click(*box.Command1[MessageBox::kContinue]);
@@ -116,9 +135,15 @@ TEST_F(SffGroupTest, BuildSffWritesWhatTheExportWritesWhateverTheListSwitch) {
         std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
         std::streambuf* err = std::cerr.rdbuf(sink.rdbuf());
         const int status = RunExport(args, "tev");
+        // The contact sheet is what tev sheet draws of the character.
+        const std::string sheet = (folder.path() / "sheet.png").string();
+        const int sheetStatus = RunSheet({"--home", home.string(), "20.ini", "-o", sheet}, "tev");
         std::cout.rdbuf(out);
         std::cerr.rdbuf(err);
         ASSERT_EQ(status, 0) << sink.str();
+        ASSERT_EQ(sheetStatus, 0) << sink.str();
+        EXPECT_TRUE(ReadPic("20_sheet.png") == ReadFileBytes(sheet, "sheet.png")) << "the contact sheet differs";
+        std::filesystem::remove(Pic("20_sheet.png"));
 
         std::map<std::string, std::string> built, exported;
         for (const auto& e : std::filesystem::directory_iterator(folder.path() / "pic")) {
@@ -152,6 +177,11 @@ TEST_F(SffGroupTest, AFailedBuildShowsTheErrorAndLeavesEarlierFilesAlone) {
              std::filesystem::create_directory(Pic("20.air"));  // no file can take its name
          }, kErrFileWrite, "pic/20.air",
          "frames were written, pic/_20.txt, pic/20.sff; pic/20.air was not"},
+        {"contact sheet", [this] {
+             std::filesystem::create_directory(Pic("20_sheet.png"));
+             std::ofstream(Pic("20_sheet.png") / "x") << "x";  // a folder in use keeps its name
+         }, kErrFileWrite, "pic/20_sheet.png",
+         "frames were written, pic/_20.txt, pic/20.sff, pic/20.air; pic/20_sheet.png was not"},
         // Last: the next load needs the definition.
         {"definition gone", [this] { std::filesystem::remove(folder.path() / "chars" / "20.ini"); }, kErrFileNotFound,
          "chars/20.ini", nothing},

@@ -40,21 +40,22 @@ std::string CanvasDigest(const render::Picture& canvas) {
 // the earlier one pixel for pixel). The timeline readout draws over a band of the preview: without
 // it the paused window is the earlier one pixel for pixel. The key help has lines for the onion
 // skin, the boxes, the magnifier's keys, the tick keys, Fit, the counter and the warning list, and
-// reaches below the preview for them.
+// reaches below the preview for them. The loaded window's digests changed once more when the
+// "MUGEN SFF" group's PCX switch became the BMP / PCX / PNG choice; nothing outside its place did.
 TEST_F(WindowTest, TheDefaultSizeWindowIsPixelIdenticalToItsEarlierLayout) {
     EXPECT_EQ(CanvasDigest(window.form.canvas()), "032f469ac2cbb000") << "at start";
     Load("20.ini");
     ClickRow(2);
     Click(window.play().C2(kSwitchPause));
-    Post(window.form, platform::EventType::MouseMove, 120, 460);
+    Post(window.form, platform::EventType::MouseMove, 142, 460);
     Frames(3);
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "46cfbf4d721beccc") << "loaded and paused";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "162465fe478c0049") << "loaded and paused";
     window.viewer().P1().SetOverlay(0, 0, nullptr);
     window.Pump();
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "43d774590a9b3674") << "loaded and paused, without the readout";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "b7f976118fcad361") << "loaded and paused, without the readout";
     window.viewer().ShowKeyHelp(true);
     window.Pump();
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "96f354f0640bf3f0") << "key help";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "a65f06fe27c2546d") << "key help";
 }
 
 }  // namespace
@@ -193,7 +194,7 @@ TEST_F(WindowTest, ALargerMagnifiedWindowWritesWhatTheExportWritesAtItsPreviewSi
 TEST_F(WindowTest, TheMagnifierShowsBlocksAboutThePointerOrTheCentreAndWritesTheSameFrames) {
     Load("20.ini");
     Click(window.play().C2(kSwitchPause));
-    Post(window.form, platform::EventType::MouseMove, 120, 460);
+    Post(window.form, platform::EventType::MouseMove, 142, 460);
     Frames(2);
     Click(window.output().Command1(kCommandWriteFrames));
     Frames(2);

@@ -36,7 +36,8 @@ struct Message;
 // painted and hit-tested.
 struct ControlRow {
     enum class Kind {
-        Frame, Command, Switch, Slider, NameField, Preview, PartList, ActionList, PartImage, StatusLine, KeyHelp
+        Frame, Command, Switch, Slider, NameField, Preview, PartList, ActionList, PartImage, StatusLine, KeyHelp,
+        FormatChoice
     };
     struct Box {
         int x, y, w, h;

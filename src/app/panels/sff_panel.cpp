@@ -14,8 +14,10 @@
 #include "platform/platform.h"
 #include "render/part_image.h"
 #include "widgets/button.h"
+#include "widgets/option_buttons.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 
 namespace tev::app {
@@ -25,20 +27,19 @@ using widgets::CheckValue;
 namespace {
 
 // The group's second row is the window's last: the frame ends 5 pixels above the window's bottom
-// edge, as it did with the list switch alone. The caption file has no entries for PCX and Build
-// SFF, so they keep the captions given here.
+// edge, as it did with the list switch alone. The caption file has no entries for the frame format
+// and Build SFF, so they keep the captions given here (the format's are the codecs' names).
 constexpr ControlRow kRows[] = {
     FrameRow(kFrameSffList, {2, 415, 227, 55}, "MUGEN SFF", kCaptionFrameSffList, false),
     SwitchRow(kSwitchSffList, kFrameSffList, {4, 16, 218, 16}, "MUGEN SFF bat output...", kCaptionListSwitch,
               CheckValue::Off),
-    SwitchRow(kSwitchPcx, kFrameSffList, {4, 33, 54, 16}, "PCX", kNoCaption, CheckValue::Off),
+    SingleRow(ControlRow::Kind::FormatChoice, kFrameSffList, {4, 33, 134, 16}),
     CommandRow(kCommandBuildSff, kFrameSffList, {142, 33, 80, 16}, kNoCaption, true, "Build SFF"),
 };
 
-// The frame format the format switch chooses: its own codec when on, else the default.
-const formats::FrameCodec& SwitchedFrameCodec(CheckValue value) {
-    static const formats::FrameCodec& own = *formats::FindFrameCodec("pcx");
-    return value == CheckValue::On ? own : formats::DefaultFrameCodec();
+// The codec the format choice's option stands for: the table's entry of that place.
+const formats::FrameCodec& ChosenCodec(int option) {
+    return formats::FrameCodecs()[static_cast<std::size_t>(option)];
 }
 
 // What a list file holds: its entries, and whether it names frames at all. A list edited into
@@ -71,7 +72,7 @@ std::string WrittenLine(const CharacterArchive& archive, const CharacterArchiveF
     return Counted(archive.frames.size(), "frame", "frames") + " and " + files.listShown + "; " + files.sffShown +
            ": " + Counted(static_cast<std::size_t>(archive.sff.stored), "sprite", "sprites") + " stored, " +
            std::to_string(archive.sff.linked) + " linked; " + files.airShown + ": " +
-           Counted(archive.actions, "action", "actions");
+           Counted(archive.actions, "action", "actions") + "; " + files.sheetShown;
 }
 
 // The second line of Build SFF's failure: what was written before it failed.
@@ -80,9 +81,12 @@ std::string PartlyWritten(const InstalledParts& installed, const CharacterArchiv
     std::string written = Counted(installed.frames, "frame was", "frames were") + " written";
     if (installed.list) written += ", " + files.listShown;
     if (installed.sff) written += ", " + files.sffShown;
-    return written + "; " +
-           std::string(!installed.list ? files.listShown : !installed.sff ? files.sffShown : files.airShown) +
-           " was not";
+    if (installed.air) written += ", " + files.airShown;
+    const std::string& missing = !installed.list ? files.listShown
+                                 : !installed.sff ? files.sffShown
+                                 : !installed.air ? files.airShown
+                                                  : files.sheetShown;
+    return written + "; " + missing + " was not";
 }
 
 }  // namespace
@@ -114,13 +118,24 @@ void SffPanel::Unload() {
     Panel::Unload();
 }
 
+void SffPanel::AddControl(const ControlRow& row, widgets::Control* parent) {
+    if (row.kind != ControlRow::Kind::FormatChoice) return;
+    formatChoice_ = std::make_unique<widgets::OptionButtons>(form_, parent);
+    formatChoice_->Move(row.box.x, row.box.y, row.box.w, row.box.h);
+    std::vector<std::string> captions;
+    for (const formats::FrameCodec& codec : formats::FrameCodecs()) {
+        std::string caption(codec.name);
+        std::ranges::transform(caption, caption.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        captions.push_back(std::move(caption));
+    }
+    formatChoice_->SetOptions(std::move(captions));
+    formatChoice_->onChange = [this](int option) { engine_.SetFrameFormat(ChosenCodec(option)); };
+}
+
 void SffPanel::FollowColourMode(bool use256Colors) {
-    widgets::CheckButton& pcx = C2(kSwitchPcx);
-    const bool checked = IsChecked(pcx.Value());
-    if (use256Colors || SwitchedFrameCodec(CheckValue::On).takesTrueColor) {
-        pcx.SetValue(checked ? CheckValue::On : CheckValue::Off);
-    } else {
-        pcx.SetValue(checked ? CheckValue::OnLocked : CheckValue::OffLocked);
+    const std::span<const formats::FrameCodec> codecs = formats::FrameCodecs();
+    for (std::size_t i = 0; i < codecs.size(); ++i) {
+        formatChoice_->SetLocked(static_cast<int>(i), !use256Colors && !codecs[i].takesTrueColor);
     }
 }
 
@@ -149,9 +164,7 @@ void SffPanel::OnCommand(int k) {
 }
 
 void SffPanel::OnSwitch(int k, CheckValue value) {
-    if (k == kSwitchPcx) {
-        engine_.SetFrameFormat(SwitchedFrameCodec(value));
-    } else if (k == kSwitchSffList && value == CheckValue::On) {
+    if (k == kSwitchSffList && value == CheckValue::On) {
         SwitchListOn(C2(kSwitchSffList));
     } else if (k == kSwitchSffList) {
         engine_.SwitchListOff();
@@ -201,7 +214,7 @@ void SffPanel::BuildSff() {
     settings.previewHeight = view.ScreenInfo.height;
     settings.use256Colors = view.Use256Colors;
     settings.systemPalette = view.UseSystemPalette;
-    settings.format = &SwitchedFrameCodec(C2(kSwitchPcx).Value());
+    settings.format = &ChosenCodec(formatChoice_->Chosen());
     // The work owns copies of all it reads; it hands the archive over through the shared result.
     auto result = std::make_shared<std::optional<CharacterArchive>>();
     buildResult_ = result;

@@ -4,8 +4,13 @@
 #include "app/panels/panel.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <set>
+
+namespace tev::widgets {
+class OptionButtons;
+}
 
 namespace tev::app {
 
@@ -15,10 +20,9 @@ class SlicedWork;
 inline constexpr int kFrameSffList = 9;  // shown when the loaded definition names an axis part
 inline constexpr int kCommandBuildSff = 5;  // writes the frames, the list, the sprite archive and the animation file
 inline constexpr int kSwitchSffList = 8;    // writes the sffmaker list along with the frames
-inline constexpr int kSwitchPcx = 9;        // written frames are PCX (256-colour modes only)
 
-// The MUGEN SFF group: the list written along with the frames, the frame format, and Build SFF,
-// which runs in slices between frames.
+// The MUGEN SFF group: the list written along with the frames, the format of the frames the window
+// writes (one option per frame codec), and Build SFF, which runs in slices between frames.
 class SffPanel : public Panel {
 public:
     // `earlierFrames` is the Output group's set of frames a write would replace, which a list adds to.
@@ -34,9 +38,11 @@ public:
     void LockForReport();
     void Unload() override;
     // The colour mode changed: a codec that takes no true colour writes only in the 256-colour
-    // modes, so its switch is greyed while the frames are true colour; it keeps its value for when
-    // 256 Color comes back.
+    // modes, so its option is greyed while the frames are true colour (true-colour frames are then
+    // written in the default format); a chosen one stays chosen for when 256 Color comes back.
     void FollowColourMode(bool use256Colors);
+    // The frame format choice: the frame codecs in table order.
+    widgets::OptionButtons& FormatChoice() const { return *formatChoice_; }
     // A written frame added an entry to the list.
     void CountListEntry() { ++listEntries_; }
     // Adds the frames the list in the pic folder names to the earlier frames; true when it names any.
@@ -54,6 +60,7 @@ public:
 protected:
     void OnCommand(int k) override;
     void OnSwitch(int k, widgets::CheckValue value) override;
+    void AddControl(const ControlRow& row, widgets::Control* parent) override;
 
 private:
     void BuildSff();
@@ -66,6 +73,7 @@ private:
     std::optional<std::size_t> BackUpList();
 
     std::set<std::string>& earlierFrames_;
+    std::unique_ptr<widgets::OptionButtons> formatChoice_;
     // The definition the last successful load read (empty until then and during a load).
     std::string definition_;
     // The entries written into the list since it was switched on.

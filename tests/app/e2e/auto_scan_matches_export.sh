@@ -3,7 +3,8 @@
 # "(default)" selected so that nothing fires early, the list and "Auto Scan" switched on, then each
 # animation with scan lines selected in turn. The files in pic/ and the list must be byte-identical to
 # what "tev export" writes for the same character in another scratch folder. Then "Build SFF" must
-# write the sprite archive and the animation file that "tev sff" and "tev air" make of them.
+# write the sprite archive and the animation file that "tev sff" and "tev air" make of them, and the
+# contact sheet that "tev sheet" draws.
 # Usage: auto_scan_matches_export.sh TEV DATA_DIR
 set -euo pipefail
 tev=$1
@@ -85,12 +86,14 @@ echo "$(wc -l <"$E2E_WORK/reference.ls") files identical to tev export's, the li
 "$tev" export --home "$reference" 20.ini --sff "$E2E_WORK/reference.sff" >/dev/null ||
   e2e_fail "tev export --sff failed"
 "$tev" air --home "$reference" 20.ini -o "$E2E_WORK/reference.air" >/dev/null 2>&1 || e2e_fail "tev air failed"
+"$tev" sheet --home "$reference" 20.ini -o "$E2E_WORK/reference_sheet.png" >/dev/null || e2e_fail "tev sheet failed"
 e2e_click buildsff
-built() { [ -f "$home/pic/20.sff" ] && [ -f "$home/pic/20.air" ]; }
-e2e_poll 10 built || e2e_fail "Build SFF wrote no pic/20.sff and pic/20.air"
+built() { [ -f "$home/pic/20.sff" ] && [ -f "$home/pic/20.air" ] && [ -f "$home/pic/20_sheet.png" ]; }
+e2e_poll 10 built || e2e_fail "Build SFF wrote no pic/20.sff, pic/20.air and pic/20_sheet.png"
 box_shown() { [ -n "$(e2e_other_windows)" ]; }
 e2e_poll 5 box_shown || e2e_fail "Build SFF showed no message"
 cmp -s "$E2E_WORK/reference.sff" "$home/pic/20.sff" || e2e_fail "pic/20.sff differs from what tev export --sff writes"
 cmp -s "$E2E_WORK/reference.air" "$home/pic/20.air" || e2e_fail "pic/20.air differs from what tev air writes"
-echo "Build SFF wrote pic/20.sff and pic/20.air as tev export --sff and tev air do"
+cmp -s "$E2E_WORK/reference_sheet.png" "$home/pic/20_sheet.png" || e2e_fail "pic/20_sheet.png differs from what tev sheet draws"
+echo "Build SFF wrote pic/20.sff, pic/20.air and pic/20_sheet.png as tev export --sff, tev air and tev sheet do"
 echo "ok"
