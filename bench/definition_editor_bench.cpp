@@ -23,7 +23,8 @@ std::string FortyNineParts() {
         const std::string n = std::to_string(i);
         text += "  beginpart[" + n + "] p" + n + "   ; part " + n + "\r\n    layer  = " + n +
                 "\r\n    parent = " + std::to_string(i - 1) + "\r\n    rect   = " + std::to_string(i * 4) +
-                ", 4, 24, 28\r\n    center = 12, 14\r\n    pos    = 0, -10, 0, 15\r\n    scale  = 1, 1\r\n  endpart\r\n";
+                ", 4, 24, 28\r\n    center = 12, 14\r\n    pos    = 0, -10, 0, 15\r\n    scale  = 1, 1\r\n"
+                "  endpart\r\n";
     }
     text += "endpart\r\n";
     for (int a = 0; a < 20; ++a) {

@@ -142,7 +142,9 @@ int RunEdit(std::vector<std::string> args, const char* argv0) {
             if (!part) throw UsageError{"--part P names the part to change"};
             request.part = *part;
             for (const auto& [option, count] : kValueOptions) {
-                if (auto v = line.TakeOption(option)) request.values.emplace_back(option, ParseNumbers(option, *v, count));
+                if (auto v = line.TakeOption(option)) {
+                    request.values.emplace_back(option, ParseNumbers(option, *v, count));
+                }
             }
             request.name = line.TakeName();
         })) {

@@ -26,6 +26,12 @@ enum Component : int {
     kRectX, kRectY, kRectW, kRectH, kCenterX, kCenterY, kPosX, kPosY, kAngle, kScaleX, kScaleY, kLayer
 };
 
+// An element by a signed index that the caller has checked.
+template <typename Container>
+auto& At(Container& container, std::int64_t index) {
+    return container[static_cast<std::size_t>(index)];
+}
+
 bool IsReal(int c) { return c == kAngle || c == kScaleX || c == kScaleY; }
 
 double DefaultOf(int c) { return c == kScaleX || c == kScaleY ? 1.0 : 0.0; }
@@ -46,7 +52,7 @@ constexpr std::array<BlockKey, 5> kBlockKeys = {{
 
 int BlockKeyOf(int c) {
     for (int k = 0; k < static_cast<int>(kBlockKeys.size()); ++k) {
-        const auto& fields = kBlockKeys[static_cast<std::size_t>(k)].fields;
+        const auto& fields = At(kBlockKeys, k).fields;
         if (std::find(fields.begin(), fields.end(), c) != fields.end()) return k;
     }
     return -1;
@@ -58,7 +64,7 @@ constexpr std::array<std::string_view, 12> kOlderKeys = {
     "part.pos.x",  "part.pos.y",  "part.pos.a",  "part.scale.x", "part.scale.y", "part.layer"};
 
 // The older dialect's keys that make a line one of a part's lines (and thus a place to add after).
-constexpr std::array<std::string_view, 3> kOlderOtherPartKeys = {"part.name", "part.parent", "part.layer"};
+constexpr std::array<std::string_view, 2> kOlderOtherPartKeys = {"part.name", "part.parent"};
 
 // The properties of the notes and the components each covers.
 struct PropertyName {
@@ -169,6 +175,7 @@ DefinitionEditor::DefinitionEditor(std::string bytes, std::string source)
     }
     const DecodedText decoded = DecodeText(bytes_);
     encoding_ = static_cast<int>(decoded.encoding);
+    validText_ = decoded.encoding != TextEncoding::Utf8 || decoded.byteOrderMark || IsValidUtf8(bytes_);
     const std::size_t unit = decoded.encoding == TextEncoding::Utf8 ? 1 : 2;
     const std::size_t bomSize = decoded.byteOrderMark ? (unit == 1 ? 3 : 2) : 0;
     bom_ = bytes_.substr(0, bomSize);
@@ -241,7 +248,7 @@ void DefinitionEditor::Scan() {
 }
 
 void DefinitionEditor::ScanOlderLine(const std::string& lineKey, std::int32_t n) {
-    const std::string& text = lines_[static_cast<std::size_t>(n)].text;
+    const std::string& text = At(lines_, n).text;
     if (lineKey == "part.max") {
         scanPartCount_ = BoundedPartCount(ValueAfter(text, "=", ";", ValueKind::Number, 1).number);
         lastMaxLine_ = n;
@@ -254,7 +261,7 @@ void DefinitionEditor::ScanOlderLine(const std::string& lineKey, std::int32_t n)
     const std::int32_t part = ToInt32(ValueAfter(text, "[", "]", ValueKind::Number, 1).number);
     if (part < 1 || part > scanPartCount_) return;
     const auto [begin, end] = ContentOf(text);
-    PartPlaces& places = places_[static_cast<std::size_t>(part)];
+    PartPlaces& places = At(places_, part);
     places.anchor = n;
     const std::size_t equals = text.find('=', begin);
     if (equals < end) places.layout = n;
@@ -269,7 +276,7 @@ void DefinitionEditor::ScanOlderLine(const std::string& lineKey, std::int32_t n)
 }
 
 void DefinitionEditor::ScanBlockLine(const std::string& content, const std::string& lineKey, std::int32_t n) {
-    const std::string& text = lines_[static_cast<std::size_t>(n)].text;
+    const std::string& text = At(lines_, n).text;
     if (lineKey == "beginpart") {
         depth_ += 1;
         if (depth_ == 2) {
@@ -285,7 +292,7 @@ void DefinitionEditor::ScanBlockLine(const std::string& content, const std::stri
     const std::string key = KeyOfContent(content, "=");
     if (depth_ == 1 && key == "max") scanPartCount_ = BoundedPartCount(FirstNumberOf(text));
     if (depth_ != 2 || currentPart_ < 1) return;
-    PartPlaces& places = places_[static_cast<std::size_t>(currentPart_)];
+    PartPlaces& places = At(places_, currentPart_);
     if (!content.empty()) places.anchor = n;
     if (!key.empty()) places.layout = n;
     const auto known = std::find_if(kBlockKeys.begin(), kBlockKeys.end(),
@@ -316,12 +323,12 @@ void DefinitionEditor::AddProperty(std::int32_t part, int key, std::int32_t n, s
     const auto index = static_cast<std::int32_t>(properties_.size());
     properties_.push_back({n, part, key, std::move(fields), end});
     if (blockDialect_ && separator_.empty() && properties_.back().fields.size() >= 2) {
-        const std::string& text = lines_[static_cast<std::size_t>(n)].text;
+        const std::string& text = At(lines_, n).text;
         const auto& f = properties_.back().fields;
         separator_ = text.substr(f[0].end, f[1].begin - f[0].end);
     }
     const auto mark = [&](int c, int field) {
-        Site& site = places_[static_cast<std::size_t>(part)].sites[static_cast<std::size_t>(c)];
+        Site& site = At(At(places_, part).sites, c);
         site.property = index;
         site.field = field;
         site.lines.push_back(n);
@@ -330,9 +337,9 @@ void DefinitionEditor::AddProperty(std::int32_t part, int key, std::int32_t n, s
         mark(key, 1);
         return;
     }
-    const BlockKey& blockKey = kBlockKeys[static_cast<std::size_t>(key)];
+    const BlockKey& blockKey = At(kBlockKeys, key);
     for (int f = 0; f < blockKey.count; ++f) {
-        if (blockKey.fields[static_cast<std::size_t>(f)] >= 0) mark(blockKey.fields[static_cast<std::size_t>(f)], f + 1);
+        if (At(blockKey.fields, f) >= 0) mark(At(blockKey.fields, f), f + 1);
     }
 }
 
@@ -349,13 +356,13 @@ void DefinitionEditor::CheckAgainstReader(const std::vector<std::string>& decode
     original_.assign(static_cast<std::size_t>(model->PartCount) + 1, Components{});
     for (int i = 1; i <= model->PartCount && same; ++i) {
         const PartType& part = model->Part[i];
-        const auto& offset = info.definedOffset[static_cast<std::size_t>(i)];
-        Components& values = original_[static_cast<std::size_t>(i)];
+        const auto& offset = At(info.definedOffset, i);
+        Components& values = At(original_, i);
         values = {double(part.rectXDef),   double(part.rectYDef), double(part.rectWDef), double(part.rectHDef),
                   double(part.centerXDef), double(part.centerYDef), double(offset[0]),    double(offset[1]),
                   double(part.posA),       double(part.scaleXDef), double(part.scaleYDef), double(part.layerDef)};
         partNames_.push_back(part.name);
-        for (int c = 0; c < kComponents; ++c) same = same && FieldValue(i, c) == values[static_cast<std::size_t>(c)];
+        for (int c = 0; c < kComponents; ++c) same = same && FieldValue(i, c) == At(values, c);
     }
     if (!same) {
         throw Error(kErrInternal, "Internal error: the definition editor cannot place the values of " + source_);
@@ -364,12 +371,12 @@ void DefinitionEditor::CheckAgainstReader(const std::vector<std::string>& decode
 }
 
 double DefinitionEditor::FieldValue(std::int32_t part, int c) const {
-    const Site& site = places_[static_cast<std::size_t>(part)].sites[static_cast<std::size_t>(c)];
+    const Site& site = At(At(places_, part).sites, c);
     if (site.property < 0) return DefaultOf(c);
-    const PropertyLine& property = properties_[static_cast<std::size_t>(site.property)];
+    const PropertyLine& property = At(properties_, site.property);
     if (static_cast<std::size_t>(site.field) > property.fields.size()) return ReadComponent(c, {});
-    const Span span = property.fields[static_cast<std::size_t>(site.field - 1)];
-    return ReadComponent(c, std::string_view(lines_[static_cast<std::size_t>(property.line)].text)
+    const Span span = At(property.fields, site.field - 1);
+    return ReadComponent(c, std::string_view(At(lines_, property.line).text)
                                 .substr(span.begin, span.end - span.begin));
 }
 
@@ -377,7 +384,7 @@ std::int32_t DefinitionEditor::PartCount() const { return static_cast<std::int32
 
 const std::string& DefinitionEditor::PartName(std::int32_t part) const {
     if (part < 1 || part > PartCount()) throw IndexError("part " + std::to_string(part) + " of " + source_);
-    return partNames_[static_cast<std::size_t>(part - 1)];
+    return At(partNames_, part - 1);
 }
 
 std::int32_t DefinitionEditor::FindPart(std::string_view numberOrName) const {
@@ -388,16 +395,16 @@ std::int32_t DefinitionEditor::FindPart(std::string_view numberOrName) const {
     }
     if (key == "0") return 0;
     for (std::int32_t i = 1; i <= PartCount(); ++i) {
-        if (LowerCase(Trim(partNames_[static_cast<std::size_t>(i - 1)])) == key) return i;
+        if (LowerCase(Trim(At(partNames_, i - 1))) == key) return i;
     }
     return 0;
 }
 
 PartRig DefinitionEditor::Rig(std::int32_t part) const {
     if (part < 1 || part > PartCount()) throw IndexError("part " + std::to_string(part) + " of " + source_);
-    const Components& v = current_[static_cast<std::size_t>(part)];
-    const auto i = [&](int c) { return static_cast<std::int32_t>(v[static_cast<std::size_t>(c)]); };
-    const auto f = [&](int c) { return static_cast<float>(v[static_cast<std::size_t>(c)]); };
+    const Components& v = At(current_, part);
+    const auto i = [&](int c) { return static_cast<std::int32_t>(At(v, c)); };
+    const auto f = [&](int c) { return static_cast<float>(At(v, c)); };
     PartRig rig;
     rig.rect = {i(kRectX), i(kRectY), i(kRectW), i(kRectH)};
     rig.center = {i(kCenterX), i(kCenterY)};
@@ -420,51 +427,58 @@ std::array<double, 12> ComponentsOf(const PartRig& rig) {
             real(rig.angle),       real(rig.scale[0]),    real(rig.scale[1]),  double(rig.layer)};
 }
 
-// A rectangle the file gives with a negative size may stay or come back; no other may have one.
-void CheckRig(const PartRig& rig, const PartRig& now, const PartRig& read, std::int32_t part,
-              const std::string& source) {
-    const std::string whose = " of part " + std::to_string(part) + " (" + source + ")";
-    if (rig.rect != now.rect && rig.rect != read.rect && (rig.rect[2] < 0 || rig.rect[3] < 0)) {
-        throw Error(kErrOverflow, "Overflow: the rectangle" + whose + " cannot have a negative size (" +
-                                      std::to_string(rig.rect[2]) + " by " + std::to_string(rig.rect[3]) + ")");
-    }
-    for (const float value : {rig.angle, rig.scale[0], rig.scale[1]}) {
-        if (!std::isfinite(value)) {
-            throw Error(kErrOverflow, "Overflow: an angle or scale" + whose + " must be a finite number");
+}  // namespace
+
+// Raises the error SetRig raises for values it cannot write for the part.
+void DefinitionEditor::CheckSetRig(std::int32_t part, const Components& wanted) const {
+    const auto k = static_cast<std::size_t>(part);
+    const Components& read = original_[k];
+    for (int c = 0; c < kComponents && blockDialect_ && places_[k].anchor < 0; ++c) {
+        const auto n = static_cast<std::size_t>(c);
+        if (places_[k].sites[n].property < 0 && wanted[n] != read[n]) {
+            throw Error(kErrBadFileContent, "Part " + std::to_string(part) + " has no block in " + source_ +
+                                                " that a line could be added to");
         }
     }
+    // A rectangle the file gives with a negative size may stay or come back; no other may have one.
+    const auto rectOf = [](const Components& v) { return std::array<double, 4>{v[0], v[1], v[2], v[3]}; };
+    if ((wanted[kRectW] < 0 || wanted[kRectH] < 0) && rectOf(wanted) != rectOf(current_[k]) &&
+        rectOf(wanted) != rectOf(read)) {
+        throw Error(kErrOverflow, "Overflow: the rectangle of part " + std::to_string(part) + " (" + source_ +
+                                      ") cannot have a negative size (" + FormatValue(kRectW, wanted[kRectW]) +
+                                      " by " + FormatValue(kRectH, wanted[kRectH]) + ")");
+    }
 }
-
-}  // namespace
 
 std::vector<EditNote> DefinitionEditor::SetRig(std::int32_t part, const PartRig& rig) {
     if (part < 1 || part > PartCount()) {
         throw IndexError("part " + std::to_string(part) + " does not exist: " + source_ + " has parts 1 to " +
                          std::to_string(PartCount()));
     }
-    const Components& read = original_[static_cast<std::size_t>(part)];
-    PartRig readRig;
-    readRig.rect = {std::int32_t(read[kRectX]), std::int32_t(read[kRectY]), std::int32_t(read[kRectW]), std::int32_t(read[kRectH])};
-    CheckRig(rig, Rig(part), readRig, part, source_);
-    const Components wanted = ComponentsOf(rig);
-    Components& values = current_[static_cast<std::size_t>(part)];
-    const Components before = values;
-    if (wanted == before) return {};
-    if (blockDialect_ && places_[static_cast<std::size_t>(part)].anchor < 0) {
-        for (int c = 0; c < kComponents; ++c) {
-            const auto k = static_cast<std::size_t>(c);
-            if (places_[static_cast<std::size_t>(part)].sites[k].property < 0 && wanted[k] != original_[static_cast<std::size_t>(part)][k]) {
-                throw Error(kErrBadFileContent, "Part " + std::to_string(part) + " has no block in " + source_ +
-                                                    " that a line could be added to");
-            }
+    for (const float value : {rig.angle, rig.scale[0], rig.scale[1]}) {
+        if (!std::isfinite(value)) {
+            throw Error(kErrOverflow, "Overflow: an angle or scale of part " + std::to_string(part) + " (" + source_ +
+                                          ") must be a finite number");
         }
     }
+    const Components wanted = ComponentsOf(rig);
+    CheckSetRig(part, wanted);
+    Components& values = At(current_, part);
+    const Components before = values;
+    if (wanted == before) return {};
     values = wanted;
     Rendered rendered = Render();
+    // UTF-8 without a mark that is not valid UTF-8 reads as UTF-16 once its length is even: such a
+    // file cannot take every edit.
+    if (!validText_ && DecodeText(rendered.bytes).encoding != static_cast<TextEncoding>(encoding_)) {
+        values = before;
+        throw Error(kErrBadFileContent, source_ + " holds bytes that are not UTF-8: this change would make it read "
+                                                  "as UTF-16. Save it as UTF-8 with a mark, or as UTF-16.");
+    }
     bytes_ = std::move(rendered.bytes);
     std::vector<EditNote> notes;
     for (int p = 0; p < static_cast<int>(kProperties.size()); ++p) {
-        const PropertyName& property = kProperties[static_cast<std::size_t>(p)];
+        const PropertyName& property = At(kProperties, p);
         if (!std::equal(before.begin() + property.first, before.begin() + property.first + property.count,
                         wanted.begin() + property.first)) {
             notes.push_back(Note(part, p, before, rendered));
@@ -474,21 +488,21 @@ std::vector<EditNote> DefinitionEditor::SetRig(std::int32_t part, const PartRig&
 }
 
 EditNote DefinitionEditor::Note(std::int32_t part, int p, const Components& before, const Rendered& rendered) const {
-    const PropertyName& property = kProperties[static_cast<std::size_t>(p)];
-    const Components& after = current_[static_cast<std::size_t>(part)];
+    const PropertyName& property = At(kProperties, p);
+    const Components& after = At(current_, part);
     const auto values = [&](const Components& v) {
         std::string text;
         for (int c = property.first; c < property.first + property.count; ++c) {
             if (!text.empty()) text += ", ";
-            text += FormatValue(c, v[static_cast<std::size_t>(c)]);
+            text += FormatValue(c, At(v, c));
         }
         return text;
     };
     EditNote note;
     std::string remark;
     for (int c = property.first; c < property.first + property.count && note.line == 0; ++c) {
-        if (before[static_cast<std::size_t>(c)] == after[static_cast<std::size_t>(c)]) continue;
-        const Site& site = places_[static_cast<std::size_t>(part)].sites[static_cast<std::size_t>(c)];
+        if (At(before, c) == At(after, c)) continue;
+        const Site& site = At(At(places_, part).sites, c);
         if (site.property < 0) {
             const int key = blockDialect_ ? BlockKeyOf(c) : c;
             const auto added = rendered.added.find({part, key});
@@ -496,13 +510,13 @@ EditNote DefinitionEditor::Note(std::int32_t part, int p, const Components& befo
             remark = " (a line added)";
             continue;
         }
-        note.line = rendered.lineNumber[static_cast<std::size_t>(
-            properties_[static_cast<std::size_t>(site.property)].line)];
+        note.line = At(rendered.lineNumber, 
+            properties_[static_cast<std::size_t>(site.property)].line);
         if (site.lines.size() > 1) {
             note.repeatedProperty = true;
             std::string others;
             for (std::size_t k = 0; k + 1 < site.lines.size(); ++k) {
-                others += (k == 0 ? "" : ", ") + std::to_string(rendered.lineNumber[static_cast<std::size_t>(site.lines[k])]);
+                others += (k == 0 ? "" : ", ") + std::to_string(At(rendered.lineNumber, site.lines[k]));
             }
             remark = std::string(" (") + std::string(property.name) + " is set on more than one line: also on line" +
                      (site.lines.size() > 2 ? "s " : " ") + others + "; the later line counts, so it was changed)";
@@ -517,19 +531,19 @@ DefinitionEditor::Rendered DefinitionEditor::Render() const {
     std::vector<std::vector<std::pair<int, std::string>>> edits(properties_.size());
     std::vector<std::vector<std::pair<std::int32_t, int>>> additions(lines_.size());
     for (std::int32_t part = 1; part <= PartCount(); ++part) {
-        const PartPlaces& places = places_[static_cast<std::size_t>(part)];
+        const PartPlaces& places = At(places_, part);
         for (int c = 0; c < kComponents; ++c) {
             const auto k = static_cast<std::size_t>(c);
-            const double value = current_[static_cast<std::size_t>(part)][k];
-            if (value == original_[static_cast<std::size_t>(part)][k]) continue;
+            const double value = At(current_, part)[k];
+            if (value == At(original_, part)[k]) continue;
             const Site& site = places.sites[k];
             if (site.property >= 0) {
-                edits[static_cast<std::size_t>(site.property)].emplace_back(site.field, FormatValue(c, value));
+                At(edits, site.property).emplace_back(site.field, FormatValue(c, value));
                 continue;
             }
             const std::pair<std::int32_t, int> added{part, blockDialect_ ? BlockKeyOf(c) : c};
             const std::int32_t anchor = places.anchor >= 0 ? places.anchor : lastMaxLine_;
-            auto& list = additions[static_cast<std::size_t>(std::max(anchor, 0))];
+            auto& list = At(additions, std::max(anchor, 0));
             if (std::find(list.begin(), list.end(), added) == list.end()) list.push_back(added);
         }
     }
@@ -570,13 +584,13 @@ DefinitionEditor::Rendered DefinitionEditor::Render() const {
 // appended after its last one, with those between them written as they read now.
 std::string DefinitionEditor::LineWithEdits(const PropertyLine& property,
                                             const std::vector<std::pair<int, std::string>>& edits) const {
-    const Line& line = lines_[static_cast<std::size_t>(property.line)];
+    const Line& line = At(lines_, property.line);
     std::vector<std::tuple<std::size_t, std::size_t, std::string>> pieces;  // where, length, text
     int last = 0;
     for (const auto& [field, text] : edits) {
         last = std::max(last, field);
         if (static_cast<std::size_t>(field) > property.fields.size()) continue;
-        const Span span = property.fields[static_cast<std::size_t>(field - 1)];
+        const Span span = At(property.fields, field - 1);
         pieces.emplace_back(span.begin, span.end - span.begin, text);
     }
     const auto present = static_cast<int>(property.fields.size());
@@ -588,9 +602,9 @@ std::string DefinitionEditor::LineWithEdits(const PropertyLine& property,
         std::string tail;
         for (int field = present + 1; field <= last; ++field) {
             tail += field == 1 ? " = " : separator;
-            const int c = blockDialect_ ? kBlockKeys[static_cast<std::size_t>(property.key)].fields[static_cast<std::size_t>(field - 1)]
+            const int c = blockDialect_ ? At(At(kBlockKeys, property.key).fields, field - 1)
                                         : property.key;
-            tail += c < 0 ? "0" : FormatValue(c, current_[static_cast<std::size_t>(property.part)][static_cast<std::size_t>(c)]);
+            tail += c < 0 ? "0" : FormatValue(c, At(current_, property.part)[static_cast<std::size_t>(c)]);
         }
         pieces.emplace_back(present > 0 ? property.fields.back().end : property.contentEnd, 0, tail);
     }
@@ -611,11 +625,11 @@ std::string DefinitionEditor::LineWithEdits(const PropertyLine& property,
 // How the file spells a key: as it writes the same key elsewhere, else in the letter case of its
 // other keys.
 std::string DefinitionEditor::KeySpelling(int key) const {
-    const std::string canonical(blockDialect_ ? kBlockKeys[static_cast<std::size_t>(key)].name
-                                              : kOlderKeys[static_cast<std::size_t>(key)]);
+    const std::string canonical(blockDialect_ ? At(kBlockKeys, key).name
+                                              : At(kOlderKeys, key));
     std::string style;
     for (const PropertyLine& property : properties_) {
-        const std::string& text = lines_[static_cast<std::size_t>(property.line)].text;
+        const std::string& text = At(lines_, property.line).text;
         const std::size_t begin = ContentOf(text).first;
         const std::size_t end = text.find(blockDialect_ ? '=' : '[', begin);
         std::string written(TrimBlanksAndTabs(std::string_view(text).substr(begin, end - begin)));
@@ -627,31 +641,33 @@ std::string DefinitionEditor::KeySpelling(int key) const {
     std::string spelled = canonical;
     for (std::size_t k = 0; k < spelled.size(); ++k) {
         const bool wordStart = k == 0 || spelled[k - 1] == '.';
-        if (!lower && (upper || wordStart) && spelled[k] >= 'a' && spelled[k] <= 'z') spelled[k] = static_cast<char>(spelled[k] - 32);
+        if (!lower && (upper || wordStart) && spelled[k] >= 'a' && spelled[k] <= 'z') {
+            spelled[k] = static_cast<char>(spelled[k] - 'a' + 'A');
+        }
     }
     return spelled;
 }
 
 // An added line for the part's key in the indentation and spacing of a line near it.
 std::string DefinitionEditor::AddedLine(std::int32_t part, int key) const {
-    const PartPlaces& places = places_[static_cast<std::size_t>(part)];
+    const PartPlaces& places = At(places_, part);
     std::int32_t layout = places.layout;
     if (layout < 0 && !properties_.empty()) layout = properties_.front().line;
     std::string spelled = KeySpelling(key);
     if (!blockDialect_) spelled += "[" + std::to_string(part) + "]";
     std::string values;
     if (blockDialect_) {
-        const BlockKey& blockKey = kBlockKeys[static_cast<std::size_t>(key)];
+        const BlockKey& blockKey = At(kBlockKeys, key);
         for (int f = 0; f < blockKey.count; ++f) {
-            const int c = blockKey.fields[static_cast<std::size_t>(f)];
+            const int c = At(blockKey.fields, f);
             if (f > 0) values += separator_;
-            values += c < 0 ? "0" : FormatValue(c, current_[static_cast<std::size_t>(part)][static_cast<std::size_t>(c)]);
+            values += c < 0 ? "0" : FormatValue(c, At(current_, part)[static_cast<std::size_t>(c)]);
         }
     } else {
-        values = FormatValue(key, current_[static_cast<std::size_t>(part)][static_cast<std::size_t>(key)]);
+        values = FormatValue(key, At(current_, part)[static_cast<std::size_t>(key)]);
     }
     if (layout < 0) return spelled + " = " + values;
-    const std::string& text = lines_[static_cast<std::size_t>(layout)].text;
+    const std::string& text = At(lines_, layout).text;
     const std::size_t indent = ContentOf(text).first;
     const std::size_t equals = text.find('=', indent);
     std::size_t keyEnd = equals;
@@ -661,7 +677,8 @@ std::string DefinitionEditor::AddedLine(std::int32_t part, int key) const {
     std::string gap = text.substr(keyEnd, equals - keyEnd);
     // A gap wider than one blank aligns the "=" signs: keep the column.
     if (gap.size() > 1 && gap.find('\t') == std::string::npos) {
-        gap.assign(std::max<std::size_t>(1, equals > indent + spelled.size() ? equals - indent - spelled.size() : 1), ' ');
+        const std::size_t taken = indent + spelled.size();
+        gap.assign(equals > taken ? equals - taken : 1, ' ');
     }
     return text.substr(0, indent) + spelled + gap + "=" + text.substr(equals + 1, valueStart - equals - 1) + values;
 }
@@ -687,7 +704,8 @@ void DefinitionEditor::Save(const std::filesystem::path& file) {
             const std::string previous = ReadFileBytes(file, source_, kMaxReadBytes);
             std::filesystem::path backup = file;
             backup.replace_extension(".bak");
-            WriteFileAtomically(backup, previous, std::filesystem::path(source_).replace_extension(".bak").generic_string());
+            const std::string shown = std::filesystem::path(source_).replace_extension(".bak").generic_string();
+            WriteFileAtomically(backup, previous, shown);
         }
     }
     WriteFileAtomically(file, bytes_, source_);

@@ -100,6 +100,7 @@ private:
     void AddProperty(std::int32_t part, int key, std::int32_t n, std::vector<Span> fields, std::size_t end);
     void CheckAgainstReader(const std::vector<std::string>& decodedLines);
     double FieldValue(std::int32_t part, int component) const;
+    void CheckSetRig(std::int32_t part, const Components& wanted) const;
     Rendered Render() const;
     std::string LineWithEdits(const PropertyLine& property,
                               const std::vector<std::pair<int, std::string>>& edits) const;
@@ -115,6 +116,7 @@ private:
     int encoding_ = 0;   // TextEncoding
     bool blockDialect_ = false;
     bool saved_ = false;
+    bool validText_ = true;  // false for UTF-8 without a mark that holds bytes UTF-8 does not allow
     std::vector<Line> lines_;
     std::vector<PropertyLine> properties_;
     std::vector<std::string> partNames_;

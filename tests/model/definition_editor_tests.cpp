@@ -72,7 +72,8 @@ TEST(DefinitionEditor, EveryDefinitionInTheTreeStaysByteForByte) {
     int loaded = 0;
     for (const fs::path& folder : {root / "data/chars", root / "tests/data", root / "fuzz/seeds/definition"}) {
         for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-            if (entry.path().extension() != ".ini" || entry.path().string().find("caption") != std::string::npos) continue;
+            const std::string path = entry.path().string();
+            if (entry.path().extension() != ".ini" || path.find("caption") != std::string::npos) continue;
             const std::string bytes = ReadFileBytes(entry.path(), entry.path().string());
             std::vector<PartRig> expected;
             try {
@@ -105,7 +106,7 @@ TEST(DefinitionEditor, EveryDefinitionInTheTreeStaysByteForByte) {
                 } catch (const Error&) {
                     continue;  // a part without a block to add lines to, or a value at the end of its range
                 }
-                EXPECT_EQ(ReaderRigs(editor.Bytes())[static_cast<std::size_t>(i - 1)], moved) << entry.path() << " " << i;
+                EXPECT_EQ(ReaderRigs(editor.Bytes())[static_cast<std::size_t>(i - 1)], moved) << path << " " << i;
                 editor.SetRig(i, rig);
                 EXPECT_EQ(editor.Bytes(), bytes) << entry.path() << " part " << i;
             }
@@ -171,7 +172,8 @@ const std::vector<EditCase> kEditCases = {
     {"older angle", kOlder, 1, [](PartRig& r) { r.angle = -0.125f; },
      "Part.Pos.A[1]   = -0.125\r", "line 6: angle 1.5 -> -0.125"},
     {"older rect y added after the part's last line", kOlder, 1, [](PartRig& r) { r.rect[1] = 8; },
-     "Part.Pos.A[1]   = 1.5\rPart.Rect.Y[1]  = 8\rpart.name[2]", "line 7: rect 68, 0, 24, 0 -> 68, 8, 24, 0 (a line added)"},
+     "Part.Pos.A[1]   = 1.5\rPart.Rect.Y[1]  = 8\rpart.name[2]",
+     "line 7: rect 68, 0, 24, 0 -> 68, 8, 24, 0 (a line added)"},
     {"older line in an animation block is not the part's", kOlder, 2, [](PartRig& r) { r.rect[0] = 4; },
      "part.center.y[2] = 7\nPart.Rect.X[2] = 4\npart.anim[a]\npart.rect.x[2] = 99\n",
      "line 9: rect 0, 0, 0, 0 -> 4, 0, 0, 0 (a line added)"},
@@ -217,7 +219,8 @@ TEST(DefinitionEditor, RepeatedPropertyIsEditedWhereItCounts) {
     EXPECT_EQ(notes[0].text.rfind("line 7: layer 2 -> 9 (layer is set on more than one line: also on line 5", 0), 0u)
         << notes[0].text;
     EXPECT_EQ(editor.Bytes(),
-              "tev v1.00\nbeginpart[0]\nmax = 1\nbeginpart[1] a\nlayer = 1\nrect = 1, 2, 3, 4\nlayer = 9\nendpart\nendpart");
+              "tev v1.00\nbeginpart[0]\nmax = 1\nbeginpart[1] a\nlayer = 1\nrect = 1, 2, 3, 4\nlayer = 9\nendpart\n"
+              "endpart");
 }
 
 TEST(DefinitionEditor, PartsAndRefusals) {
@@ -258,6 +261,18 @@ TEST(DefinitionEditor, PartsAndRefusals) {
         EXPECT_EQ(editor.Bytes(), before);
     }
     EXPECT_THROW(DefinitionEditor("", "chars/t.ini"), Error);
+
+    // UTF-8 without a mark that holds a byte UTF-8 does not allow reads as UTF-16 at an even length.
+    const std::string odd = "tev v1.00\nbeginpart[0]\nmax = 1\nbeginpart[1] a\nlayer = 1 ; \xFF\nendpart\nendpart";
+    ASSERT_EQ(odd.size() % 2, 1u);
+    DefinitionEditor latin(odd, "chars/t.ini");
+    PartRig rig = latin.Rig(1);
+    rig.layer = 10;
+    EXPECT_THROW(latin.SetRig(1, rig), Error);
+    EXPECT_EQ(latin.Rig(1).layer, 1);
+    rig.layer = 7;
+    latin.SetRig(1, rig);
+    EXPECT_EQ(ReaderRigs(latin.Bytes())[0].layer, 7);
 }
 
 TEST(DefinitionEditor, SaveKeepsTheFirstVersionAsBak) {
@@ -311,7 +326,8 @@ private:
                 const int count = std::string(key) == "rect" || std::string(key) == "pos" ? Number(1, 4) : Number(1, 2);
                 std::string values;
                 for (int k = 0; k < count; ++k) {
-                    values += (k > 0 ? Spaced(",") : "") + Value(std::string(key) == "scale" || (std::string(key) == "pos" && k == 3));
+                    const bool real = std::string(key) == "scale" || (std::string(key) == "pos" && k == 3);
+                    values += (k > 0 ? Spaced(",") : "") + Value(real);
                 }
                 if (std::string(key) == "parent") values = "0";
                 Line(Blank() + Key(key) + Spaced("=") + values + Comment());
@@ -328,7 +344,8 @@ private:
             const int times = Number(0, 3) == 0 ? 0 : Number(0, 4) == 0 ? 2 : 1;
             for (int t = 0; t < times; ++t) {
                 Line(Blank() + Key(key) + "[" + std::to_string(i) + "]" + Spaced("=") +
-                     Value(std::string(key) == "part.pos.a" || std::string(key).find("scale") != std::string::npos) + Comment());
+                     Value(std::string(key) == "part.pos.a" || std::string(key).find("scale") != std::string::npos) +
+                     Comment());
             }
         }
     }
@@ -383,7 +400,9 @@ TEST(DefinitionEditor, RandomDefinitionsReadBackAsEdited) {
             if (number(0, 1) == 0) rig.center[static_cast<std::size_t>(number(0, 1))] = number(-50, 50);
             if (number(0, 1) == 0) rig.pos[static_cast<std::size_t>(number(0, 1))] = number(-50, 50);
             if (number(0, 1) == 0) rig.angle = static_cast<float>(number(-3600, 3600)) / 8.0f;
-            if (number(0, 1) == 0) rig.scale[static_cast<std::size_t>(number(0, 1))] = static_cast<float>(number(1, 40)) / 4.0f;
+            if (number(0, 1) == 0) {
+                rig.scale[static_cast<std::size_t>(number(0, 1))] = static_cast<float>(number(1, 40)) / 4.0f;
+            }
             if (number(0, 1) == 0) rig.layer = number(-2, 9);
             const std::vector<std::string> oldLines = SplitLines(DecodeText(editor.Bytes()).text);
             const std::vector<EditNote> notes = editor.SetRig(static_cast<std::int32_t>(part + 1), rig);
