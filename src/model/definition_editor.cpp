@@ -506,8 +506,16 @@ EditNote DefinitionEditor::Note(std::int32_t part, int p, const Components& befo
         if (site.property < 0) {
             const int key = blockDialect_ ? BlockKeyOf(c) : c;
             const auto added = rendered.added.find({part, key});
-            note.line = added != rendered.added.end() ? added->second : 0;
-            remark = " (a line added)";
+            if (added != rendered.added.end()) {
+                note.line = added->second;
+                remark = " (a line added)";
+            } else {
+                // Back at the value the file gave by leaving it out: the added line is gone again, and
+                // the note names the line it followed.
+                const std::int32_t anchor = At(places_, part).anchor >= 0 ? At(places_, part).anchor : lastMaxLine_;
+                note.line = At(rendered.lineNumber, std::max(anchor, 0));
+                remark = " (the added line removed)";
+            }
             continue;
         }
         note.line = At(rendered.lineNumber, 

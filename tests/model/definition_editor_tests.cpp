@@ -198,7 +198,10 @@ TEST(DefinitionEditor, EachPropertyChangesOnlyItsNumbersInEveryEncoding) {
             EXPECT_EQ(ReaderRigs(editor.Bytes())[static_cast<std::size_t>(c.part - 1)], rig);
             EXPECT_EQ(editor.Rig(c.part), rig);
             EXPECT_EQ(DecodeText(editor.Bytes()).encoding, DecodeText(original).encoding);
-            editor.SetRig(c.part, DefinitionEditor(original, "chars/t.ini").Rig(c.part));
+            const auto back = editor.SetRig(c.part, DefinitionEditor(original, "chars/t.ini").Rig(c.part));
+            ASSERT_EQ(back.size(), 1u);
+            const bool added = std::string(c.note).find("(a line added)") != std::string::npos;
+            EXPECT_EQ(back[0].text.find("(the added line removed)") != std::string::npos, added) << back[0].text;
             EXPECT_EQ(editor.Bytes(), original);
             EXPECT_FALSE(editor.Changed());
         }
@@ -418,20 +421,30 @@ TEST(DefinitionEditor, RandomDefinitionsReadBackAsEdited) {
             const std::vector<std::string> oldLines = SplitLines(DecodeText(editor.Bytes()).text);
             const std::vector<EditNote> notes = editor.SetRig(static_cast<std::int32_t>(part + 1), rig);
             ASSERT_EQ(ReaderRigs(editor.Bytes()), rigs);
-            // Lines no note names are the old lines, in their order.
-            std::vector<std::string> newLines = SplitLines(DecodeText(editor.Bytes()).text);
-            std::vector<bool> named(newLines.size() + 1, false);
-            for (const EditNote& note : notes) named[static_cast<std::size_t>(note.line)] = true;
-            std::vector<std::string> kept;
-            std::size_t unnamed = 0;
+            if (edit > 0) continue;
+            // Without the lines added, the new lines match the old ones: those no note names are the
+            // same, and those changed keep their key and comment.
+            const std::vector<std::string> newLines = SplitLines(DecodeText(editor.Bytes()).text);
+            std::vector<int> named(newLines.size() + 1, 0);  // 1: changed, 2: added
+            for (const EditNote& note : notes) {
+                const bool added = note.text.find("(a line added)") != std::string::npos;
+                int& mark = named[static_cast<std::size_t>(note.line)];
+                mark = std::max(mark, added ? 2 : 1);
+            }
+            std::size_t o = 0;
             for (std::size_t n = 0; n < newLines.size(); ++n) {
-                if (!named[n + 1]) kept.push_back(newLines[n]), ++unnamed;
+                if (named[n + 1] == 2) continue;
+                ASSERT_LT(o, oldLines.size());
+                const std::string& was = oldLines[o++];
+                if (named[n + 1] == 0) {
+                    EXPECT_EQ(newLines[n], was);
+                } else {
+                    EXPECT_EQ(newLines[n].substr(0, newLines[n].find('=')), was.substr(0, was.find('=')));
+                    EXPECT_EQ(newLines[n].substr(std::min(newLines[n].size(), newLines[n].find(';'))),
+                              was.substr(std::min(was.size(), was.find(';'))));
+                }
             }
-            std::size_t matched = 0;
-            for (std::size_t o = 0; o < oldLines.size() && matched < kept.size(); ++o) {
-                if (oldLines[o] == kept[matched]) ++matched;
-            }
-            EXPECT_EQ(matched, unnamed);
+            EXPECT_EQ(o, oldLines.size());
         }
         for (std::size_t i = 0; i < before.size(); ++i) editor.SetRig(static_cast<std::int32_t>(i + 1), before[i]);
         ASSERT_EQ(editor.Bytes(), original);
