@@ -40,21 +40,23 @@ std::string CanvasDigest(const render::Picture& canvas) {
 // the earlier one pixel for pixel). The timeline readout draws over a band of the preview: without
 // it the paused window is the earlier one pixel for pixel. The key help has lines for the onion
 // skin, the boxes, the magnifier's keys, the tick keys, Fit, the counter and the warning list, and
-// reaches below the preview for them.
+// reaches below the preview for them. The rig editor's Edit button in the "Res" title row and its
+// key E in the help came last (with the button made empty the first three digests were the earlier
+// ones).
 TEST_F(WindowTest, TheDefaultSizeWindowIsPixelIdenticalToItsEarlierLayout) {
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "032f469ac2cbb000") << "at start";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "b0c2bc200a9da560") << "at start";
     Load("20.ini");
     ClickRow(2);
     Click(window.play().C2(kSwitchPause));
     Post(window.form, platform::EventType::MouseMove, 120, 460);
     Frames(3);
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "46cfbf4d721beccc") << "loaded and paused";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "2bbd0bc85870da2c") << "loaded and paused";
     window.viewer().P1().SetOverlay(0, 0, nullptr);
     window.Pump();
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "43d774590a9b3674") << "loaded and paused, without the readout";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "9ab95ec5be480c54") << "loaded and paused, without the readout";
     window.viewer().ShowKeyHelp(true);
     window.Pump();
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "96f354f0640bf3f0") << "key help";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "e654a807ffe850e6") << "key help";
 }
 
 }  // namespace
