@@ -204,6 +204,7 @@ void RigWindow::Refresh() {
     FillFields();
     commands_[kUndo]->SetEnabled(session_.CanUndo());
     commands_[kRedo]->SetEnabled(session_.CanRedo());
+    commands_[kSave]->SetEnabled(session_.Dirty());
     form.window().SetTitle(Title());
     if (!session_.Note().empty()) status_->Show(session_.Note());
 }
@@ -283,7 +284,13 @@ bool RigWindow::HandleKey(const platform::Event& e) {
     }
     const int field = FocusedField();
     if (field >= 0) return HandleFieldKey(field, e.key);
+    // The list keeps its own keys for choosing a part.
+    const bool listKey = e.key == platform::keys::kUp || e.key == platform::keys::kDown ||
+                         e.key == platform::keys::kPageUp || e.key == platform::keys::kPageDown ||
+                         e.key == platform::keys::kHome || e.key == platform::keys::kEnd;
+    if (listKey && parts_->HasFocus()) return false;
     switch (e.key) {
+        case platform::keys::kEscape: Close(); return true;
         case platform::keys::kAdd:
         case platform::keys::kOemPlus: ZoomBy(1); return true;
         case platform::keys::kSubtract:

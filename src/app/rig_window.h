@@ -35,9 +35,13 @@ class RigSession;
 // the pointer, the right or middle button drags the image around. Hovering names the part under the
 // pointer in the status line.
 // Keys (unless a number field has the keyboard): arrows move the rectangle by a pixel (Shift: ten),
-// with Alt they move the pivot; + and - zoom keeping the view's top-left pixel. Everywhere: Ctrl+Z
-// undo, Ctrl+Y and Ctrl+Shift+Z redo, Ctrl+S save. In a field Enter applies the typed value and Esc
-// shows the value in force again.
+// with Alt they move the pivot (up and down choose a part while the list has the keyboard); + and -
+// zoom keeping the view's top-left pixel; Esc closes the window. Everywhere: Ctrl+Z undo, Ctrl+Y and
+// Ctrl+Shift+Z redo, Ctrl+S save. In a field Enter applies the typed value and Esc shows the value
+// in force again. The image has the keyboard when the window opens and after a click on it.
+//
+// The window leaves RigSession::onChanged to its owner, who calls Refresh from it; it closes before
+// the engine loads another character, since it shows the engine's part image.
 //
 // Geometry for tests, in logical pixels (the window and every position times its scale on screen):
 // the image pixel (px, py) fills the square of Z x Z whose top-left corner lies at

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,10 +87,28 @@ void RigSession::Save() {
 }
 const std::string& RigSession::Note() const { return state_->note; }
 
+}  // namespace tev::app
+
+namespace tev::model {
+void PrintTo(const PartRig& r, std::ostream* out) {
+    *out << "rect " << r.rect[0] << "," << r.rect[1] << "," << r.rect[2] << "," << r.rect[3] << " center " << r.center[0]
+         << "," << r.center[1] << " pos " << r.pos[0] << "," << r.pos[1] << " angle " << r.angle << " scale "
+         << r.scale[0] << "," << r.scale[1] << " layer " << r.layer;
+}
+}  // namespace tev::model
+
+namespace tev::app {
 namespace {
 
 using platform::EventType;
 using model::PartRig;
+
+// Hands the platform's events to a window with a toolkit of its own, as its owner does.
+struct EventRouter : platform::EventSink {
+    explicit EventRouter(RigWindow& w) : window(w) {}
+    void OnEvent(const platform::Event& e) override { window.HandleEvent(e); }
+    RigWindow& window;
+};
 
 constexpr const char* kDefinition =
     "tev v1.00\nbeginpart[0]\n  res = 20.bmp\n  max = 1\n"
@@ -109,28 +129,41 @@ const std::vector<PartRig> kRigs = {MakeRig({10, 10, 40, 30}, {20, 15}, 1), Make
 
 class RigWindowTest : public ::testing::Test {
 protected:
-    explicit RigWindowTest(int scale = 1) : toolkit(platform, scale) {
+    // ownScale 0: the window shares the test's toolkit (at 1x); else it has its own at that scale.
+    explicit RigWindowTest(int ownScale = 0) : toolkit(platform, 1) {
         const auto chars = std::filesystem::path(TEV_SOURCE_DIR) / "data" / "chars";
         engine.LoadFromMemory(kDefinition, "chars/swing.ini", formats::ReadBmpFile(chars / "20.bmp", "20.bmp"));
         book->rigs = book->saved = kRigs;
         book->names = {"body", "arm", "leg"};
-        window = std::make_unique<RigWindow>(toolkit, session, engine);
+        window = ownScale == 0 ? std::make_unique<RigWindow>(toolkit, session, engine)
+                               : std::make_unique<RigWindow>(platform, session, engine, ownScale);
         window->onError = [this](const Error& e) { errors.push_back(e.number()); };
-        toolkit.Pump();
+        window->onClosed = [this] { ++closed; };
+        Pump();
+    }
+
+    void Pump() {
+        if (window->form.scale() == 1) {
+            toolkit.Pump();
+            return;
+        }
+        EventRouter router(*window);
+        platform.PumpEvents(router);
+        window->Present();
     }
 
     void Post(EventType type, int x, int y, int buttonOrKey = 0, int shift = 0) {
         platform::Event e;
         e.type = type;
         e.windowId = window->form.window().Id();
-        e.x = x * toolkit.scale();
-        e.y = y * toolkit.scale();
+        e.x = x * window->form.scale();
+        e.y = y * window->form.scale();
         e.button = type == EventType::MouseDown || type == EventType::MouseUp ? buttonOrKey : 0;
         e.buttons = type == EventType::MouseMove ? buttonOrKey : 0;
         e.key = type == EventType::KeyDown || type == EventType::KeyUp ? buttonOrKey : 0;
         e.shift = shift;
         platform.Post(e);
-        toolkit.Pump();
+        Pump();
     }
     void Key(int key, int shift = 0) {
         Post(EventType::KeyDown, 0, 0, key, shift);
@@ -142,7 +175,7 @@ protected:
         e.windowId = window->form.window().Id();
         e.text = text;
         platform.Post(e);
-        toolkit.Pump();
+        Pump();
     }
     void Drag(int x0, int y0, int x1, int y1) {
         Post(EventType::MouseMove, x0, y0);
@@ -177,6 +210,7 @@ protected:
     RigSession session{engine, "swing.ini", "chars/swing.ini"};
     std::unique_ptr<RigWindow> window;
     std::vector<std::int32_t> errors;
+    int closed = 0;
 };
 
 TEST_F(RigWindowTest, EachDragIsOneStepOfTheSelectedPart) {
@@ -248,6 +282,9 @@ TEST_F(RigWindowTest, KeysMoveZoomUndoRedoAndSave) {
     book->failSave = true;
     Key('S', ctrl);
     EXPECT_EQ(errors, (std::vector<std::int32_t>{75}));
+    Key(platform::keys::kEscape);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(window->form.window().Visible());
 }
 
 TEST_F(RigWindowTest, FieldsApplyOnEnterAndRevertOnEsc) {
@@ -309,7 +346,35 @@ TEST_F(RigWindowTest, HoverNamesAndClickSelectsTheTopmostPart) {
         EXPECT_EQ(window->field(RigWindow::kRectX).GetText(),
                   std::to_string(kRigs[static_cast<std::size_t>(c.selectedAfter - 1)].rect[0]));
     }
+    // With the keyboard on the list, down chooses the next part instead of moving one.
+    Post(EventType::MouseDown, RigWindow::kListLeft + 20, RigWindow::kListTop + 4, platform::kLeftButton);
+    Post(EventType::MouseUp, RigWindow::kListLeft + 20, RigWindow::kListTop + 4, platform::kLeftButton);
+    EXPECT_EQ(window->Selected(), 1);
+    Key(platform::keys::kDown);
+    EXPECT_EQ(window->Selected(), 2);
     EXPECT_TRUE(book->undo.empty());  // selecting changes nothing
+}
+
+// FNV-1a over the canvas's pixels and size: the window's look in one number, with the arm selected
+// and the pointer over the body.
+TEST_F(RigWindowTest, TheWindowLooksAsBefore) {
+    window->Select(2);
+    Post(EventType::MouseMove, ColumnX(12), RowY(12));
+    const render::Picture& canvas = window->form.canvas();
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](std::uint64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= (v >> (8 * i)) & 0xFFu;
+            h *= 1099511628211ull;
+        }
+    };
+    mix(static_cast<std::uint64_t>(canvas.width()));
+    mix(static_cast<std::uint64_t>(canvas.height()));
+    for (const render::Color c : canvas.pixels()) mix(c);
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(h));
+    EXPECT_STREQ(digest, "bd78c4ebf4d82983");
+    EXPECT_EQ(Title(), "Rig: swing.ini");
 }
 
 class RigWindowAtScale2Test : public RigWindowTest {
@@ -327,7 +392,7 @@ TEST_F(RigWindowAtScale2Test, CtrlWheelZoomsAboutThePointerAndTheImageScrolls) {
         e.wheelDelta = notches * platform::kWheelNotch;
         e.shift = shift;
         platform.Post(e);
-        toolkit.Pump();
+        Pump();
     };
     // Image pixel (60, 30) stays under the pointer from 2x to 8x (and no farther).
     const int x = ColumnX(60) + 1;
