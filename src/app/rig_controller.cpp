@@ -5,6 +5,8 @@
 #include "app/main_window.h"
 #include "app/panels/status_panel.h"
 #include "app/panels/viewer_panel.h"
+#include "app/message_box.h"
+#include "app/rig_window.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "platform/events.h"
@@ -108,23 +110,45 @@ void RigController::Open() {
         return;
     }
     if (!session_) StartSession();
-    windowOpen_ = true;
     windowWanted_ = true;
+    if (window_) {
+        window_->form.window().Show();
+        window_->form.window().Activate();
+        return;
+    }
+    window_ = std::make_unique<RigWindow>(main_.toolkit, *session_, main_.engine);
+    window_->form.window().SetOwner(&main_.form.window());
+    window_->onClosed = [this] {
+        windowWanted_ = false;
+        EndPreviewDrag();
+        retiredWindow_ = std::move(window_);
+    };
+    window_->onError = [this](const Error& e) {
+        main_.ShowMessage(Message{MessageKind::Failure, e.number(), "", {e.description(), ""}});
+    };
     Status("rig editor on chars/" + definition_ + ": drag a part in the preview, Shift+drag turns it");
     Retitle();
 }
 
 void RigController::CloseWindow() {
-    windowOpen_ = false;
-    windowWanted_ = false;
+    if (window_) window_->Close();
+}
+
+void RigController::EndPreviewDrag() {
     if (drag_ && session_) session_->EndDrag();
     drag_.reset();
+}
+
+void RigController::CollectRetired() {
+    retiredDialog_.reset();
+    retiredWindow_.reset();
 }
 
 void RigController::Status(const std::string& text, bool warning) { main_.status().Status().Show(text, warning); }
 
 void RigController::Changed() {
     if (session_ && !session_->Note().empty()) Status(session_->Note());
+    if (window_) window_->Refresh();
     Retitle();
 }
 
@@ -159,7 +183,7 @@ std::vector<std::int32_t> RigController::PartsAt(int x, int y) const {
 }
 
 void RigController::KeepHoverOutlines() {
-    if (!windowOpen_) return;
+    if (!window_) return;
     if (drag_) {
         main_.engine.HighlightPart(drag_->part, kOutlineFrames);
         return;
@@ -169,7 +193,7 @@ void RigController::KeepHoverOutlines() {
 }
 
 bool RigController::PreviewMouseDown(int button, int shift, int x, int y) {
-    if (!windowOpen_ || !session_ || button != platform::kLeftButton) return false;
+    if (!window_ || !session_ || button != platform::kLeftButton) return false;
     const widgets::PictureBox& preview = main_.viewer().P1();
     const int px = preview.PictureX(x);
     const int py = preview.PictureY(y);
@@ -291,8 +315,7 @@ void RigController::Settle(const std::string& question, std::function<void()> pr
             if (answer == SaveChangesDialog::kCancel) return;
             if (answer == SaveChangesDialog::kSave) Save();
             if (answer == SaveChangesDialog::kDiscard) {
-                session_.reset();
-                drag_.reset();
+                EndSession();
                 Retitle();
             }
             proceed();
@@ -305,11 +328,18 @@ void RigController::SettleQuit(std::function<void()> quit) {
     Settle("Save the rig edits of chars/" + definition_ + " before quitting?", std::move(quit));
 }
 
-void RigController::LoadStarting() {
-    drag_.reset();
+void RigController::EndSession() {
+    EndPreviewDrag();
+    // The window shows the session; it closes with it, and opens again after a load if it was open.
+    if (window_) {
+        const bool wanted = windowWanted_;
+        window_->Close();
+        windowWanted_ = wanted;
+    }
     session_.reset();
-    windowOpen_ = false;
 }
+
+void RigController::LoadStarting() { EndSession(); }
 
 void RigController::Loaded(const std::string& name) {
     definition_ = name;

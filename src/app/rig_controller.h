@@ -17,6 +17,7 @@ struct Event;
 namespace tev::app {
 
 class MainWindow;
+class RigWindow;
 
 // The question asked before unsaved rig edits would be lost, in a small dialog owned by the main
 // window: Save (then go on), Discard (go on without them) or Cancel (stay). Esc and closing it
@@ -52,7 +53,8 @@ public:
     void Open();
     // Closes the rig window; the session and its edits stay until the next load.
     void CloseWindow();
-    bool WindowOpen() const { return windowOpen_; }
+    bool WindowOpen() const { return window_ != nullptr; }
+    RigWindow* window() const { return window_.get(); }
     // The session on the loaded definition, or null before the editor was first opened on it.
     RigSession* session() const { return session_.get(); }
 
@@ -79,8 +81,9 @@ public:
     SaveChangesDialog* dialog() const { return dialog_.get(); }
     // The window system's quit: asked once; after Cancel the program goes on.
     void SettleQuit(std::function<void()> quit);
-    // Destroys a dialog that was answered (its handler has returned by then).
-    void CollectRetired() { retiredDialog_.reset(); }
+    // Destroys a dialog that was answered and a window that was closed (their handlers have returned
+    // by then).
+    void CollectRetired();
 
     // The load's steps: before it the session ends (its edits were settled); after a good load of
     // `name` a rig window that was open opens again on the new character.
@@ -99,11 +102,14 @@ private:
     void Retitle();
     void Status(const std::string& text, bool warning = false);
     void DragTo(int x, int y);
+    void EndPreviewDrag();
+    void EndSession();
 
     MainWindow& main_;
     std::string definition_;  // the definition loaded last ("20.ini"), empty before a good load
     std::unique_ptr<RigSession> session_;
-    bool windowOpen_ = false;
+    std::unique_ptr<RigWindow> window_;
+    std::unique_ptr<RigWindow> retiredWindow_;
     bool windowWanted_ = false;
     bool quitAsked_ = false;
     std::unique_ptr<SaveChangesDialog> dialog_;
