@@ -254,6 +254,7 @@ void MainWindow::GrowForPartImage() {
 void MainWindow::Unload() {
     // A Build SFF still running ends unwritten with the program, and the list is closed.
     sff().Unload();
+    rig_->CloseWindow();
     engine.DropPictureCaches();
     for (Panel* panel : panels_->All()) {
         if (panel != &sff()) panel->Unload();

@@ -188,8 +188,13 @@ void RigController::KeepHoverOutlines() {
         main_.engine.HighlightPart(drag_->part, kOutlineFrames);
         return;
     }
-    if (hoverX_ < 0 || !main_.form.pointerKnown()) return;
-    for (const std::int32_t p : PartsAt(hoverX_, hoverY_)) main_.engine.HighlightPart(p, kOutlineFrames);
+    const widgets::PictureBox& preview = main_.viewer().P1();
+    const int x = main_.form.pointerX() - preview.AbsoluteLeft();
+    const int y = main_.form.pointerY() - preview.AbsoluteTop();
+    if (!main_.form.pointerKnown() || x < 0 || y < 0 || x >= preview.width() || y >= preview.height()) return;
+    for (const std::int32_t p : PartsAt(preview.PictureX(x), preview.PictureY(y))) {
+        main_.engine.HighlightPart(p, kOutlineFrames);
+    }
 }
 
 bool RigController::PreviewMouseDown(int button, int shift, int x, int y) {
@@ -218,18 +223,15 @@ bool RigController::PreviewMouseDown(int button, int shift, int x, int y) {
     return true;
 }
 
-bool RigController::PreviewMouseMove(int buttons, int shift, int x, int y) {
-    static_cast<void>(shift);
-    const widgets::PictureBox& preview = main_.viewer().P1();
-    hoverX_ = preview.PictureX(x);
-    hoverY_ = preview.PictureY(y);
+bool RigController::PreviewMouseMove(int buttons, int, int x, int y) {
     if (!drag_) return false;
     if ((buttons & platform::kLeftButton) == 0) {
         // The release went elsewhere (the window lost the pointer): the drag ends here.
         PreviewMouseUp(platform::kLeftButton, 0, x, y);
         return false;
     }
-    DragTo(hoverX_, hoverY_);
+    const widgets::PictureBox& preview = main_.viewer().P1();
+    DragTo(preview.PictureX(x), preview.PictureY(y));
     return true;
 }
 

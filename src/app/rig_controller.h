@@ -117,8 +117,6 @@ private:
     std::unique_ptr<Drag> drag_;
     std::string savedBytes_;
     bool ownSavePending_ = false;
-    int hoverX_ = -1;
-    int hoverY_ = -1;
 };
 
 }  // namespace tev::app
