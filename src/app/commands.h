@@ -18,6 +18,7 @@ namespace tev::app {
 int RunCheck(std::vector<std::string> args, const char* argv0);
 int RunExport(std::vector<std::string> args, const char* argv0);
 int RunPose(std::vector<std::string> args, const char* argv0);
+int RunEdit(std::vector<std::string> args, const char* argv0);
 int RunSff(std::vector<std::string> args, const char* argv0);
 int RunAir(std::vector<std::string> args, const char* argv0);
 int RunGallery(std::vector<std::string> args, const char* argv0);
@@ -37,6 +38,7 @@ const ModeSyntax& ExportSyntax();
 const ModeSyntax& SffSyntax();
 const ModeSyntax& AirSyntax();
 const ModeSyntax& PoseSyntax();
+const ModeSyntax& EditSyntax();
 const ModeSyntax& GallerySyntax();
 const ModeSyntax& PreviewSyntax();
 const ModeSyntax& DiffSyntax();

@@ -43,6 +43,7 @@ int Dispatch(int argc, char** argv) {
     if (mode == "diff") return tev::app::RunDiff(std::move(args), argv[0]);
     if (mode == "preview") return tev::app::RunPreview(std::move(args), argv[0]);
     if (mode == "pose") return tev::app::RunPose(std::move(args), argv[0]);
+    if (mode == "edit") return tev::app::RunEdit(std::move(args), argv[0]);
     if (mode == "gallery") return tev::app::RunGallery(std::move(args), argv[0]);
     std::cerr << "tev: unknown mode \"" << mode << "\"\n" << tev::app::ProgramHelp();
     return 2;

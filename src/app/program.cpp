@@ -64,7 +64,7 @@ void UseWindowSystemFonts() {
 }
 
 std::vector<const ModeSyntax*> AllModeSyntaxes() {
-    return {&WindowSyntax(), &CheckSyntax(), &ExportSyntax(), &SffSyntax(), &AirSyntax(), &SheetSyntax(), &PreviewSyntax(), &DiffSyntax(), &PoseSyntax(), &GallerySyntax()};
+    return {&WindowSyntax(), &CheckSyntax(), &ExportSyntax(), &SffSyntax(), &AirSyntax(), &SheetSyntax(), &PreviewSyntax(), &DiffSyntax(), &PoseSyntax(), &EditSyntax(), &GallerySyntax()};
 }
 
 std::string ProgramHelp() {
@@ -77,6 +77,7 @@ std::string ProgramHelp() {
         "  sff LIST      build a sprite archive from a sprite list and its frames\n"
         "  air NAME      write the animation file of the frames the automatic scan writes\n"
         "  pose NAME     run the animation engine for some ticks and print the posed parts as JSON\n"
+        "  edit NAME     change a part's rectangle, pivot, offset, angle, scale or layer in its definition\n"
         "  gallery       open a window with every control of the toolkit in every look\n"
         "--home DIR chooses the application folder (default: TEV_HOME, else the program's folder);\n"
         "--help (or -h) after a mode prints only that mode's options. Every mode in full:\n";

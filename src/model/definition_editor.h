@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/part_rig.h"
@@ -55,12 +57,79 @@ public:
     void Save(const std::filesystem::path& file);
 
 private:
+    // The numbers of a part that rigging changes, one by one, in the order of PartRig.
+    static constexpr int kComponents = 12;
+    using Components = std::array<double, kComponents>;
+    struct Span {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
+    // One line of the file: its bytes without and with its line end, and its text as UTF-8.
+    struct Line {
+        std::string raw;
+        std::string eol;
+        std::string text;
+    };
+    // A line that sets rig values of a part: its key (an index into the dialect's key table) and the
+    // places of its numbers in the line's text.
+    struct PropertyLine {
+        std::int32_t line = 0;
+        std::int32_t part = 0;
+        int key = 0;
+        std::vector<Span> fields;
+        std::size_t contentEnd = 0;
+    };
+    // Where a component's counting value stands (-1: no line sets it) and every line that sets it.
+    struct Site {
+        std::int32_t property = -1;
+        int field = 0;
+        std::vector<std::int32_t> lines;
+    };
+    struct PartPlaces {
+        std::array<Site, kComponents> sites;
+        std::int32_t anchor = -1;  // the line after which added lines go
+        std::int32_t layout = -1;  // a property line whose indentation and spacing added lines copy
+    };
+    struct Rendered;
+
+    void SplitIntoLines(std::size_t start, std::size_t unit);
+    void Scan();
+    void ScanOlderLine(const std::string& lineKey, std::int32_t n);
+    void ScanBlockLine(const std::string& content, const std::string& lineKey, std::int32_t n);
+    static double FirstNumberOf(std::string_view text);
+    void AddProperty(std::int32_t part, int key, std::int32_t n, std::vector<Span> fields, std::size_t end);
+    void CheckAgainstReader(const std::vector<std::string>& decodedLines);
+    double FieldValue(std::int32_t part, int component) const;
+    void CheckSetRig(std::int32_t part, const Components& wanted) const;
+    Rendered Render() const;
+    std::string LineWithEdits(const PropertyLine& property,
+                              const std::vector<std::pair<int, std::string>>& edits) const;
+    std::string AddedLine(std::int32_t part, int key) const;
+    std::string KeySpelling(int key) const;
+    std::string Encode(std::string_view utf8) const;
+    EditNote Note(std::int32_t part, int property, const Components& before, const Rendered& rendered) const;
+
     std::string source_;
-    std::string original_;
+    std::string base_;   // the bytes Changed() compares with: those read, then those saved
     std::string bytes_;
-    std::string savedBase_;
+    std::string bom_;
+    int encoding_ = 0;   // TextEncoding
+    bool blockDialect_ = false;
     bool saved_ = false;
+    bool validText_ = true;  // false for UTF-8 without a mark that holds bytes UTF-8 does not allow
+    std::vector<Line> lines_;
+    std::vector<PropertyLine> properties_;
     std::vector<std::string> partNames_;
+    std::vector<PartPlaces> places_;         // by part number; [0] unused
+    std::vector<Components> original_;       // the values as read
+    std::vector<Components> current_;        // the values as edited
+    std::string defaultEol_;
+    std::string separator_;  // between the numbers of a line, as the file writes it
+    // Scanning state.
+    std::int32_t scanPartCount_ = 0;
+    int depth_ = 0;
+    std::int32_t currentPart_ = 0;
+    std::int32_t lastMaxLine_ = -1;
 };
 
 }  // namespace tev::model
