@@ -183,7 +183,7 @@ void MainWindow::WatchFiles() {
         return;
     }
     // The rig editor's own save changes nothing the engine does not hold already.
-    if (rig_->TakeOwnSave()) return;
+    if (rig_->IsOwnSave()) return;
     // The report of an earlier load of this definition has been answered by the change.
     if (messageBox_ && loadReportShown_) {
         UnloadMessageBox();

@@ -102,6 +102,13 @@ void RigController::StartSession() {
     const std::filesystem::path file = ResolvePath(main_.appFolder / "chars", definition_);
     session_ = std::make_unique<RigSession>(main_.engine, file, "chars/" + definition_);
     session_->onChanged = [this] { Changed(); };
+    session_->onSaved = [this] {
+        try {
+            ownSave_ = SavedState();
+        } catch (const Error&) {
+            ownSave_.reset();  // unknown: a change seen later reloads as any other
+        }
+    };
 }
 
 void RigController::Open() {
@@ -291,15 +298,28 @@ void RigController::Redo() {
 void RigController::Save() {
     if (!session_) return;
     session_->Save();
-    savedBytes_ = ReadFileBytes(ResolvePath(main_.appFolder / "chars", definition_), "chars/" + definition_);
-    ownSavePending_ = true;
 }
 
-bool RigController::TakeOwnSave() {
-    if (!ownSavePending_) return false;
-    ownSavePending_ = false;
+RigController::DiskState RigController::SavedState() const {
+    DiskState state;
+    const std::filesystem::path chars = main_.appFolder / "chars";
+    state.definition = ReadFileBytes(ResolvePath(chars, definition_), "chars/" + definition_);
+    // The other files a reload reads: a change of one of them is not the editor's.
+    std::vector<std::filesystem::path> others = {engine::BuildFileOf(main_.appFolder, definition_).path};
+    if (!main_.engine.model().ResName.empty()) others.push_back(ResolvePath(chars, main_.engine.model().ResName));
+    for (const std::filesystem::path& file : others) {
+        std::error_code error;
+        const auto time = std::filesystem::last_write_time(file, error);
+        state.others.push_back(error ? std::filesystem::file_time_type::min() : time);
+    }
+    return state;
+}
+
+bool RigController::IsOwnSave() const {
+    if (!ownSave_) return false;
     try {
-        return ReadFileBytes(ResolvePath(main_.appFolder / "chars", definition_), "chars/" + definition_) == savedBytes_;
+        const DiskState now = SavedState();
+        return now.definition == ownSave_->definition && now.others == ownSave_->others;
     } catch (const Error&) {
         return false;
     }
@@ -341,7 +361,10 @@ void RigController::EndSession() {
     session_.reset();
 }
 
-void RigController::LoadStarting() { EndSession(); }
+void RigController::LoadStarting() {
+    EndSession();
+    ownSave_.reset();
+}
 
 void RigController::Loaded(const std::string& name) {
     definition_ = name;

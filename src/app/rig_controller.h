@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
+#include <filesystem>
 #include <string>
 
 namespace tev::platform {
@@ -89,9 +92,9 @@ public:
     // `name` a rig window that was open opens again on the new character.
     void LoadStarting();
     void Loaded(const std::string& name);
-    // Whether the definition on disk holds what the session saved last, which the live reload's
-    // watch then ignores; true only once per save.
-    bool TakeOwnSave();
+    // Whether the files a reload would read are as the editor's last save left them (the
+    // definition holds what it wrote), so that the live reload's watch ignores the change.
+    bool IsOwnSave() const;
 
     // Redraws the rig window and the title after a change of the session.
     void Changed();
@@ -115,8 +118,13 @@ private:
     std::unique_ptr<SaveChangesDialog> dialog_;
     std::unique_ptr<SaveChangesDialog> retiredDialog_;
     std::unique_ptr<Drag> drag_;
-    std::string savedBytes_;
-    bool ownSavePending_ = false;
+    // The definition's bytes and the other read files' times after the last save.
+    struct DiskState {
+        std::string definition;
+        std::vector<std::filesystem::file_time_type> others;
+    };
+    DiskState SavedState() const;
+    std::optional<DiskState> ownSave_;
 };
 
 }  // namespace tev::app

@@ -160,6 +160,7 @@ void RigSession::Save() {
     state_->editor.Save(state_->file);
     state_->saved = state_->current;
     state_->note = "saved " + state_->shown;
+    if (onSaved) onSaved();
     if (onChanged) onChanged();
 }
 
