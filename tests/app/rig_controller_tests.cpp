@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "engine/engine.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace tev::app {
@@ -119,6 +120,12 @@ TEST_F(RigControllerTest, UnsavedEditsAreSettledBeforeALoadAndTheOwnSaveIsNotRel
     platform.ChangeFile(definition());
     Frames(MainWindow::kReloadDelay / 15 + 3);
     EXPECT_TRUE(rig().session()->CanUndo());  // a reload would have begun a new session
+    // A change of the part image after the save still reloads.
+    const std::filesystem::path image = folder.path() / "chars" / "20.bmp";
+    std::filesystem::last_write_time(image, std::filesystem::last_write_time(image) + std::chrono::seconds(2));
+    platform.ChangeFile(image);
+    Frames(MainWindow::kReloadDelay / 15 + 3);
+    EXPECT_FALSE(rig().session()->CanUndo());
 
     // Discard: the load goes on, and the editor opens again on the new character.
     Drag(PointOn(3), -5, 0);
