@@ -13,6 +13,7 @@
 #include "platform/system_colors.h"
 #include "widgets/picture_box.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -39,16 +40,21 @@ SaveChangesDialog::SaveChangesDialog(MainWindow& main, std::string question, std
     main.form.SetEnabled(false);
     form.window().SetOwner(&main.form.window());
     form.window().SetIcon(AppIcon(), kIconKey);
+    const auto font = main.platform.OpenFont(kWindowFontName, kWindowFontPoints * form.scale(), kJapaneseCharset);
+    // As wide as the question needs.
+    render::Picture measure(0, 0, 0, form.scale());
+    measure.font = font;
+    const int width = std::max(kDialogWidth, render::MeasureText(measure, question_).width + 24);
+    if (width != kDialogWidth) form.ResizeClient(width, kDialogHeight);
     const char* captions[] = {"Save", "Discard", "Cancel"};
     for (int k = 0; k < 3; ++k) {
         auto b = std::make_unique<widgets::Button>(form);
-        b->Move(kDialogWidth - 3 * 84 + k * 84 - 6, kDialogHeight - 31, 78, 23);
+        b->Move(width - 3 * 84 + k * 84 - 6, kDialogHeight - 31, 78, 23);
         b->SetFont(kWindowFontName, kWindowFontPoints, kJapaneseCharset);
         b->SetCaption(captions[k]);
         b->onClick = [this, k] { Respond(static_cast<Answer>(k)); };
         Command1[static_cast<std::size_t>(k)] = std::move(b);
     }
-    const auto font = main.platform.OpenFont(kWindowFontName, kWindowFontPoints * form.scale(), kJapaneseCharset);
     form.onPaintBackground = [this, font](render::Picture& canvas) {
         const widgets::ColorValue paper = widgets::SysColor(platform::syscolor::kWindow);
         widgets::FillRect(canvas, 0, 0, canvas.width(), kDialogHeight - 40, paper);
@@ -295,9 +301,17 @@ void RigController::Redo() {
     if (session_ && !session_->Redo()) Status("nothing to redo");
 }
 
-void RigController::Save() {
-    if (!session_) return;
-    session_->Save();
+bool RigController::Save() {
+    if (!session_) return false;
+    try {
+        session_->Save();
+    } catch (const Error& e) {
+        // The file is as it was and the edits stay: a failure of a command, not a report that stops
+        // playback.
+        main_.ShowMessage(Message{MessageKind::Failure, e.number(), "", {e.description(), ""}});
+        return false;
+    }
+    return true;
 }
 
 RigController::DiskState RigController::SavedState() const {
@@ -335,7 +349,7 @@ void RigController::Settle(const std::string& question, std::function<void()> pr
         main_, question, [this, proceed = std::move(proceed)](SaveChangesDialog::Answer answer) {
             retiredDialog_ = std::move(dialog_);
             if (answer == SaveChangesDialog::kCancel) return;
-            if (answer == SaveChangesDialog::kSave) Save();
+            if (answer == SaveChangesDialog::kSave && !Save()) return;
             if (answer == SaveChangesDialog::kDiscard) {
                 EndSession();
                 Retitle();

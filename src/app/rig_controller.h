@@ -76,7 +76,8 @@ public:
     bool HandleKey(const platform::Event& e);
     void Undo();
     void Redo();
-    void Save();
+    // False when the save failed, which the message box then shows.
+    bool Save();
 
     // Runs `proceed` at once when there are no unsaved edits; otherwise asks `question` first and
     // runs it after Save or Discard, not after Cancel. A second question while one shows is dropped.
