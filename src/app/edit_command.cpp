@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -44,7 +45,8 @@ std::vector<double> ParseNumbers(const std::string& name, const std::string& val
             (ec != std::errc() && ec != std::errc::result_out_of_range)) {
             break;
         }
-        numbers.push_back(ec == std::errc::result_out_of_range ? std::copysign(HUGE_VAL, piece.front() == '-' ? -1 : 1)
+        // Beyond the range of a double, strtod gives the infinity or the zero the text is closest to.
+        numbers.push_back(ec == std::errc::result_out_of_range ? std::strtod(std::string(piece).c_str(), nullptr)
                                                                : number);
         if (comma == std::string_view::npos) {
             if (numbers.size() == count) return numbers;

@@ -44,7 +44,9 @@ public:
     PartRig Rig(std::int32_t part) const;
     // Sets the part's values; returns one note per property that changed (empty when none did).
     // Raises tev::Error for a part out of range or a value the reader would refuse (a rectangle with
-    // a negative size, a number outside the 32-bit range...), changing nothing then.
+    // a negative size, a number outside the 32-bit range...), or for a value that would need a line
+    // added to a part that has no block of its own (block dialect) or that would make UTF-8 without a
+    // mark read as UTF-16, changing nothing then.
     std::vector<EditNote> SetRig(std::int32_t part, const PartRig& rig);
 
     // The file's bytes as edited, and whether they differ from the bytes read.

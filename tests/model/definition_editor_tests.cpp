@@ -261,6 +261,17 @@ TEST(DefinitionEditor, PartsAndRefusals) {
         EXPECT_EQ(editor.Bytes(), before);
     }
     EXPECT_THROW(DefinitionEditor("", "chars/t.ini"), Error);
+    // Part 2 has no block that a layer line could go into.
+    DefinitionEditor blockless("tev v1.00\nbeginpart[0]\nmax = 2\nbeginpart[1] a\nendpart\nendpart", "chars/t.ini");
+    PartRig layered = blockless.Rig(2);
+    layered.layer = 1;
+    try {
+        blockless.SetRig(2, layered);
+        ADD_FAILURE() << "a layer line added outside any block";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), kErrBadFileContent);
+    }
+    EXPECT_FALSE(blockless.Changed());
 
     // UTF-8 without a mark that holds a byte UTF-8 does not allow reads as UTF-16 at an even length.
     const std::string odd = "tev v1.00\nbeginpart[0]\nmax = 1\nbeginpart[1] a\nlayer = 1 ; \xFF\nendpart\nendpart";
