@@ -346,6 +346,12 @@ TEST_F(RigWindowTest, HoverNamesAndClickSelectsTheTopmostPart) {
         EXPECT_EQ(window->field(RigWindow::kRectX).GetText(),
                   std::to_string(kRigs[static_cast<std::size_t>(c.selectedAfter - 1)].rect[0]));
     }
+    // Off the image no part is named.
+    Post(EventType::MouseMove, RigWindow::kListLeft, RigWindow::kFieldTop - 4);
+    platform.AdvanceClock(1000);
+    Pump();
+    EXPECT_EQ(window->canvas().hovered(), 0);
+    EXPECT_EQ(window->status().text(), "");
     // With the keyboard on the list, down chooses the next part instead of moving one.
     Post(EventType::MouseDown, RigWindow::kListLeft + 20, RigWindow::kListTop + 4, platform::kLeftButton);
     Post(EventType::MouseUp, RigWindow::kListLeft + 20, RigWindow::kListTop + 4, platform::kLeftButton);

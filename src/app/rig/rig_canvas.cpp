@@ -151,7 +151,23 @@ void RigCanvas::MouseMove(int buttons, int, int x, int y) {
         ScrollBy(dx, dy);
         return;
     }
-    if ((buttons & platform::kLeftButton) == 0) Hover(x, y);
+    if ((buttons & platform::kLeftButton) == 0) {
+        TrackHover(x, y);
+        Hover(x, y);
+    }
+}
+
+void RigCanvas::LeaveTick() {
+    // The pointer left the view: no part is under it any more.
+    if (PointerInside() || grip_ != Grip::None) {
+        PauseLeaveTimer();
+        return;
+    }
+    EndTracking();
+    if (hovered_ == 0) return;
+    hovered_ = 0;
+    Redraw();
+    if (onHover) onHover(0);
 }
 
 void RigCanvas::MouseDown(int button, int, int x, int y) {

@@ -57,6 +57,7 @@ public:
 protected:
     void Resized() override;
     void Paint() override;
+    void LeaveTick() override;
 
 private:
     void ClampOrigin();
