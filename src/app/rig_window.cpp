@@ -131,6 +131,7 @@ void RigWindow::Build() {
         const std::int32_t part = parts_->ListIndex() + 1;
         if (part <= session_.PartCount()) {
             Select(part);
+            canvas_->ScrollIntoView(session_.Rig(part));
         } else if (selected_ >= 1) {
             parts_->ShowSelected(selected_ - 1);
         }

@@ -73,6 +73,17 @@ void RigCanvas::ScrollBy(std::int64_t dx, std::int64_t dy) {
     if (view_.originX != before.originX || view_.originY != before.originY) Redraw();
 }
 
+void RigCanvas::ScrollIntoView(const model::PartRig& rig) {
+    const auto axis = [](int origin, int shown, std::int64_t from, std::int64_t size) -> std::int64_t {
+        if (from >= origin && from + size <= std::int64_t{origin} + shown) return origin;
+        return from - (shown - size) / 2;
+    };
+    const int zoom = view_.zoom;
+    const std::int64_t x = axis(view_.originX, std::max(width(), 0) / zoom, rig.rect[0], rig.rect[2]);
+    const std::int64_t y = axis(view_.originY, std::max(height(), 0) / zoom, rig.rect[1], rig.rect[3]);
+    ScrollBy(x - view_.originX, y - view_.originY);
+}
+
 void RigCanvas::Resized() {
     ClampOrigin();
     Redraw();
