@@ -379,7 +379,7 @@ TEST_F(RigWindowTest, TheWindowLooksAsBefore) {
     for (const render::Color c : canvas.pixels()) mix(c);
     char digest[17];
     std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(h));
-    EXPECT_STREQ(digest, "bd78c4ebf4d82983");
+    EXPECT_STREQ(digest, "09cb2a18ce391967");
     EXPECT_EQ(Title(), "Rig: swing.ini");
 }
 

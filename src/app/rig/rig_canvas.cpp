@@ -15,6 +15,7 @@ namespace {
 constexpr render::Color kBackdrop = 0x404040u;
 constexpr render::Color kSelectedColour = 0x0000FFu;  // red
 constexpr render::Color kHoverColour = 0x00FFFFu;     // yellow
+constexpr render::Color kRimColour = 0xFFFFFFu;
 // A notch of the wheel scrolls this many view pixels.
 constexpr int kWheelStep = 40;
 
@@ -127,9 +128,15 @@ void RigCanvas::DrawPivot(const model::PartRig& rig, render::Color colour) {
     const std::int64_t half = view_.zoom / 2;
     const int x = Coordinate(ViewX(view_, std::int64_t{rig.rect[0]} + rig.center[0]) + half);
     const int y = Coordinate(ViewY(view_, std::int64_t{rig.rect[1]} + rig.center[1]) + half);
-    const int arm = kPivotReach;
-    render::DrawLine(drawingSurface(), x - arm, y, x + arm + 1, y, colour);
-    render::DrawLine(drawingSurface(), x, y - arm, x, y + arm + 1, colour);
+    // A white rim around the strokes keeps the cross visible on any part image.
+    constexpr int arm = kPivotReach + 2;
+    render::Picture& surface = drawingSurface();
+    for (int side = -1; side <= 1; side += 2) {
+        render::DrawLine(surface, x - arm - 1, y + side, x + arm + 2, y + side, kRimColour);
+        render::DrawLine(surface, x + side, y - arm - 1, x + side, y + arm + 2, kRimColour);
+    }
+    render::DrawLine(surface, x - arm, y, x + arm + 1, y, colour);
+    render::DrawLine(surface, x, y - arm, x, y + arm + 1, colour);
 }
 
 void RigCanvas::Hover(int x, int y) {
