@@ -126,7 +126,16 @@ void RigWindow::Build() {
     parts_ = std::make_unique<widgets::List>(form);
     parts_->Move(kListLeft, kListTop, kListWidth, kListHeight);
     for (std::int32_t p = 1; p <= session_.PartCount(); ++p) parts_->AddItem(std::to_string(p) + " " + session_.PartName(p));
-    parts_->onSelect = [this] { Select(parts_->ListIndex() + 1); };
+    parts_->onSelect = [this] {
+        // The list's empty slot after the parts selects nothing: the selection stays.
+        const std::int32_t part = parts_->ListIndex() + 1;
+        if (part <= session_.PartCount()) {
+            Select(part);
+            canvas_->ScrollIntoView(session_.Rig(part));
+        } else if (selected_ >= 1) {
+            parts_->ShowSelected(selected_ - 1);
+        }
+    };
 
     for (int f = 0; f < kFieldCount; ++f) {
         auto text = std::make_unique<widgets::Text>(form);

@@ -47,7 +47,8 @@ class RigSession;
 // the image pixel (px, py) fills the square of Z x Z whose top-left corner lies at
 //   (kViewLeft + (px - originX) * Z, kViewTop + (py - originY) * Z),
 // Z being the zoom (kStartZoom when the window opens) and (originX, originY) the image pixel at the
-// view's corner (0, 0 when it opens; canvas().view() tells all three). Field f lies at FieldBox(f),
+// view's corner (0, 0 when it opens; canvas().view() tells all three). Choosing a part in the list
+// scrolls its rectangle into view. Field f lies at FieldBox(f),
 // the list at kList*, the buttons at ButtonBox(b).
 class RigWindow {
 public:

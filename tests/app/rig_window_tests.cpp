@@ -346,6 +346,12 @@ TEST_F(RigWindowTest, HoverNamesAndClickSelectsTheTopmostPart) {
         EXPECT_EQ(window->field(RigWindow::kRectX).GetText(),
                   std::to_string(kRigs[static_cast<std::size_t>(c.selectedAfter - 1)].rect[0]));
     }
+    // Off the image no part is named.
+    Post(EventType::MouseMove, RigWindow::kListLeft, RigWindow::kFieldTop - 4);
+    platform.AdvanceClock(1000);
+    Pump();
+    EXPECT_EQ(window->canvas().hovered(), 0);
+    EXPECT_EQ(window->status().text(), "");
     // With the keyboard on the list, down chooses the next part instead of moving one.
     Post(EventType::MouseDown, RigWindow::kListLeft + 20, RigWindow::kListTop + 4, platform::kLeftButton);
     Post(EventType::MouseUp, RigWindow::kListLeft + 20, RigWindow::kListTop + 4, platform::kLeftButton);
@@ -373,7 +379,7 @@ TEST_F(RigWindowTest, TheWindowLooksAsBefore) {
     for (const render::Color c : canvas.pixels()) mix(c);
     char digest[17];
     std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(h));
-    EXPECT_STREQ(digest, "bd78c4ebf4d82983");
+    EXPECT_STREQ(digest, "09cb2a18ce391967");
     EXPECT_EQ(Title(), "Rig: swing.ini");
 }
 
@@ -410,6 +416,17 @@ TEST_F(RigWindowAtScale2Test, CtrlWheelZoomsAboutThePointerAndTheImageScrolls) {
     wheel(x, y, -1, platform::kShiftKey);
     EXPECT_EQ(view.originY, before.originY - 5);
     EXPECT_EQ(view.originX, before.originX + 5);
+    // The leg lies right of the view; chosen in the list, it is scrolled to the view's middle.
+    Post(EventType::MouseDown, RigWindow::kListLeft + 20, RigWindow::kListTop + 4, platform::kLeftButton);
+    Post(EventType::MouseUp, RigWindow::kListLeft + 20, RigWindow::kListTop + 4, platform::kLeftButton);
+    Key(platform::keys::kDown);
+    Key(platform::keys::kDown);
+    EXPECT_EQ(window->Selected(), 3);
+    EXPECT_EQ(view.originX, 100 - (RigWindow::kViewWidth / 8 - 10) / 2);
+    EXPECT_LE(view.originY, 50);
+    EXPECT_GE(view.originY + RigWindow::kViewHeight / 8, 60);
+    Key(platform::keys::kUp);
+    Key(platform::keys::kUp);
     // The drawn window holds the image at that place: a drag there at scale 2 reaches the session.
     Drag(ColumnX(50), RowY(20), ColumnX(53), RowY(20));
     EXPECT_EQ(book->rigs[0].rect[2], 43);

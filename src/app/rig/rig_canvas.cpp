@@ -15,6 +15,7 @@ namespace {
 constexpr render::Color kBackdrop = 0x404040u;
 constexpr render::Color kSelectedColour = 0x0000FFu;  // red
 constexpr render::Color kHoverColour = 0x00FFFFu;     // yellow
+constexpr render::Color kRimColour = 0xFFFFFFu;
 // A notch of the wheel scrolls this many view pixels.
 constexpr int kWheelStep = 40;
 
@@ -73,6 +74,17 @@ void RigCanvas::ScrollBy(std::int64_t dx, std::int64_t dy) {
     if (view_.originX != before.originX || view_.originY != before.originY) Redraw();
 }
 
+void RigCanvas::ScrollIntoView(const model::PartRig& rig) {
+    const auto axis = [](int origin, int shown, std::int64_t from, std::int64_t size) -> std::int64_t {
+        if (from >= origin && from + size <= std::int64_t{origin} + shown) return origin;
+        return from - (shown - size) / 2;
+    };
+    const int zoom = view_.zoom;
+    const std::int64_t x = axis(view_.originX, std::max(width(), 0) / zoom, rig.rect[0], rig.rect[2]);
+    const std::int64_t y = axis(view_.originY, std::max(height(), 0) / zoom, rig.rect[1], rig.rect[3]);
+    ScrollBy(x - view_.originX, y - view_.originY);
+}
+
 void RigCanvas::Resized() {
     ClampOrigin();
     Redraw();
@@ -116,9 +128,15 @@ void RigCanvas::DrawPivot(const model::PartRig& rig, render::Color colour) {
     const std::int64_t half = view_.zoom / 2;
     const int x = Coordinate(ViewX(view_, std::int64_t{rig.rect[0]} + rig.center[0]) + half);
     const int y = Coordinate(ViewY(view_, std::int64_t{rig.rect[1]} + rig.center[1]) + half);
-    const int arm = kPivotReach;
-    render::DrawLine(drawingSurface(), x - arm, y, x + arm + 1, y, colour);
-    render::DrawLine(drawingSurface(), x, y - arm, x, y + arm + 1, colour);
+    // A white rim around the strokes keeps the cross visible on any part image.
+    constexpr int arm = kPivotReach + 2;
+    render::Picture& surface = drawingSurface();
+    for (int side = -1; side <= 1; side += 2) {
+        render::DrawLine(surface, x - arm - 1, y + side, x + arm + 2, y + side, kRimColour);
+        render::DrawLine(surface, x + side, y - arm - 1, x + side, y + arm + 2, kRimColour);
+    }
+    render::DrawLine(surface, x - arm, y, x + arm + 1, y, colour);
+    render::DrawLine(surface, x, y - arm, x, y + arm + 1, colour);
 }
 
 void RigCanvas::Hover(int x, int y) {
@@ -151,7 +169,23 @@ void RigCanvas::MouseMove(int buttons, int, int x, int y) {
         ScrollBy(dx, dy);
         return;
     }
-    if ((buttons & platform::kLeftButton) == 0) Hover(x, y);
+    if ((buttons & platform::kLeftButton) == 0) {
+        TrackHover(x, y);
+        Hover(x, y);
+    }
+}
+
+void RigCanvas::LeaveTick() {
+    // The pointer left the view: no part is under it any more.
+    if (PointerInside() || grip_ != Grip::None) {
+        PauseLeaveTimer();
+        return;
+    }
+    EndTracking();
+    if (hovered_ == 0) return;
+    hovered_ = 0;
+    Redraw();
+    if (onHover) onHover(0);
 }
 
 void RigCanvas::MouseDown(int button, int, int x, int y) {

@@ -38,6 +38,9 @@ public:
     void ZoomAt(int zoom, int x, int y);
     // Scrolls by (dx, dy) image pixels, kept where the image fills the view as far as it can.
     void ScrollBy(std::int64_t dx, std::int64_t dy);
+    // Scrolls the least it takes to show the part's whole rectangle (centred along an axis where it
+    // was not shown whole), as far as the image allows.
+    void ScrollIntoView(const model::PartRig& rig);
     bool dragging() const { return grip_ != Grip::None; }
 
     // A part was clicked (not the selected one's grips); the part under the pointer changed; a drag
@@ -57,6 +60,7 @@ public:
 protected:
     void Resized() override;
     void Paint() override;
+    void LeaveTick() override;
 
 private:
     void ClampOrigin();
