@@ -127,8 +127,15 @@ TEST_F(RigControllerTest, UnsavedEditsAreSettledBeforeALoadAndTheOwnSaveIsNotRel
     Frames(MainWindow::kReloadDelay / 15 + 3);
     EXPECT_FALSE(rig().session()->CanUndo());
 
-    // Discard: the load goes on, and the editor opens again on the new character.
+    // Another program's change while there are unsaved edits asks before reloading.
     Drag(PointOn(3), -5, 0);
+    platform.ChangeFile(definition());
+    Frames(MainWindow::kReloadDelay / 15 + 3);
+    ASSERT_NE(rig().dialog(), nullptr);
+    Click(*rig().dialog()->Command1[SaveChangesDialog::kCancel]);
+    EXPECT_TRUE(rig().session()->Dirty());
+
+    // Discard: the load goes on, and the editor opens again on the new character.
     Load("old.ini");
     ASSERT_NE(rig().dialog(), nullptr);
     Click(*rig().dialog()->Command1[SaveChangesDialog::kDiscard]);
