@@ -6,6 +6,7 @@
 #include "app/panels/sff_panel.h"
 #include "app/panels/status_panel.h"
 #include "app/panels/viewer_panel.h"
+#include "app/rig_controller.h"
 #include "platform/platform.h"
 #include "widgets/list.h"
 #include "widgets/text_box.h"
@@ -30,7 +31,7 @@ struct Shortcut {
     bool repeats;
 };
 
-const std::array<Shortcut, 24> kShortcuts = {{
+const std::array<Shortcut, 25> kShortcuts = {{
     {keys::kSpace, nullptr, "Space", "Pause", [](MainWindow& w) { w.play().PressSwitch(kSwitchPause); }, false},
     {0, ".", ".", "Step", [](MainWindow& w) { w.play().PressCommand(kCommandStep); }, true},
     {0, ",", ",", "Step back", [](MainWindow& w) { w.viewer().StepBack(); }, true},
@@ -47,6 +48,7 @@ const std::array<Shortcut, 24> kShortcuts = {{
     {keys::kUp, nullptr, "Up", "Action above", [](MainWindow& w) { w.actions().List1().KeyDown(keys::kUp, 0, false); }, true},
     {keys::kDown, nullptr, "Down", "Action below", [](MainWindow& w) { w.actions().List1().KeyDown(keys::kDown, 0, false); },
      true},
+    {'E', nullptr, "E", "Rig editor; Ctrl+Z/Y, Ctrl+S", [](MainWindow& w) { w.rig().Open(); }, false},
     {keys::kF5, nullptr, "F5", "Reload", [](MainWindow& w) { w.ReloadDefinition(); }, false},
     {keys::kF2, nullptr, "F2", "The definition's warnings",
      [](MainWindow& w) { w.status().ShowWarnings(!w.status().Warnings().Visible()); }, false},
@@ -110,6 +112,7 @@ bool MainWindow::HandleKey(const platform::Event& e) {
             return true;
         }
     }
+    if (rig_->HandleKey(e)) return true;
     // With Ctrl or Alt held a key is not one of these.
     if ((e.shift & (platform::kCtrlKey | platform::kAltKey)) != 0) return false;
     const Shortcut* shortcut = Find(e);

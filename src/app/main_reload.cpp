@@ -9,6 +9,7 @@
 #include "app/panels/screen_panel.h"
 #include "app/panels/sff_panel.h"
 #include "app/panels/status_panel.h"
+#include "app/rig_controller.h"
 #include "base/error.h"
 #include "base/files.h"
 #include "formats/sff_list.h"
@@ -27,6 +28,7 @@ void MainWindow::LoadDefinition() { LoadNamed(data().Text1().GetText()); }
 bool MainWindow::LoadNamed(const std::string& name) {
     reload_.definition = name;
     loading_ = true;
+    rig_->LoadStarting();
     try {
         data().Command1(kCommandLoad).SetEnabled(false);
         output().LoadStarting();
@@ -54,6 +56,7 @@ bool MainWindow::LoadNamed(const std::string& name) {
         return false;
     }
     loading_ = false;
+    rig_->Loaded(name);
     LoadBuildFile();
     WatchLoadedFiles();
     output().NoteAnimationChanged();
@@ -88,6 +91,11 @@ void MainWindow::LoadControls(const model::DefinitionInfo& info) {
 }
 
 void MainWindow::ReloadDefinition() {
+    rig_->Settle("Reload chars/" + reload_.definition + " and lose the rig edits? Save keeps them.",
+                 [this] { ReloadLoaded(); });
+}
+
+void MainWindow::ReloadLoaded() {
     if (reload_.definition.empty()) {
         LoadDefinition();
         return;
@@ -174,12 +182,17 @@ void MainWindow::WatchFiles() {
         reload_.retried = true;
         return;
     }
+    // The rig editor's own save changes nothing the engine does not hold already.
+    if (rig_->IsOwnSave()) return;
     // The report of an earlier load of this definition has been answered by the change.
     if (messageBox_ && loadReportShown_) {
         UnloadMessageBox();
         form.SetEnabled(true);
     }
-    Guarded([this] { ReloadDefinition(); });
+    Guarded([this] {
+        rig_->Settle("chars/" + reload_.definition + " changed on disk. Save the rig edits over it?",
+                     [this] { ReloadLoaded(); });
+    });
 }
 
 }  // namespace tev::app

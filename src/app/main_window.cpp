@@ -16,6 +16,7 @@
 #include "app/panels/status_panel.h"
 #include "app/panels/viewer_panel.h"
 #include "app/part_image_pane.h"
+#include "app/rig_controller.h"
 #include "base/error.h"
 #include "base/stop_signals.h"
 #include "platform/file_watch.h"
@@ -88,9 +89,11 @@ MainWindow::MainWindow(platform::Platform& platformRef, std::filesystem::path fo
     engine.SetReportHandler([this](const model::ErrorReport&) { ShowReport(); });
     engine.SetListCaption(captions.UiText[kCaptionListSwitch]);
     engine.SetFrontEnd(&frontEnd_);
+    rig_ = std::make_unique<RigController>(*this);
     BuildPanels();
     WirePanels();
     WireForm();
+    WirePreviewForRig();
     form.window().SetIcon(AppIcon(), kIconKey);
     reload_.watch = platform.CreateFileWatch();
 }
@@ -99,6 +102,7 @@ MainWindow::~MainWindow() {
     engine.SetReportHandler(nullptr);
     engine.SetFrontEnd(nullptr);
     // The other windows go first: their handlers refer to this window.
+    rig_.reset();
     picker_.reset();
     messageBox_.reset();
     CollectRetired();
@@ -131,7 +135,10 @@ void MainWindow::BuildPanels() {
 }
 
 void MainWindow::WirePanels() {
-    data().onLoad = [this] { LoadDefinition(); };
+    data().onLoad = [this] {
+        rig_->Settle("Save the rig edits before loading another definition?", [this] { LoadDefinition(); });
+    };
+    partImage().onEdit = [this] { rig_->Open(); };
     data().onBrowse = [this] { OpenPicker(); };
     data().onReloadOff = [this] { reload_.pending = false; };
     output().onColourMode = [this](bool use256Colors) { sff().FollowColourMode(use256Colors); };
@@ -144,8 +151,28 @@ void MainWindow::WirePanels() {
     };
 }
 
+void MainWindow::WirePreviewForRig() {
+    widgets::PictureBox& preview = viewer().P1();
+    const auto press = preview.onMouseDown;
+    const auto move = preview.onMouseMove;
+    preview.onMouseDown = [this, press](int button, int shift, int x, int y) {
+        if (press) press(button, shift, x, y);
+        Guarded([&] { rig_->PreviewMouseDown(button, shift, x, y); });
+    };
+    preview.onMouseMove = [this, move](int buttons, int shift, int x, int y) {
+        bool taken = false;
+        Guarded([&] { taken = rig_->PreviewMouseMove(buttons, shift, x, y); });
+        if (!taken && move) move(buttons, shift, x, y);
+    };
+    preview.onMouseUp = [this](int button, int shift, int x, int y) {
+        Guarded([&] { rig_->PreviewMouseUp(button, shift, x, y); });
+    };
+}
+
 void MainWindow::WireForm() {
-    form.onClose = [this] { Guarded([this] { Unload(); }); };
+    form.onClose = [this] {
+        Guarded([this] { rig_->Settle("Save the rig edits before closing?", [this] { Unload(); }); });
+    };
     form.onResize = [this] { Guarded([this] { Resize(); }); };
     form.onKey = [this](const platform::Event& e) {
         bool handled = false;
@@ -227,6 +254,7 @@ void MainWindow::GrowForPartImage() {
 void MainWindow::Unload() {
     // A Build SFF still running ends unwritten with the program, and the list is closed.
     sff().Unload();
+    rig_->CloseWindow();
     engine.DropPictureCaches();
     for (Panel* panel : panels_->All()) {
         if (panel != &sff()) panel->Unload();
@@ -334,7 +362,9 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
     // window does: the list is closed after its last whole entry.
     calls.pumpEvents = [this] {
         Pump();
-        if (!unloaded_ && (StopSignals::Received() != 0 || platform.QuitRequested())) Guarded([this] { Unload(); });
+        rig_->CollectRetired();
+        if (!unloaded_ && StopSignals::Received() != 0) Guarded([this] { Unload(); });
+        if (!unloaded_ && platform.QuitRequested()) Guarded([this] { rig_->SettleQuit([this] { Unload(); }); });
         if (!unloaded_) WatchFiles();
         if (!unloaded_) Guarded([this] { sff().RunBuildSlice(viewer().frameTick()); });
         if (!unloaded_) Guarded([this] { viewer().ApplyPreviewSize(); });
@@ -343,6 +373,7 @@ anim::TickLoopCalls MainWindow::LoopCalls() {
     calls.runFrame = [this] {
         parts().KeepHoverHighlights();
         partImage().KeepHoverHighlights();
+        rig_->KeepHoverOutlines();
         parts().UpdatePartTip();
         if (const auto output = engine.RunFrame()) {
             this->output().ShowFrameWritten();

@@ -35,6 +35,7 @@ class OutputPanel;
 class PartImagePanel;
 class PartsPanel;
 class PlayPanel;
+class RigController;
 class ScreenPanel;
 class SffPanel;
 class StatusPanel;
@@ -83,7 +84,8 @@ public:
 
     // F5, and a change on disk of the loaded definition or its part image (main_reload.cpp): the load
     // command on the definition loaded last, keeping the animation, the view, the hidden parts and
-    // the pause state. Before any load it is the load button. Between frames, a change of the
+    // the pause state. Before any load it is the load button. Unsaved rig edits are settled first
+    // (Save, Discard or Cancel); the file the rig editor saved is not reloaded. Between frames, a change of the
     // watched files asks for a reload, which runs once they have been quiet for kReloadDelay
     // milliseconds; a definition or image caught half-written is read again kReloadDelay later
     // before its reports are shown as a load shows them.
@@ -124,6 +126,8 @@ public:
     ActionsPanel& actions() const;
     PartImagePanel& partImage() const;
     StatusPanel& status() const;
+    // The rigging of the loaded character: the rig window, the preview's part drags, undo and save.
+    RigController& rig() const { return *rig_; }
 
     platform::Platform& platform;
     const std::filesystem::path appFolder;
@@ -197,6 +201,9 @@ private:
     // report.
     bool ReadsCleanly(const std::string& name);
     void WatchFiles();
+    void ReloadLoaded();
+    // The preview's pointer goes to the rig editor first while it is open.
+    void WirePreviewForRig();
 
     WindowFrontEnd frontEnd_{*this};
     std::unique_ptr<Panels> panels_;
@@ -216,6 +223,7 @@ private:
     bool loading_ = false;
     bool loadReportShown_ = false;
     ReloadWatch reload_;
+    std::unique_ptr<RigController> rig_;
 };
 
 }  // namespace tev::app

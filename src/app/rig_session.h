@@ -55,6 +55,9 @@ public:
 
     // Called after every change, undo, redo and save, so that windows redraw and retitle.
     std::function<void()> onChanged;
+    // Called after a save that succeeded, before onChanged, whoever asked for it (the live reload
+    // then knows the file's new content as the session's own).
+    std::function<void()> onSaved;
 
 private:
     struct State;

@@ -5,6 +5,7 @@
 #include "anim/pose_pass.h"
 #include "anim/selection.h"
 #include "anim/tick_loop.h"
+#include "model/preparation.h"
 #include "engine/air_actions.h"
 #include "base/error.h"
 #include "base/text_encoding.h"
@@ -77,6 +78,7 @@ model::DefinitionInfo Engine::LoadWith(const std::function<model::DefinitionInfo
     anim_.scanState.AnimScanPos.clear();
     anim_.scanState.entryDone.clear();
     const model::DefinitionInfo info = readDefinition();
+    definedOffset_ = info.definedOffset;
     // The caches go also when the image fails to load: they belong to the previous character.
     render::DropCaches(render_);
     render::SetPartImage(render_, readImage());
@@ -98,6 +100,69 @@ model::DefinitionInfo Engine::LoadWith(const std::function<model::DefinitionInfo
     if (loaded) loaded(info);
     view_.EngineHalted = false;
     return info;
+}
+
+namespace {
+
+std::size_t CheckedPart(const model::CharacterDefinition& model, std::int32_t part) {
+    if (part < 1 || part > std::min<std::int32_t>(model.PartCount, model::kMaxParts)) {
+        throw IndexError("part " + std::to_string(part) + " of " + std::to_string(model.PartCount));
+    }
+    return static_cast<std::size_t>(part);
+}
+
+}  // namespace
+
+model::PartRig Engine::PartRigOf(std::int32_t part) const {
+    const std::size_t p = CheckedPart(model_, part);
+    const model::PartType& defined = model_.Part[p];
+    model::PartRig rig;
+    rig.rect = {defined.rectXDef, defined.rectYDef, defined.rectWDef, defined.rectHDef};
+    rig.center = {defined.centerXDef, defined.centerYDef};
+    rig.pos = definedOffset_[p];
+    rig.angle = defined.posA;
+    rig.scale = {defined.scaleXDef, defined.scaleYDef};
+    rig.layer = defined.layerDef;
+    return rig;
+}
+
+void Engine::SetPartRig(std::int32_t part, const model::PartRig& rig) {
+    const std::size_t p = CheckedPart(model_, part);
+    model::PartType& defined = model_.Part[p];
+    model::PartPose& posed = model_.Pose[p];
+    // What the pose shows from the definition follows it; a value a key of the animation put there
+    // stays until the key's next tick sets it again.
+    const bool definedRect = posed.rectX == defined.rectXDef && posed.rectY == defined.rectYDef &&
+                             posed.rectW == defined.rectWDef && posed.rectH == defined.rectHDef;
+    const bool definedLayer = posed.layer == defined.layerDef;
+    defined.rectXDef = rig.rect[0];
+    defined.rectYDef = rig.rect[1];
+    defined.rectWDef = rig.rect[2];
+    defined.rectHDef = rig.rect[3];
+    defined.centerXDef = rig.center[0];
+    defined.centerYDef = rig.center[1];
+    defined.posA = rig.angle;
+    defined.scaleXDef = rig.scale[0];
+    defined.scaleYDef = rig.scale[1];
+    defined.layerDef = rig.layer;
+    definedOffset_[p] = rig.pos;
+    model::DerivePolarOffset(defined, rig.pos[0], rig.pos[1]);
+    // Keys never set the pivot: it is the defined one whatever plays.
+    posed.centerX = rig.center[0];
+    posed.centerY = rig.center[1];
+    if (definedRect) {
+        posed.rectX = rig.rect[0];
+        posed.rectY = rig.rect[1];
+        posed.rectW = rig.rect[2];
+        posed.rectH = rig.rect[3];
+    }
+    if (definedLayer && posed.layer != rig.layer) {
+        posed.layer = rig.layer;
+        model::SortDrawOrder(model_, model_);
+    }
+    render_.caches[p].valid = false;
+    // The onion skin's poses were played with the old values.
+    onion_.Reset();
 }
 
 void Engine::SelectAnim(std::int32_t index) {

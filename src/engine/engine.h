@@ -8,6 +8,7 @@
 #include "model/character_model.h"
 #include "model/definition_reader.h"
 #include "model/error_report.h"
+#include "model/part_rig.h"
 #include "formats/bmp_reader.h"
 #include "render/compositor.h"
 #include "render/frame_output.h"
@@ -145,6 +146,14 @@ public:
     model::DefinitionInfo LoadFromMemory(std::string_view definition, const std::string& shown,
                                          formats::IndexedImage partImage, const LoadedHandler& loaded = {});
 
+    // The rig values of a loaded part (1 to PartCount) as the definition gave them, or as SetPartRig
+    // set them since; pos is the offset from the parent's pivot as written.
+    model::PartRig PartRigOf(std::int32_t part) const;
+    // Applies a part's rig values to the loaded character at once, as a load of the definition with
+    // those values would give them: placement, drawing order and the part's cached picture follow;
+    // the animation and its tick stay where they are. Raises tev::Error for a part out of range.
+    void SetPartRig(std::int32_t part, const model::PartRig& rig);
+
     // Makes `index` the current animation; -1, or an index outside the table, plays the defined pose.
     void SelectAnim(std::int32_t index);
     // The reset-view command: the view's angle, zoom and offset back to their start.
@@ -276,6 +285,8 @@ private:
     anim::OnionTimeline onion_;
     render::OnionLayer onionLayer_;
     std::uint64_t onionPosesVersion_ = 0;
+    // Each part's offset from its parent's pivot as written (preparation keeps only its polar form).
+    std::array<std::array<std::int32_t, 2>, model::kPartSlots> definedOffset_{};
     CharacterBuild build_;
     bool showBoxes_ = false;
     ElementBoxes shownBoxes_;

@@ -57,6 +57,13 @@ void RestoreDefinedRect(const PartType& part, PartPose& pose) {
     pose.centerY = part.centerYDef;
 }
 
+void DerivePolarOffset(PartType& part, std::int32_t x, std::int32_t y) {
+    const double dx = x;
+    const double dy = y;
+    part.radius = static_cast<float>(std::sqrt(dx * dx + dy * dy));
+    part.posAngle = PositionAngle(x, y);
+}
+
 void ResetParts(CharacterModel& model) {
     for (int i = 1; i < kPartSlots; ++i) {
         model.Part[i] = PartType{};
@@ -123,12 +130,7 @@ void PrepareModel(CharacterModel& model, ViewState& view, ErrorReport& report,
         pose.rotAccum = 0.0f;
         pose.visible = true;
 
-        const std::int32_t x = pose.posX;
-        const std::int32_t y = pose.posY;
-        const double dx = x;
-        const double dy = y;
-        part.radius = static_cast<float>(std::sqrt(dx * dx + dy * dy));
-        part.posAngle = PositionAngle(x, y);
+        DerivePolarOffset(part, pose.posX, pose.posY);
 
         if (part.parent >= kPartSlots) {
             throw IndexError(Where(source, "parent " + std::to_string(part.parent) + " of " +

@@ -10,6 +10,9 @@ namespace tev::model {
 // The pose's source rectangle and pivot become the part's defined ones.
 void RestoreDefinedRect(const PartType& part, PartPose& pose);
 
+// The polar form (radius, posAngle) of the offset (x, y) from the parent's pivot, as placing reads it.
+void DerivePolarOffset(PartType& part, std::int32_t x, std::int32_t y);
+
 // Parts 1 to 49 get their reset definition and pose; slot 0, PartCount and ResName are left alone.
 void ResetParts(CharacterModel& model);
 

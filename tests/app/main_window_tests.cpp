@@ -269,9 +269,10 @@ TEST_F(WindowTest, EveryControlAnswersThePointerWhereItIsDrawn) {
         }
         return controls.size();
     };
-    EXPECT_EQ(hoverEach(), 3u + 9u + 9u);  // "Reload on change", "Onion" and "Boxes" among the switches
+    // "Reload on change", "Onion" and "Boxes" among the switches, Edit among the buttons.
+    EXPECT_EQ(hoverEach(), 4u + 9u + 9u);
     Load("20.ini");  // Write, Auto Scan and the "MUGEN SFF" group with its list switch, frame format and Build SFF
-    EXPECT_EQ(hoverEach(), 5u + 11u + 9u + 1u);
+    EXPECT_EQ(hoverEach(), 6u + 11u + 9u + 1u);
 }
 
 TEST_F(WindowTest, AFramePresentsOnlyWhatChangedInThePreview) {

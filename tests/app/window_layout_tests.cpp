@@ -42,20 +42,22 @@ std::string CanvasDigest(const render::Picture& canvas) {
 // skin, the boxes, the magnifier's keys, the tick keys, Fit, the counter and the warning list, and
 // reaches below the preview for them. The loaded window's digests changed once more when the
 // "MUGEN SFF" group's PCX switch became the BMP / PCX / PNG choice; nothing outside its place did.
+// The rig editor's Edit button in the "Res" title row and its key E in the help came last (with the
+// button made empty the first three digests were the earlier ones).
 TEST_F(WindowTest, TheDefaultSizeWindowIsPixelIdenticalToItsEarlierLayout) {
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "032f469ac2cbb000") << "at start";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "b0c2bc200a9da560") << "at start";
     Load("20.ini");
     ClickRow(2);
     Click(window.play().C2(kSwitchPause));
     Post(window.form, platform::EventType::MouseMove, 142, 460);
     Frames(3);
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "162465fe478c0049") << "loaded and paused";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "000db4dab9600be9") << "loaded and paused";
     window.viewer().P1().SetOverlay(0, 0, nullptr);
     window.Pump();
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "b7f976118fcad361") << "loaded and paused, without the readout";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "d5df70392413bf01") << "loaded and paused, without the readout";
     window.viewer().ShowKeyHelp(true);
     window.Pump();
-    EXPECT_EQ(CanvasDigest(window.form.canvas()), "a65f06fe27c2546d") << "key help";
+    EXPECT_EQ(CanvasDigest(window.form.canvas()), "541c7f3292a1cad7") << "key help";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace {
 
 constexpr ControlRow kRows[] = {
     FrameRow(kFramePartImage, {464, 1, 97, 13}, "Res", kCaptionFramePartImage),
+    CommandRow(kCommandEditRig, kFramePartImage, {47, 0, 48, 13}, kNoCaption, true, "Edit"),
     SingleRow(ControlRow::Kind::PartImage, kOnForm, {kPartImageLeft, kPartImageTop, 0, 0}),
 };
 
@@ -68,6 +69,10 @@ void PartImagePanel::Place(const WindowGrowth& growth) {
         if (row.kind != ControlRow::Kind::PartImage) continue;
         MoveTo(*Pic_Ori_, {row.box.x + growth.x, row.box.y, Pic_Ori_->width(), Pic_Ori_->height()});
     }
+}
+
+void PartImagePanel::OnCommand(int k) {
+    if (k == kCommandEditRig && onEdit) onEdit();
 }
 
 void PartImagePanel::Unload() {

@@ -8,12 +8,15 @@ class PartImagePane;
 
 // AXFrame of the part image's group.
 inline constexpr int kFramePartImage = 8;
+// Command1 in the group's title row: opens the rig editor on the loaded character.
+inline constexpr int kCommandEditRig = 6;
 // The part image's left edge at the window's start size.
 inline constexpr int kPartImageLeft = 464;
 inline constexpr int kPartImageTop = 16;
 
 // The part image's group ("Res"): the loaded definition's part image (Pic_Ori) with each part's
-// rectangle marked, and the hover over a rectangle that highlights its part in the preview.
+// rectangle marked, the hover over a rectangle that highlights its part in the preview, and the
+// button that opens the rig editor.
 class PartImagePanel : public Panel {
 public:
     explicit PartImagePanel(const PanelContext& context);
@@ -41,7 +44,11 @@ public:
     void Place(const WindowGrowth& growth) override;
     void Unload() override;
 
+    // The Edit button.
+    std::function<void()> onEdit;
+
 protected:
+    void OnCommand(int k) override;
     void AddControl(const ControlRow& row, widgets::Control* parent) override;
 
 private:
