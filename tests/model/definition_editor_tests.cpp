@@ -228,7 +228,7 @@ TEST(DefinitionEditor, RepeatedPropertyIsEditedWhereItCounts) {
 
 TEST(DefinitionEditor, PartsAndRefusals) {
     // The second block's number lies beyond the part count: it is no part, and its endpart closes the
-    // character's block, so the third block's lines are not part 1's.
+    // character's block, so the third block's lines belong to no part.
     DefinitionEditor editor(
         "tev v1.00\nbeginpart[0]\nmax = 1\nbeginpart[1] Arm\nlayer = 1\nendpart\nbeginpart[5] x\nlayer = 7\nendpart\n"
         "beginpart[1] y\nlayer = 8\nendpart\n",
@@ -264,7 +264,7 @@ TEST(DefinitionEditor, PartsAndRefusals) {
         EXPECT_EQ(editor.Bytes(), before);
     }
     EXPECT_THROW(DefinitionEditor("", "chars/t.ini"), Error);
-    // Part 2 has no block that a layer line could go into.
+    // The second part has no block that a layer line could go into.
     DefinitionEditor blockless("tev v1.00\nbeginpart[0]\nmax = 2\nbeginpart[1] a\nendpart\nendpart", "chars/t.ini");
     PartRig layered = blockless.Rig(2);
     layered.layer = 1;
