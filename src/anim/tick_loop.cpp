@@ -14,9 +14,6 @@ constexpr double kBaseInterval = 15.0;  // milliseconds between frames before Fr
 constexpr std::uint32_t kSecond = 1000;
 // The longest single wait; a frame further off is waited for in several passes.
 constexpr double kLongestWait = 1000.0;
-// While the window is concealed nothing waits to be drawn, so the loop wakes once for this many
-// frames and runs them in a row: each wake-up costs about as much as a posed frame.
-constexpr int kConcealedBatch = 4;
 
 }  // namespace
 

@@ -44,6 +44,10 @@ void RunDueFrame(model::ViewState& view, const std::function<void()>& runFrame);
 // successful load clears EngineHalted. The preview keeps its last picture meanwhile.
 class TickLoop {
 public:
+    // While the window is concealed nothing waits to be drawn, so the loop wakes once for this many
+    // frames and runs them in a row: each wake-up costs more than a posed frame.
+    static constexpr int kConcealedBatch = 8;
+
     TickLoop(model::ViewState& view, model::ErrorReport& report, TickLoopCalls calls);
 
     // Runs passes until QuitRequested is set. The caller then pumps events once and closes the

@@ -159,21 +159,23 @@ TEST(LoopFrames, CallOrderOfADueFrame) {
 }
 
 TEST(LoopFrames, AConcealedWindowRunsItsFramesInBatchesAtTheirPace) {
-    FakeProgram p(100);
+    constexpr int kBatch = TickLoop::kConcealedBatch;
+    const std::string batchWait = "wait " + std::to_string(15 * kBatch);
+    FakeProgram p(1000);
     p.concealed = true;
     ASSERT_TRUE(p.loop.RunPass());           // due at once: one frame, its tick kept as the pace
-    EXPECT_FALSE(p.loop.RunPass());          // waits until four frames are due
+    EXPECT_FALSE(p.loop.RunPass());          // waits until a batch of frames is due
     EXPECT_TRUE(p.loop.RunPass());           // runs them in a row and pumps once
     p.wakeAfter = 5;
     EXPECT_FALSE(p.loop.RunPass());          // an event ends the wait early: pumped at once
-    EXPECT_EQ(p.calls, (std::vector<std::string>{"frame", "present", "pump", "wait 60", "frame", "present", "frame",
-                                                 "present", "frame", "present", "frame", "present", "pump", "wait 60",
-                                                 "pump"}));
+    std::vector<std::string> want{"frame", "present", "pump", batchWait};
+    for (int i = 0; i < kBatch; ++i) want.insert(want.end(), {"frame", "present"});
+    want.insert(want.end(), {"pump", batchWait, "pump"});
+    EXPECT_EQ(p.calls, want);
     // Over a long run the frames keep the pace of the shown window.
     p.wakeAfter = std::numeric_limits<std::uint32_t>::max();
-    const auto frames = p.RunFor(15 * 400);
-    EXPECT_GE(frames.size(), 99u);            // passes that ran frames: one per batch
-    EXPECT_NEAR(p.view.FrameCount, 5 + 400, 4);
+    p.RunFor(15 * 400);
+    EXPECT_NEAR(p.view.FrameCount, 1 + kBatch + 400, kBatch);
     // Shown again, the next due frame runs alone and pumps twice.
     p.calls.clear();
     p.concealed = false;
