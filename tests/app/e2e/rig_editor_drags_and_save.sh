@@ -2,8 +2,9 @@
 # The rig editor by hand: E opens the rig window on the sample; a drag of the selected part's pivot
 # and of its rectangle's right edge there, and a drag of a part in the main preview, then Ctrl+S. The
 # saved definition differs from the shipped one only in the numbers of those three values, tev
-# export of it writes other frames than the original's, undoing every step and saving again gives
-# the original bytes, and closing with an unsaved edit asks first.
+# export of it writes other frames than the original's and the very frames the window writes with
+# its edits, undoing every step and saving again gives the original bytes, and closing with an
+# unsaved edit asks first.
 # Usage: rig_editor_drags_and_save.sh TEV DATA_DIR CLOSE_WINDOW
 set -euo pipefail
 tev=$1
@@ -26,6 +27,9 @@ e2e_click_list_row "${rows[0]}"
 e2e_click pause
 e2e_park_pointer
 
+# The main window in the display's corner, so that the rig window fits beside it.
+xdotool windowmove "$E2E_MAIN" 0 0
+sleep 0.3
 xdotool key e
 rig_window() { xdotool search --onlyvisible --name '^Rig: 20\.ini' 2>/dev/null | head -1; }
 e2e_poll 5 test -n "$(rig_window)" || e2e_poll 5 bash -c "xdotool search --onlyvisible --name '^Rig: ' >/dev/null"
@@ -89,6 +93,31 @@ done
 if diff -rq "$E2E_WORK/original/pic" "$E2E_WORK/saved/pic" >/dev/null; then
   e2e_fail "the saved definition exports the frames of the original"
 fi
+
+# The window, playing with the edits it holds, writes by Auto Scan the very frames tev export writes
+# of the saved definition: the preview shows what the file now says.
+want=()
+for f in "$E2E_WORK/saved/pic/20_walk_"[0-9][0-9][0-9][0-9].bmp; do [ -f "$f" ] && want+=("${f##*/}"); done
+[ "${#want[@]}" -gt 0 ] || e2e_fail "tev export of the saved definition wrote no frames of walk"
+e2e_click pause
+e2e_click autoscan
+e2e_park_pointer
+e2e_click_list_row "${rows[2]}"
+all_written() {
+  local f
+  for f in "${want[@]}"; do [ -f "$home/pic/$f" ] || return 1; done
+}
+e2e_poll 20 all_written || e2e_fail "Auto Scan of walk did not write its ${#want[@]} frames"
+sleep 0.3
+for f in "${want[@]}"; do
+  cmp -s "$E2E_WORK/saved/pic/$f" "$home/pic/$f" ||
+    e2e_fail "pic/$f from the window differs from tev export of the saved definition"
+done
+echo "the window's ${#want[@]} frames of walk equal tev export's of the saved definition"
+e2e_click autoscan
+e2e_click_list_row "${rows[0]}"
+e2e_click pause
+e2e_park_pointer
 
 # Undo back to the start (in the main window), save: the original bytes.
 for _ in 1 2 3 4; do xdotool key ctrl+z; sleep 0.15; done
