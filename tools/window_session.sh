@@ -85,6 +85,13 @@ e2e_poll() {
   "$@"
 }
 
+# e2e_files_in FOLDER NAME...: true when every named file is in the folder.
+e2e_files_in() {
+  local folder=$1 f
+  shift
+  for f in "$@"; do [ -f "$folder/$f" ] || return 1; done
+}
+
 # e2e_start_display [SIZE]: starts a private X server (its files in the work folder) and exports
 # DISPLAY and XAUTHORITY.
 e2e_start_display() {

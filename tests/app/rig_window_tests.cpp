@@ -1,5 +1,6 @@
 #include "app/rig_session.h"
 #include "app/rig_window.h"
+#include "canvas_digest.h"
 #include "engine/engine.h"
 #include "formats/bmp_reader.h"
 #include "platform/none/headless_platform.h"
@@ -361,25 +362,11 @@ TEST_F(RigWindowTest, HoverNamesAndClickSelectsTheTopmostPart) {
     EXPECT_TRUE(book->undo.empty());  // selecting changes nothing
 }
 
-// FNV-1a over the canvas's pixels and size: the window's look in one number, with the arm selected
-// and the pointer over the body.
+// The window's look in one number, with the arm selected and the pointer over the body.
 TEST_F(RigWindowTest, TheWindowLooksAsBefore) {
     window->Select(2);
     Post(EventType::MouseMove, ColumnX(12), RowY(12));
-    const render::Picture& canvas = window->form.canvas();
-    std::uint64_t h = 1469598103934665603ull;
-    const auto mix = [&h](std::uint64_t v) {
-        for (int i = 0; i < 8; ++i) {
-            h ^= (v >> (8 * i)) & 0xFFu;
-            h *= 1099511628211ull;
-        }
-    };
-    mix(static_cast<std::uint64_t>(canvas.width()));
-    mix(static_cast<std::uint64_t>(canvas.height()));
-    for (const render::Color c : canvas.pixels()) mix(c);
-    char digest[17];
-    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(h));
-    EXPECT_STREQ(digest, "09cb2a18ce391967");
+    EXPECT_EQ(testing::CanvasDigest(window->form.canvas()), "09cb2a18ce391967");
     EXPECT_EQ(Title(), "Rig: swing.ini");
 }
 

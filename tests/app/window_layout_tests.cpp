@@ -1,6 +1,7 @@
 #include "app/commands.h"
 #include "base/files.h"
 #include "render/raster.h"
+#include "canvas_digest.h"
 #include "window_fixture.h"
 
 #include <array>
@@ -14,24 +15,6 @@
 
 namespace tev::app::testing {
 namespace {
-
-// FNV-1a over the pixels of the window's canvas, with its size: one number for "the window looks
-// exactly as before".
-std::string CanvasDigest(const render::Picture& canvas) {
-    std::uint64_t h = 1469598103934665603ull;
-    const auto mix = [&h](std::uint64_t v) {
-        for (int i = 0; i < 8; ++i) {
-            h ^= (v >> (8 * i)) & 0xFFu;
-            h *= 1099511628211ull;
-        }
-    };
-    mix(static_cast<std::uint64_t>(canvas.width()));
-    mix(static_cast<std::uint64_t>(canvas.height()));
-    for (const render::Color c : canvas.pixels()) mix(c);
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
-    return text;
-}
 
 // The default-size window, pixel for pixel as it was before the window could grow and scale: at
 // start, and after the sample's load with an animation paused on a known tick. The digests were

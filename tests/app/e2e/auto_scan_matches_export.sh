@@ -53,11 +53,7 @@ for entry in "${anims[@]}"; do
   done
   [ "${#want[@]}" -gt 0 ] || e2e_fail "tev export wrote no frames of $name"
   e2e_click_list_row "${rows[index + 1]}"
-  all_written() {
-    local f
-    for f in "${want[@]}"; do [ -f "$home/pic/$f" ] || return 1; done
-  }
-  e2e_poll 20 all_written || e2e_fail "animation $name: not all of its ${#want[@]} frames were written"
+  e2e_poll 20 e2e_files_in "$home/pic" "${want[@]}" || e2e_fail "animation $name: not all of its ${#want[@]} frames were written"
   echo "animation $name: ${#want[@]} frames written"
 done
 

@@ -77,11 +77,7 @@ e2e_click_list_row "${rows[0]}"
 e2e_click autoscan
 e2e_park_pointer
 e2e_click_list_row "${rows[2]}"
-all_written() {
-  local f
-  for f in "${want[@]}"; do [ -f "$home/pic/$f" ] || return 1; done
-}
-e2e_poll 20 all_written || e2e_fail "Auto Scan with the onion skin on did not write the ${#want[@]} frames of walk"
+e2e_poll 20 e2e_files_in "$home/pic" "${want[@]}" || e2e_fail "Auto Scan with the onion skin on did not write the ${#want[@]} frames of walk"
 e2e_shot "$E2E_MAIN" "$E2E_WORK/scan.png"
 [ "$(warm "$E2E_WORK/scan.png")" -gt "$(warm "$E2E_WORK/off.png")" ] ||
   e2e_fail "the onion skin did not show while Auto Scan wrote"

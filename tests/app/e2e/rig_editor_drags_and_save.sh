@@ -103,11 +103,7 @@ e2e_click pause
 e2e_click autoscan
 e2e_park_pointer
 e2e_click_list_row "${rows[2]}"
-all_written() {
-  local f
-  for f in "${want[@]}"; do [ -f "$home/pic/$f" ] || return 1; done
-}
-e2e_poll 20 all_written || e2e_fail "Auto Scan of walk did not write its ${#want[@]} frames"
+e2e_poll 20 e2e_files_in "$home/pic" "${want[@]}" || e2e_fail "Auto Scan of walk did not write its ${#want[@]} frames"
 sleep 0.3
 for f in "${want[@]}"; do
   cmp -s "$E2E_WORK/saved/pic/$f" "$home/pic/$f" ||
