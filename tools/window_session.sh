@@ -381,3 +381,18 @@ e2e_load_sample() {
   e2e_park_pointer
   e2e_poll 10 e2e_character_shown || e2e_fail "the sample did not load"
 }
+
+# e2e_sample_paused_on_walk SECONDS: a window on a fresh home with the sample loaded, "walk" played
+# for SECONDS and then paused. Leaves the action list's rows in `rows` and the home in `home`.
+e2e_sample_paused_on_walk() {
+  e2e_start_display
+  home=$(e2e_make_home window "$data")
+  e2e_start_tev "$tev" "$home"
+  e2e_load_sample
+  mapfile -t rows < <(e2e_list_rows "$E2E_WORK/main.png")
+  [ "${#rows[@]}" -gt 2 ] || e2e_fail "the action list shows no walk row"
+  e2e_click_list_row "${rows[2]}"
+  sleep "$1"
+  e2e_click pause
+  e2e_park_pointer
+}

@@ -9,16 +9,7 @@ data=$2
 . "$(dirname "$0")/../../../tools/window_session.sh"
 e2e_require_tools
 e2e_init
-e2e_start_display
-home=$(e2e_make_home window "$data")
-e2e_start_tev "$tev" "$home"
-e2e_load_sample
-mapfile -t rows < <(e2e_list_rows "$E2E_WORK/main.png")
-[ "${#rows[@]}" -gt 2 ] || e2e_fail "the action list shows no walk row"
-e2e_click_list_row "${rows[2]}"
-sleep 0.5
-e2e_click pause
-e2e_park_pointer
+e2e_sample_paused_on_walk 0.5
 
 written() { [ -f "$home/pic/$1" ]; }
 # write FORMAT FILE: chooses the format, then W writes the paused frame as FILE.

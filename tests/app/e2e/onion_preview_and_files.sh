@@ -19,18 +19,8 @@ want=()
 for f in "$reference/pic/20_walk_"[0-9][0-9][0-9][0-9].bmp; do [ -f "$f" ] && want+=("${f##*/}"); done
 [ "${#want[@]}" -gt 0 ] || e2e_fail "tev export wrote no frames of walk"
 
-e2e_start_display
-home=$(e2e_make_home window "$data")
-e2e_start_tev "$tev" "$home"
-e2e_load_sample
-mapfile -t rows < <(e2e_list_rows "$E2E_WORK/main.png")
-[ "${#rows[@]}" -gt 2 ] || e2e_fail "the action list shows no walk row"
-
 # Walk plays for a second, then stands paused on a frame with frames before and after it.
-e2e_click_list_row "${rows[2]}"
-sleep 1
-e2e_click pause
-e2e_park_pointer
+e2e_sample_paused_on_walk 1
 # The preview below its counter line, which counts on while paused.
 pose="3 74 224 140"
 e2e_poll 5 e2e_steady "$pose" || e2e_fail "the paused preview does not stand still"
