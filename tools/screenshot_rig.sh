@@ -20,11 +20,8 @@ e2e_load_sample
 e2e_shot "$E2E_MAIN" "$E2E_WORK/loaded.png"
 mapfile -t rows < <(e2e_list_rows "$E2E_WORK/loaded.png")
 e2e_click_list_row "${rows[0]}"
-xdotool key e
-e2e_poll 5 bash -c "xdotool search --onlyvisible --name '^Rig: ' >/dev/null" || e2e_fail "E opened no rig window"
-rig=$(xdotool search --onlyvisible --name '^Rig: ' | head -1)
-xdotool windowmove "$rig" 740 0
-sleep 0.3
+e2e_open_rig_window
+rig=$E2E_RIG
 # The head's rectangle (68, 4, 24, 28) at 2x, the image's corner at the view's (8, 8).
 e2e_click_at "$rig" $(( 8 + 80 * 2 )) $(( 8 + 10 * 2 ))
 xdotool mousemove 1399 999

@@ -382,6 +382,16 @@ e2e_load_sample() {
   e2e_poll 10 e2e_character_shown || e2e_fail "the sample did not load"
 }
 
+# e2e_open_rig_window: the key E opens the rig window on the loaded character; it is moved to the
+# display's (740, 0) and its id left in E2E_RIG.
+e2e_open_rig_window() {
+  xdotool key e
+  e2e_poll 5 bash -c "xdotool search --onlyvisible --name '^Rig: ' >/dev/null" || e2e_fail "E opened no rig window"
+  E2E_RIG=$(xdotool search --onlyvisible --name '^Rig: ' | head -1)
+  xdotool windowmove "$E2E_RIG" 740 0
+  sleep 0.3
+}
+
 # e2e_sample_paused_on_walk SECONDS: a window on a fresh home with the sample loaded, "walk" played
 # for SECONDS and then paused. Leaves the action list's rows in `rows` and the home in `home`.
 e2e_sample_paused_on_walk() {

@@ -86,8 +86,7 @@ double TickLoop::Interval() const {
 }
 
 double TickLoop::Early(std::uint32_t tickNow) const {
-    const double elapsed = static_cast<double>(tickNow - tickLastFrame_);
-    return kBaseInterval - (elapsed - static_cast<double>(view_.FrameDelay));
+    return Interval() - static_cast<double>(tickNow - tickLastFrame_);
 }
 
 void TickLoop::RunEngineFrame() {

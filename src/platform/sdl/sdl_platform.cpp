@@ -313,10 +313,7 @@ public:
         // the connection readable and ends the next wait at once. Elsewhere, a pump in the same
         // millisecond as the last read takes only what SDL has queued already.
         const Uint32 now = SDL_GetTicks();
-        const bool onX = ConnectionFd() >= 0 && !windows_.empty();
-        const bool read = onX ? readDue_ || now - lastPumped_ >= kQuietReadInterval ||
-                                    holdsEvents_()
-                              : readDue_ || now != lastRead_;
+        const bool read = ConnectionFd() >= 0 ? DisplayReadDue(now) : readDue_ || now != lastRead_;
         if (read) {
             SDL_PumpEvents();
             lastRead_ = now;
@@ -342,20 +339,15 @@ public:
         // arrives since makes the connection readable and ends this wait at once. SDL still reads at
         // least every kQuietReadInterval, for the events it makes itself from time to time.
         const Uint32 now = SDL_GetTicks();
-        if (readDue_ || now - lastPumped_ >= kQuietReadInterval || windows_.empty() ||
-            holdsEvents_()) {
+        if (DisplayReadDue(now)) {
             SDL_PumpEvents();
             lastPumped_ = now;
         }
-        lastRead_ = now;
         readDue_ = false;
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
-        // A wait that ends without anything from the display leaves nothing new to read: SDL's queue
-        // was read just before it, so the pumps of the next millisecond need not read it again.
+        // Whatever the display sends ends the sleep, and the next pump reads it.
         pollfd display{fd, POLLIN, 0};
-        const int ready = ::poll(&display, 1, milliseconds);
-        lastRead_ = SDL_GetTicks();
-        readDue_ = ready != 0;
+        readDue_ = ::poll(&display, 1, milliseconds) != 0;
     }
 
     bool QuitRequested() override { return quitRequested_; }
@@ -447,6 +439,12 @@ public:
     std::unique_ptr<FileWatch> CreateFileWatch() override { return CreateInotifyFileWatch(); }
 
 private:
+    // On X: whether SDL must read the display's queue now. The last wait found the connection
+    // readable, the X library holds events, or kQuietReadInterval passed since SDL last read it.
+    bool DisplayReadDue(Uint32 now) const {
+        return readDue_ || now - lastPumped_ >= kQuietReadInterval || windows_.empty() || holdsEvents_();
+    }
+
     int ConnectionFd() {
         if (connectionFd_ == -2 && !windows_.empty()) {
             SDL_Window* window = SDL_GetWindowFromID(windows_.begin()->first);
@@ -593,8 +591,8 @@ private:
     std::optional<double> dpi_;
     // The event a wait took from the queue, delivered first by the next pump.
     std::optional<SDL_Event> held_;
-    // When the window system's queue was last known to hold nothing SDL has not taken (SDL_GetTicks):
-    // SDL read it, or a wait saw nothing arrive; a pump in that millisecond reads nothing.
+    // Off X: when the window system's queue was last read (SDL_GetTicks); a pump in that millisecond
+    // reads nothing.
     Uint32 lastRead_ = 0;
     // When SDL itself last read the queue; a wait does not go longer than kQuietReadInterval without.
     Uint32 lastPumped_ = 0;

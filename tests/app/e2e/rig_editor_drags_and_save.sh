@@ -30,13 +30,8 @@ e2e_park_pointer
 # The main window in the display's corner, so that the rig window fits beside it.
 xdotool windowmove "$E2E_MAIN" 0 0
 sleep 0.3
-xdotool key e
-rig_window() { xdotool search --onlyvisible --name '^Rig: 20\.ini' 2>/dev/null | head -1; }
-e2e_poll 5 test -n "$(rig_window)" || e2e_poll 5 bash -c "xdotool search --onlyvisible --name '^Rig: ' >/dev/null"
-rig=$(xdotool search --onlyvisible --name '^Rig: ' | head -1)
-[ -n "$rig" ] || e2e_fail "E opened no rig window"
-xdotool windowmove "$rig" 740 0
-sleep 0.3
+e2e_open_rig_window
+rig=$E2E_RIG
 
 # drag WINDOW X Y DX DY: a left drag in small steps, as a hand makes it.
 drag() {
